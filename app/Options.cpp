@@ -1,0 +1,88 @@
+#include "Options.h"
+
+#include "engine/core/Strings.h"
+
+namespace kestrin_app {
+
+std::string UsageText() {
+  return "usage: kestrin [flags]\n"
+         "       kestrin tool validate [DIR]\n"
+         "\n"
+         "flags:\n"
+         "  --scene NAME      start in this scene (default: the first of the build list)\n"
+         "  --data-dir DIR    folder of saves and stored settings\n"
+         "  --content DIR     content folder (default: found next to the executable)\n"
+         "  --headless        no window and no audio device\n"
+         "  --frames N        stop after N frames\n"
+         "  --fixed-dt S      fixed frame time in seconds (deterministic runs)\n"
+         "  --seed N          seed the shared random generator\n"
+         "  --print-state     print a JSON summary of the game state at exit\n"
+         "  --version         print the version\n"
+         "  --help            this text\n";
+}
+
+bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error) {
+  size_t i = 0;
+  auto value = [&](const std::string& flag, std::string& v) {
+    if (i + 1 >= args.size()) {
+      error = "kestrin: " + flag + " needs a value";
+      return false;
+    }
+    v = args[++i];
+    return true;
+  };
+  if (!args.empty() && args[0] == "tool") {
+    out.is_tool = true;
+    out.tool_args.assign(args.begin() + 1, args.end());
+    return true;
+  }
+  for (; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    std::string v;
+    if (a == "--scene") {
+      if (!value(a, out.scene)) return false;
+    } else if (a == "--data-dir") {
+      if (!value(a, out.data_dir)) return false;
+    } else if (a == "--content") {
+      if (!value(a, out.content_dir)) return false;
+    } else if (a == "--headless") {
+      out.headless = true;
+    } else if (a == "--print-state") {
+      out.print_state = true;
+    } else if (a == "--help" || a == "-h") {
+      out.help = true;
+    } else if (a == "--version") {
+      out.version = true;
+    } else if (a == "--frames") {
+      long long n;
+      if (!value(a, v)) return false;
+      if (!engine::ParseInt(v, n) || n < 0) {
+        error = "kestrin: --frames needs a whole number of frames, got \"" + v + "\"";
+        return false;
+      }
+      out.frames = n;
+    } else if (a == "--fixed-dt") {
+      double d;
+      if (!value(a, v)) return false;
+      if (!engine::ParseFloat(v, d) || !(d > 0.0) || d > 1.0) {
+        error = "kestrin: --fixed-dt needs seconds between 0 and 1, got \"" + v + "\"";
+        return false;
+      }
+      out.fixed_dt = d;
+    } else if (a == "--seed") {
+      long long n;
+      if (!value(a, v)) return false;
+      if (!engine::ParseInt(v, n) || n < INT32_MIN || n > INT32_MAX) {
+        error = "kestrin: --seed needs a 32-bit whole number, got \"" + v + "\"";
+        return false;
+      }
+      out.seed = static_cast<int>(n);
+    } else {
+      error = "kestrin: unknown flag \"" + a + "\" (see kestrin --help)";
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace kestrin_app

@@ -1,0 +1,29 @@
+#pragma once
+// The command line of the kestrin executable.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kestrin_app {
+
+struct Options {
+  std::string scene;             // empty: the first scene of the build list
+  std::string data_dir;          // empty: the default data folder
+  std::string content_dir;       // empty: found next to the executable
+  bool headless = false;
+  long long frames = -1;         // -1: until quit
+  std::optional<double> fixed_dt;
+  std::optional<int> seed;
+  bool print_state = false;
+  bool help = false;
+  bool version = false;
+  std::vector<std::string> tool_args;  // "kestrin tool ..." arguments after "tool"
+  bool is_tool = false;
+};
+
+// False with a one-line message in `error` for an unknown flag or a bad value.
+bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
+std::string UsageText();
+
+}  // namespace kestrin_app

@@ -1,0 +1,155 @@
+#include "engine/core/Files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+namespace engine {
+
+namespace {
+void SetError(std::string* error, const std::string& text) {
+  if (error) *error = text;
+}
+std::string Errno(const std::string& what, const fs::path& p) {
+  return what + " " + p.string() + ": " + std::strerror(errno);
+}
+bool FsyncFolder(const fs::path& folder) {
+  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return false;
+  bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+std::optional<fs::path> g_data_folder;
+}  // namespace
+
+namespace files {
+
+bool ReadFile(const fs::path& path, std::string& out, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    SetError(error, "cannot open " + path.string());
+    return false;
+  }
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) {
+    SetError(error, "cannot read " + path.string());
+    return false;
+  }
+  out = std::move(ss).str();
+  return true;
+}
+
+bool WriteFileDurable(const fs::path& path, std::string_view data, std::string* error) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    SetError(error, Errno("cannot create", path));
+    return false;
+  }
+  const char* p = data.data();
+  size_t left = data.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      SetError(error, Errno("cannot write", path));
+      ::close(fd);
+      return false;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  if (::fsync(fd) != 0) {
+    SetError(error, Errno("cannot flush", path));
+    ::close(fd);
+    return false;
+  }
+  if (::close(fd) != 0) {
+    SetError(error, Errno("cannot close", path));
+    return false;
+  }
+  return true;
+}
+
+std::string TempPathFor(const fs::path& path) { return path.string() + ".tmp"; }
+
+bool WriteFileAtomic(const fs::path& path, std::string_view data, std::string* error,
+                     const fs::path& backup) {
+  const fs::path tmp = TempPathFor(path);
+  if (!WriteFileDurable(tmp, data, error)) {
+    Remove(tmp);
+    return false;
+  }
+  std::error_code ec;
+  if (!backup.empty() && fs::exists(path, ec)) {
+    // Link the old file under a temporary backup name, then rename it into
+    // place: the previous backup is replaced atomically too.
+    const fs::path backup_tmp = TempPathFor(backup);
+    fs::remove(backup_tmp, ec);
+    fs::create_hard_link(path, backup_tmp, ec);
+    if (ec) {
+      ec.clear();
+      fs::copy_file(path, backup_tmp, fs::copy_options::overwrite_existing, ec);
+    }
+    if (!ec) fs::rename(backup_tmp, backup, ec);
+    if (ec) {
+      SetError(error, "cannot keep backup " + backup.string() + ": " + ec.message());
+      Remove(tmp);
+      return false;
+    }
+  }
+  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    SetError(error, Errno("cannot replace", path));
+    Remove(tmp);
+    return false;
+  }
+  FsyncFolder(path.parent_path());
+  return true;
+}
+
+bool Exists(const fs::path& path) {
+  std::error_code ec;
+  return fs::exists(path, ec);
+}
+
+bool Remove(const fs::path& path) {
+  std::error_code ec;
+  return fs::remove(path, ec);
+}
+
+bool Rename(const fs::path& from, const fs::path& to, std::string* error) {
+  std::error_code ec;
+  fs::rename(from, to, ec);
+  if (ec) SetError(error, "cannot rename " + from.string() + ": " + ec.message());
+  return !ec;
+}
+
+bool EnsureFolder(const fs::path& folder, std::string* error) {
+  std::error_code ec;
+  if (fs::is_directory(folder, ec)) return true;
+  fs::create_directories(folder, ec);
+  if (ec) SetError(error, "cannot create folder " + folder.string() + ": " + ec.message());
+  return !ec;
+}
+
+}  // namespace files
+
+fs::path DataFolder() {
+  if (g_data_folder) return *g_data_folder;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "kestrin";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return fs::path(home) / ".local" / "share" / "kestrin";
+  return fs::path(".") / "kestrin-data";
+}
+
+void SetDataFolder(const fs::path& folder) { g_data_folder = folder; }
+void ResetDataFolder() { g_data_folder.reset(); }
+
+}  // namespace engine

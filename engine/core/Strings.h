@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+std::vector<std::string> Split(std::string_view text, char sep);
+std::string_view Trim(std::string_view text);
+bool StartsWith(std::string_view text, std::string_view prefix);
+bool EndsWith(std::string_view text, std::string_view suffix);
+std::string ToLower(std::string_view text);
+std::string Join(const std::vector<std::string>& parts, std::string_view sep);
+// Shortest text that reads back as the same float ("0.1", "24", "1e-05").
+std::string FormatFloat(double v);
+bool ParseInt(std::string_view text, long long& out);
+bool ParseFloat(std::string_view text, double& out);
+
+}  // namespace engine

@@ -1,0 +1,29 @@
+#include "engine/platform/App.h"
+
+#include <csignal>
+
+namespace engine {
+
+namespace {
+volatile std::sig_atomic_t g_quit = 0;
+int g_exit_code = 0;
+
+extern "C" void OnSignal(int) { g_quit = 1; }
+}  // namespace
+
+void App::RequestQuit(int exit_code) {
+  g_exit_code = exit_code;
+  g_quit = 1;
+}
+bool App::quit_requested() { return g_quit != 0; }
+int App::exit_code() { return g_exit_code; }
+void App::ResetQuit() {
+  g_quit = 0;
+  g_exit_code = 0;
+}
+void App::InstallSignalHandlers() {
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+}
+
+}  // namespace engine

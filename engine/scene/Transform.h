@@ -1,0 +1,93 @@
+#pragma once
+// Position, rotation and scale of a GameObject within its parent. World
+// values are cached and recomputed only after something above changed.
+
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class GameObject;
+
+class Transform {
+ public:
+  explicit Transform(GameObject* owner) : owner_(owner) {}
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  GameObject* gameObject() const { return owner_; }
+
+  // Local space.
+  const Vec3& local_position() const { return local_position_; }
+  const Quat& local_rotation() const { return local_rotation_; }
+  const Vec3& local_scale() const { return local_scale_; }
+  Vec3 local_euler_angles() const { return EulerAngles(local_rotation_); }
+  void SetLocalPosition(const Vec3& p);
+  void SetLocalRotation(const Quat& q);
+  void SetLocalScale(const Vec3& s);
+  void SetLocalEulerAngles(const Vec3& e) { SetLocalRotation(Euler(e)); }
+
+  // World space.
+  Vec3 position() const;
+  Quat rotation() const;
+  Vec3 lossy_scale() const;
+  Vec3 euler_angles() const { return EulerAngles(rotation()); }
+  void SetPosition(const Vec3& p);
+  void SetRotation(const Quat& q);
+  void SetPositionAndRotation(const Vec3& p, const Quat& q);
+  void SetEulerAngles(const Vec3& e) { SetRotation(Euler(e)); }
+
+  Vec3 forward() const { return rotation() * vec3::forward; }
+  Vec3 right() const { return rotation() * vec3::right; }
+  Vec3 up() const { return rotation() * vec3::up; }
+
+  const Mat4& local_to_world() const;
+  Mat4 world_to_local() const { return glm::inverse(local_to_world()); }
+  Vec3 TransformPoint(const Vec3& p) const;
+  Vec3 InverseTransformPoint(const Vec3& p) const;
+  Vec3 TransformDirection(const Vec3& d) const { return rotation() * d; }
+  Vec3 InverseTransformDirection(const Vec3& d) const { return glm::inverse(rotation()) * d; }
+  Vec3 TransformVector(const Vec3& v) const;
+
+  void Translate(const Vec3& world_delta) { SetPosition(position() + world_delta); }
+  void Rotate(const Vec3& local_euler) { SetLocalRotation(local_rotation_ * Euler(local_euler)); }
+  void LookAt(const Vec3& world_target, const Vec3& up = vec3::up);
+
+  // Hierarchy.
+  Transform* parent() const { return parent_; }
+  // Keeps the world pose unless world_position_stays is false.
+  void SetParent(Transform* parent, bool world_position_stays = true);
+  const std::vector<Transform*>& children() const { return children_; }
+  int child_count() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int index) const;
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  Transform* root();
+  bool IsChildOf(const Transform* ancestor) const;  // true for itself too
+  // Child by name path relative to this transform ("Arm/Hand"); null when absent.
+  Transform* Find(std::string_view path) const;
+
+  // Bumped whenever the world pose changes; lets physics notice moves.
+  uint32_t change_count() const { return change_count_; }
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  void MarkDirty();
+  void DetachFromParent();
+
+  GameObject* owner_;
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  Vec3 local_position_{0.f};
+  Quat local_rotation_ = QuatIdentity();
+  Vec3 local_scale_{1.f};
+  mutable Mat4 world_{1.f};
+  mutable Quat world_rotation_ = QuatIdentity();
+  mutable bool dirty_ = false;
+  uint32_t change_count_ = 0;
+};
+
+}  // namespace engine

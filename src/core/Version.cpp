@@ -1,0 +1,7 @@
+#include "core/Version.h"
+
+namespace Kestrin {
+
+const char* ApplicationVersion() { return KESTRIN_VERSION; }
+
+}  // namespace Kestrin

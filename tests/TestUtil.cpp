@@ -1,0 +1,62 @@
+#include "TestUtil.h"
+
+#include <atomic>
+#include <fstream>
+#include <unistd.h>
+
+#include "engine/content/AssetDatabase.h"
+#include "engine/core/Files.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/platform/App.h"
+#include "engine/platform/StoredSettings.h"
+#include "engine/scene/SceneManager.h"
+
+namespace test {
+
+namespace fs = std::filesystem;
+
+fs::path MakeTempFolder(const std::string& tag) {
+  static std::atomic<int> counter{0};
+  fs::path dir = fs::temp_directory_path() /
+                 ("kestrin-test-" + tag + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+fs::path FixturePath(const std::string& relative) { return fs::path(KESTRIN_TEST_FIXTURES) / relative; }
+
+void WriteText(const fs::path& file, const std::string& text) {
+  fs::create_directories(file.parent_path());
+  std::ofstream out(file, std::ios::binary);
+  out << text;
+}
+
+void EngineTest::SetUp() {
+  engine::SceneManager::Unload();
+  engine::AssetDatabase::Main().Clear();
+  engine::Time::ResetAll();
+  engine::Random::InitState(12345);
+  engine::App::ResetQuit();
+  data_dir = MakeTempFolder("data");
+  engine::SetDataFolder(data_dir);
+  engine::StoredSettings::Reload();
+}
+
+void EngineTest::TearDown() {
+  engine::SceneManager::Unload();
+  engine::AssetDatabase::Main().Clear();
+  engine::StoredSettings::Reload();
+  engine::ResetDataFolder();
+  std::error_code ec;
+  fs::remove_all(data_dir, ec);
+}
+
+void EngineTest::StepFrames(int frames, float dt) {
+  for (int i = 0; i < frames; ++i) engine::SceneManager::Step(dt);
+}
+
+engine::Scene* EngineTest::scene() const { return engine::SceneManager::GetCurrentScene(); }
+
+}  // namespace test

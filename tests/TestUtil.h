@@ -1,0 +1,32 @@
+#pragma once
+// Shared set-up for tests: a clean clock, a seeded generator, no scene, an
+// empty asset database and a fresh temporary data folder.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace engine {
+class Scene;
+}
+
+namespace test {
+
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Steps the current scene `frames` times with a fixed frame time.
+  void StepFrames(int frames, float dt = 1.f / 60.f);
+  engine::Scene* scene() const;
+
+  std::filesystem::path data_dir;
+};
+
+std::filesystem::path MakeTempFolder(const std::string& tag);
+std::filesystem::path FixturePath(const std::string& relative);
+void WriteText(const std::filesystem::path& file, const std::string& text);
+
+}  // namespace test
