@@ -31,6 +31,8 @@ class Spinner : public Component {
   void Update() override { angle += speed * Time::delta_time; }
 };
 
+KESTRIN_REFLECT_IMPL(Spinner)
+
 // The same work with no scene around it.
 struct PlainBase {
   virtual ~PlainBase() = default;

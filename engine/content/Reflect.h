@@ -1,8 +1,11 @@
 #pragma once
-// KESTRIN_REFLECT(Class) inside a class body gives it a type name, routes
-// Read/Write to its Fields template and registers the class by name, so
-// content can create it. Every reflected class defines Fields (calling its
-// base's Fields first), or inherits its base's.
+// Reflection of a class takes two lines: KESTRIN_REFLECT(Class) inside the
+// class body, and KESTRIN_REFLECT_IMPL(Class) in its .cpp. Together they give
+// the class a type name, route Read/Write to its Fields template and register
+// it by name so that content can create it ("type"/"kind": "Class"). Every
+// reflected class defines Fields (calling its base's Fields first), or
+// inherits its base's. Read/Write are compiled in the .cpp so that classes
+// may point at each other (an item names its plant, the plant its item).
 
 #include "engine/content/Serialize.h"
 #include "engine/content/TypeRegistry.h"
@@ -10,14 +13,16 @@
 #define KESTRIN_REFLECT(Class) KESTRIN_REFLECT_NAMED(Class, #Class)
 
 // The same, registered under another name than the class's own.
-#define KESTRIN_REFLECT_NAMED(Class, Name)                                                  \
- public:                                                                                    \
-  static constexpr const char* kTypeName = Name;                                            \
-  const char* TypeName() const override { return Name; }                                    \
-  void Read(::engine::JsonReader& r) override { this->Fields(r); }                          \
-  void Write(::engine::JsonWriter& w) const override { const_cast<Class*>(this)->Fields(w); } \
-                                                                                            \
- private:                                                                                   \
-  static inline const bool kestrin_registered_ = ::engine::TypeRegistry::Register<Class>(Name); \
-                                                                                            \
- public:
+#define KESTRIN_REFLECT_NAMED(Class, Name)                 \
+ public:                                                   \
+  static constexpr const char* kTypeName = Name;           \
+  const char* TypeName() const override { return Name; }   \
+  void Read(::engine::JsonReader& r) override;             \
+  void Write(::engine::JsonWriter& w) const override;
+
+// In the class's .cpp, inside the class's namespace.
+#define KESTRIN_REFLECT_IMPL(Class)                                                     \
+  void Class::Read(::engine::JsonReader& r) { this->Fields(r); }                        \
+  void Class::Write(::engine::JsonWriter& w) const { const_cast<Class*>(this)->Fields(w); } \
+  static const bool kestrin_registered_##Class [[maybe_unused]] =                       \
+      ::engine::TypeRegistry::Register<Class>(Class::kTypeName);

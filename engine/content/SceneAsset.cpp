@@ -6,6 +6,9 @@
 
 namespace engine {
 
+KESTRIN_REFLECT_IMPL(SceneAsset)
+KESTRIN_REFLECT_IMPL(SceneList)
+
 void SceneAsset::Load(const Json& j, ReadContext& ctx, const JsonPath& at) {
   auto it = j.find("objects");
   if (it != j.end()) {

@@ -7,6 +7,8 @@
 
 namespace engine {
 
+KESTRIN_REFLECT_IMPL(Template)
+
 void Template::Load(const Json& j, ReadContext& ctx, const JsonPath& at) {
   node_ = j;
   node_.erase("kind");

@@ -101,6 +101,11 @@ struct Record {
   }
 };
 
+KESTRIN_REFLECT_IMPL(TestGroup)
+KESTRIN_REFLECT_IMPL(TestItem)
+KESTRIN_REFLECT_IMPL(TestSpecialItem)
+KESTRIN_REFLECT_IMPL(TestHealth)
+
 }  // namespace fixture
 
 using namespace fixture;

@@ -1,0 +1,7 @@
+#include "data/GroupData.h"
+
+namespace Kestrin {
+
+KESTRIN_REFLECT_IMPL(GroupData)
+
+}  // namespace Kestrin
