@@ -107,22 +107,7 @@ GameObject* TreeBuilder::BuildNode(const Json& node, const std::string& file, co
   if (!fr.is_scene && !fr.root) fr.root = obj;
   ApplyNodeProperties(obj, node, file, at, false);
 
-  if (auto it = node.find("components"); it != node.end()) AddComponents(obj, *it, file, JsonPath(at, "components"), fr);
-  if (auto it = node.find("children"); it != node.end()) {
-    JsonPath children_at(at, "children");
-    if (!it->is_array()) {
-      ReportError(file, children_at, "expected a list of nodes, got " + DescribeJson(*it));
-    } else {
-      for (size_t i = 0; i < it->size(); ++i) BuildNode((*it)[i], file, JsonPath(children_at, i), obj, fr);
-    }
-  }
-  if (warn_unknown_ && report_) {
-    for (auto it = node.begin(); it != node.end(); ++it) {
-      const std::string& key = it.key();
-      if (IsNodeKey(key) || StartsWith(key, "$") || StartsWith(key, "//")) continue;
-      ReportWarning(file, JsonPath(at, key), "unknown field \"" + key + "\"");
-    }
-  }
+  AddContents(obj, node, file, at, fr);
   return obj;
 }
 
@@ -150,7 +135,14 @@ GameObject* TreeBuilder::BuildInstance(const Json& node, const std::string& file
   if (!fr.is_scene && !fr.root) fr.root = obj;
   ApplyNodeProperties(obj, node, file, at, true);
   if (auto it = node.find("overrides"); it != node.end()) ApplyOverrides(obj, *it, file, JsonPath(at, "overrides"), fr);
-  if (auto it = node.find("components"); it != node.end()) AddComponents(obj, *it, file, JsonPath(at, "components"), fr);
+  AddContents(obj, node, file, at, fr);
+  return obj;
+}
+
+void TreeBuilder::AddContents(GameObject* obj, const Json& node, const std::string& file, const JsonPath& at,
+                              FileRoot fr) {
+  if (auto it = node.find("components"); it != node.end())
+    AddComponents(obj, *it, file, JsonPath(at, "components"), fr);
   if (auto it = node.find("children"); it != node.end()) {
     JsonPath children_at(at, "children");
     if (it->is_array())
@@ -165,7 +157,6 @@ GameObject* TreeBuilder::BuildInstance(const Json& node, const std::string& file
       ReportWarning(file, JsonPath(at, key), "unknown field \"" + key + "\"");
     }
   }
-  return obj;
 }
 
 void TreeBuilder::ApplyNodeProperties(GameObject* obj, const Json& node, const std::string& file,

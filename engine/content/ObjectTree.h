@@ -56,6 +56,8 @@ class TreeBuilder {
                             FileRoot fr);
   void ApplyNodeProperties(GameObject* obj, const Json& node, const std::string& file, const JsonPath& at,
                            bool allow_name);
+  // Components, children, and a warning for every key a node does not know.
+  void AddContents(GameObject* obj, const Json& node, const std::string& file, const JsonPath& at, FileRoot fr);
   void AddComponents(GameObject* obj, const Json& list, const std::string& file, const JsonPath& at,
                      FileRoot fr);
   void ReadComponent(Component* c, const Json& fields, const std::string& file, const JsonPath& at,
