@@ -71,7 +71,9 @@ void InventoryData::AddItemAt(const std::string& item_id, int slot, int quantity
                               const std::string& uid) {
   if (quantity <= 0 || slot < 0 || item_id.empty()) return;
   auto it = items.find(slot);
-  if (it != items.end()) {
+  // An entry of 0 or less is an empty slot: it takes the new stack as is
+  // (averaging with it would divide by the sum of the two quantities).
+  if (it != items.end() && it->second.quantity > 0) {
     const InventoryItemData& old = it->second;
     if (old.item_id == item_id) {
       int total = quantity + old.quantity;
@@ -80,7 +82,7 @@ void InventoryData::AddItemAt(const std::string& item_id, int slot, int quantity
       it->second = InventoryItemData(item_id, total, mean, uid);
       return;
     }
-    if (old.quantity > 0) return;  // another item is there: the caller keeps its items
+    return;  // another item is there: the caller keeps its items
   }
   items[slot] = InventoryItemData(item_id, quantity, durability, uid);
 }
@@ -112,6 +114,7 @@ void InventoryData::RemoveItem(const std::string& item_id, int quantity) {
 }
 
 void InventoryData::SwapItemSlots(int slot1, int slot2) {
+  if (slot1 == slot2) return;
   auto a = items.find(slot1);
   auto b = items.find(slot2);
   const bool has_a = a != items.end(), has_b = b != items.end();
@@ -212,6 +215,43 @@ EquipSlot InventoryData::GetEquippedWeaponSlot() {
 ItemData* InventoryData::GetEquippedWeaponData() {
   InventoryItemData* e = GetEquippedWeapon();
   return e ? e->GetItem() : nullptr;
+}
+
+void InventoryData::SwapInventoryItems(InventoryData* inventory1, int slot1, InventoryData* inventory2, int slot2) {
+  if (!inventory1 || !inventory2) return;
+  // A bag never goes inside a bag.
+  const ItemData* item1 = inventory1->GetItemData(slot1);
+  const ItemData* item2 = inventory2->GetItemData(slot2);
+  if (item1 && item1->IsBag() && inventory2->type == InventoryType::Bag) return;
+  if (item2 && item2->IsBag() && inventory1->type == InventoryType::Bag) return;
+  if (inventory1 == inventory2) {
+    inventory1->SwapItemSlots(slot1, slot2);
+    return;
+  }
+
+  auto a = inventory1->items.find(slot1);
+  auto b = inventory2->items.find(slot2);
+  const bool has_a = a != inventory1->items.end(), has_b = b != inventory2->items.end();
+  if (has_a && has_b) {
+    std::swap(a->second, b->second);
+  } else if (has_a) {
+    inventory2->items[slot2] = std::move(a->second);
+    inventory1->items.erase(a);
+  } else if (has_b) {
+    inventory1->items[slot1] = std::move(b->second);
+    inventory2->items.erase(b);
+  }
+}
+
+void InventoryData::CombineInventoryItems(InventoryData* inventory1, int slot1, InventoryData* inventory2,
+                                          int slot2) {
+  if (!inventory1 || !inventory2) return;
+  const InventoryItemData* first = inventory1->GetItem(slot1);
+  const InventoryItemData* second = inventory2->GetItem(slot2);
+  if (!first || !second || first->item_id != second->item_id) return;
+  const InventoryItemData moved = *first;
+  inventory1->RemoveItemAt(slot1, moved.quantity);
+  inventory2->AddItemAt(moved.item_id, slot2, moved.quantity, moved.durability, moved.uid);
 }
 
 }  // namespace Kestrin

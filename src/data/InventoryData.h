@@ -54,7 +54,7 @@ class InventoryData {
     v("size", size);
   }
 
-  // Lookups through the current saved state.
+  // Lookups through the current saved state (defined with PlayerData).
   static InventoryData* Get(InventoryType type, const std::string& uid);
   static InventoryData* Get(InventoryType type, int player_id);
   static InventoryData* GetEquip(InventoryType type, int player_id);
@@ -95,6 +95,12 @@ class InventoryData {
   InventoryItemData* GetEquippedWeapon();
   EquipSlot GetEquippedWeaponSlot();
   ItemData* GetEquippedWeaponData();
+
+  // Between two inventories (PlayerData's operations of the same names
+  // forward here). A swap that would put a bag inside a bag is refused;
+  // combining moves the whole first stack onto a stack of the same item.
+  static void SwapInventoryItems(InventoryData* inventory1, int slot1, InventoryData* inventory2, int slot2);
+  static void CombineInventoryItems(InventoryData* inventory1, int slot1, InventoryData* inventory2, int slot2);
 
   void FixData() {}  // `items` always exists in memory; kept for symmetry with loaded states
 };
