@@ -18,7 +18,11 @@ int StackMax(const std::string& item_id) {
 }
 }  // namespace
 
-ItemData* InventoryItemData::GetItem() const { return ItemData::Get(item_id); }
+ItemData* InventoryItemData::LookUpItem() const {
+  cached_item_ = ItemData::Get(item_id);
+  cached_version_ = ItemData::RegistryVersion();
+  return cached_item_;
+}
 
 InventoryItemData* InventoryData::GetItem(int slot) {
   auto it = items.find(slot);
@@ -137,7 +141,7 @@ void InventoryData::UpdateAllDurability(float game_speed) {
   const float spent = engine::Time::delta_time * game_speed;
   std::vector<int> worn_out;
   for (auto& [slot, e] : items) {
-    const ItemData* idata = ItemData::Get(e.item_id);
+    const ItemData* idata = e.GetItem();
     if (!idata) continue;
     if (idata->durability_type == DurabilityType::Spoilage ||
         (idata->durability_type == DurabilityType::UsageTime && type == InventoryType::Equipment))
@@ -146,7 +150,7 @@ void InventoryData::UpdateAllDurability(float game_speed) {
   }
   for (int slot : worn_out) {
     InventoryItemData old = items[slot];
-    const ItemData* idata = ItemData::Get(old.item_id);
+    const ItemData* idata = old.GetItem();
     RemoveItemAt(slot, old.quantity);
     if (idata && idata->container_data)
       AddItemAt(idata->container_data->id, slot, old.quantity, idata->container_data->durability,
@@ -166,7 +170,7 @@ bool InventoryData::HasItem(const std::string& item_id, int quantity) const { re
 int InventoryData::CountItemInGroup(const GroupData* group) const {
   int n = 0;
   for (const auto& [slot, e] : items) {
-    const ItemData* idata = ItemData::Get(e.item_id);
+    const ItemData* idata = e.GetItem();
     if (idata && idata->HasGroup(group)) n += e.quantity;
   }
   return n;
@@ -178,7 +182,7 @@ bool InventoryData::HasItemInGroup(const GroupData* group, int quantity) const {
 
 InventoryItemData* InventoryData::GetFirstItemInGroup(const GroupData* group) {
   for (auto& [slot, e] : items) {
-    const ItemData* idata = ItemData::Get(e.item_id);
+    const ItemData* idata = e.GetItem();
     if (idata && e.quantity > 0 && idata->HasGroup(group)) return &e;
   }
   return nullptr;
@@ -198,7 +202,7 @@ ItemData* InventoryData::GetEquippedItemData(EquipSlot slot) { return GetItemDat
 
 InventoryItemData* InventoryData::GetEquippedWeapon() {
   for (auto& [slot, e] : items) {
-    const ItemData* idata = ItemData::Get(e.item_id);
+    const ItemData* idata = e.GetItem();
     if (idata && idata->IsWeapon()) return &e;
   }
   return nullptr;
@@ -206,7 +210,7 @@ InventoryItemData* InventoryData::GetEquippedWeapon() {
 
 EquipSlot InventoryData::GetEquippedWeaponSlot() {
   for (auto& [slot, e] : items) {
-    const ItemData* idata = ItemData::Get(e.item_id);
+    const ItemData* idata = e.GetItem();
     if (idata && idata->IsWeapon()) return static_cast<EquipSlot>(slot);
   }
   return EquipSlot::None;

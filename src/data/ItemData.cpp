@@ -40,7 +40,6 @@ ItemData* ItemData::Get(const std::string& item_id) {
   return it == item_dict.end() ? nullptr : it->second;
 }
 
-bool ItemData::HasDurability() const { return durability_type != DurabilityType::None && durability >= 0.1f; }
 bool ItemData::IsWeapon() const { return type == ItemType::Equipment && weapon_type != WeaponType::None; }
 bool ItemData::IsMeleeWeapon() const { return type == ItemType::Equipment && weapon_type == WeaponType::WeaponMelee; }
 bool ItemData::IsRangedWeapon() const {

@@ -111,7 +111,7 @@ class ItemData : public CraftData {
   // Changes whenever item_dict does, so that callers may cache lookups.
   static uint32_t RegistryVersion() { return registry_version_; }
 
-  bool HasDurability() const;
+  bool HasDurability() const { return durability_type != DurabilityType::None && durability >= 0.1f; }
   bool IsWeapon() const;
   bool IsMeleeWeapon() const;
   bool IsRangedWeapon() const;

@@ -381,4 +381,40 @@ TEST_F(InventoryDataTest, AddItemDurabilityEditsInPlaceWithoutClamping) {
   EXPECT_EQ(inv.items.size(), 1u);
 }
 
+TEST_F(InventoryDataTest, StackDefinitionFollowsItsIdAndTheRegistry) {
+  // Ids that differ in one character, at lengths the lookup compares in
+  // different ways.
+  std::string json = "[";
+  const std::vector<std::string> ids = {"a",        "b",        "abc",       "abd",          "abcd",
+                                        "abce",     "xbcd",     "abcdefg",   "abcdefh",      "abcdefgh",
+                                        "abcdefgi", "bbcdefgh", "abcdefghi", "abcdefghj",    "abcdefghijklmnopq",
+                                        "abcdefghijklmnopr",    "abcdefghXjklmnopq"};
+  for (const std::string& id : ids)
+    json += (json.size() > 1 ? "," : "") + std::string(R"({"kind": "ItemData", "name": "n_)") + id +
+            R"(", "id": ")" + id + R"("})";
+  json += "]";
+  engine::AssetDatabase::Main().Clear();
+  ASSERT_TRUE(test::LoadDefinitions({{"ids.json", json}}).ok());
+
+  InventoryItemData e("a", 1, 0.f, "u");
+  for (const std::string& id : ids) {
+    ASSERT_NE(e.GetItem(), nullptr);
+    e.item_id = id;  // edited in place: the remembered definition must not be used
+    EXPECT_EQ(e.GetItem(), ItemData::Get(id)) << id;
+    EXPECT_EQ(e.GetItem()->id, id);
+  }
+  e.item_id = "nothing";
+  EXPECT_EQ(e.GetItem(), nullptr);
+
+  // A reload hands out new definitions; freed ones are never returned.
+  e.item_id = "abcd";
+  const ItemData* before = e.GetItem();
+  ASSERT_NE(before, nullptr);
+  engine::AssetDatabase::Main().Clear();
+  EXPECT_EQ(e.GetItem(), nullptr);
+  test::LoadDefinitions({{"again.json", R"({"kind": "ItemData", "name": "x", "id": "abcd"})"}});
+  EXPECT_EQ(e.GetItem(), ItemData::Get("abcd"));
+  EXPECT_EQ(e.GetItem()->name, "x");
+}
+
 }  // namespace
