@@ -2,6 +2,10 @@
 // One collection of item stacks (a player's inventory or equipment, a bag,
 // a storage): a sparse map of slot to stack, saved with the game. Slots are
 // walked in ascending order wherever the order decides ties.
+//
+// Adding to or removing from a slot stores a new entry there, so a pointer
+// from GetItem may no longer show (or point at) the slot's stack afterwards;
+// copy the entry to keep its old values.
 
 #include <cstdint>
 #include <cstring>
