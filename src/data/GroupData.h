@@ -1,5 +1,6 @@
 #pragma once
-// A tag shared by definitions. Groups are compared by identity, never by id.
+// A tag shared by definitions and world objects. Groups are compared by
+// identity (the same asset), never by group_id.
 
 #include <string>
 

@@ -18,7 +18,11 @@ int StackMax(const std::string& item_id) {
 }
 }  // namespace
 
-ItemData* InventoryItemData::GetItem() const { return ItemData::Get(item_id); }
+ItemData* InventoryItemData::LookUpItem() const {
+  cached_item_ = ItemData::Get(item_id);
+  cached_version_ = ItemData::RegistryVersion();
+  return cached_item_;
+}
 
 InventoryItemData* InventoryData::GetItem(int slot) {
   auto it = items.find(slot);
@@ -71,7 +75,9 @@ void InventoryData::AddItemAt(const std::string& item_id, int slot, int quantity
                               const std::string& uid) {
   if (quantity <= 0 || slot < 0 || item_id.empty()) return;
   auto it = items.find(slot);
-  if (it != items.end()) {
+  // An entry of 0 or less is an empty slot: it takes the new stack as is
+  // (averaging with it would divide by the sum of the two quantities).
+  if (it != items.end() && it->second.quantity > 0) {
     const InventoryItemData& old = it->second;
     if (old.item_id == item_id) {
       int total = quantity + old.quantity;
@@ -80,7 +86,7 @@ void InventoryData::AddItemAt(const std::string& item_id, int slot, int quantity
       it->second = InventoryItemData(item_id, total, mean, uid);
       return;
     }
-    if (old.quantity > 0) return;  // another item is there: the caller keeps its items
+    return;  // another item is there: the caller keeps its items
   }
   items[slot] = InventoryItemData(item_id, quantity, durability, uid);
 }
@@ -112,6 +118,7 @@ void InventoryData::RemoveItem(const std::string& item_id, int quantity) {
 }
 
 void InventoryData::SwapItemSlots(int slot1, int slot2) {
+  if (slot1 == slot2) return;
   auto a = items.find(slot1);
   auto b = items.find(slot2);
   const bool has_a = a != items.end(), has_b = b != items.end();
@@ -134,7 +141,7 @@ void InventoryData::UpdateAllDurability(float game_speed) {
   const float spent = engine::Time::delta_time * game_speed;
   std::vector<int> worn_out;
   for (auto& [slot, e] : items) {
-    const ItemData* idata = ItemData::Get(e.item_id);
+    const ItemData* idata = e.GetItem();
     if (!idata) continue;
     if (idata->durability_type == DurabilityType::Spoilage ||
         (idata->durability_type == DurabilityType::UsageTime && type == InventoryType::Equipment))
@@ -143,7 +150,7 @@ void InventoryData::UpdateAllDurability(float game_speed) {
   }
   for (int slot : worn_out) {
     InventoryItemData old = items[slot];
-    const ItemData* idata = ItemData::Get(old.item_id);
+    const ItemData* idata = old.GetItem();
     RemoveItemAt(slot, old.quantity);
     if (idata && idata->container_data)
       AddItemAt(idata->container_data->id, slot, old.quantity, idata->container_data->durability,
@@ -163,7 +170,7 @@ bool InventoryData::HasItem(const std::string& item_id, int quantity) const { re
 int InventoryData::CountItemInGroup(const GroupData* group) const {
   int n = 0;
   for (const auto& [slot, e] : items) {
-    const ItemData* idata = ItemData::Get(e.item_id);
+    const ItemData* idata = e.GetItem();
     if (idata && idata->HasGroup(group)) n += e.quantity;
   }
   return n;
@@ -175,7 +182,7 @@ bool InventoryData::HasItemInGroup(const GroupData* group, int quantity) const {
 
 InventoryItemData* InventoryData::GetFirstItemInGroup(const GroupData* group) {
   for (auto& [slot, e] : items) {
-    const ItemData* idata = ItemData::Get(e.item_id);
+    const ItemData* idata = e.GetItem();
     if (idata && e.quantity > 0 && idata->HasGroup(group)) return &e;
   }
   return nullptr;
@@ -195,7 +202,7 @@ ItemData* InventoryData::GetEquippedItemData(EquipSlot slot) { return GetItemDat
 
 InventoryItemData* InventoryData::GetEquippedWeapon() {
   for (auto& [slot, e] : items) {
-    const ItemData* idata = ItemData::Get(e.item_id);
+    const ItemData* idata = e.GetItem();
     if (idata && idata->IsWeapon()) return &e;
   }
   return nullptr;
@@ -203,7 +210,7 @@ InventoryItemData* InventoryData::GetEquippedWeapon() {
 
 EquipSlot InventoryData::GetEquippedWeaponSlot() {
   for (auto& [slot, e] : items) {
-    const ItemData* idata = ItemData::Get(e.item_id);
+    const ItemData* idata = e.GetItem();
     if (idata && idata->IsWeapon()) return static_cast<EquipSlot>(slot);
   }
   return EquipSlot::None;
@@ -212,6 +219,43 @@ EquipSlot InventoryData::GetEquippedWeaponSlot() {
 ItemData* InventoryData::GetEquippedWeaponData() {
   InventoryItemData* e = GetEquippedWeapon();
   return e ? e->GetItem() : nullptr;
+}
+
+void InventoryData::SwapInventoryItems(InventoryData* inventory1, int slot1, InventoryData* inventory2, int slot2) {
+  if (!inventory1 || !inventory2) return;
+  // A bag never goes inside a bag.
+  const ItemData* item1 = inventory1->GetItemData(slot1);
+  const ItemData* item2 = inventory2->GetItemData(slot2);
+  if (item1 && item1->IsBag() && inventory2->type == InventoryType::Bag) return;
+  if (item2 && item2->IsBag() && inventory1->type == InventoryType::Bag) return;
+  if (inventory1 == inventory2) {
+    inventory1->SwapItemSlots(slot1, slot2);
+    return;
+  }
+
+  auto a = inventory1->items.find(slot1);
+  auto b = inventory2->items.find(slot2);
+  const bool has_a = a != inventory1->items.end(), has_b = b != inventory2->items.end();
+  if (has_a && has_b) {
+    std::swap(a->second, b->second);
+  } else if (has_a) {
+    inventory2->items[slot2] = std::move(a->second);
+    inventory1->items.erase(a);
+  } else if (has_b) {
+    inventory1->items[slot1] = std::move(b->second);
+    inventory2->items.erase(b);
+  }
+}
+
+void InventoryData::CombineInventoryItems(InventoryData* inventory1, int slot1, InventoryData* inventory2,
+                                          int slot2) {
+  if (!inventory1 || !inventory2) return;
+  const InventoryItemData* first = inventory1->GetItem(slot1);
+  const InventoryItemData* second = inventory2->GetItem(slot2);
+  if (!first || !second || first->item_id != second->item_id) return;
+  const InventoryItemData moved = *first;
+  inventory1->RemoveItemAt(slot1, moved.quantity);
+  inventory2->AddItemAt(moved.item_id, slot2, moved.quantity, moved.durability, moved.uid);
 }
 
 }  // namespace Kestrin

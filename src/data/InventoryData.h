@@ -2,17 +2,23 @@
 // One collection of item stacks (a player's inventory or equipment, a bag,
 // a storage): a sparse map of slot to stack, saved with the game. Slots are
 // walked in ascending order wherever the order decides ties.
+//
+// Adding to or removing from a slot stores a new entry there, so a pointer
+// from GetItem may no longer show (or point at) the slot's stack afterwards;
+// copy the entry to keep its old values.
 
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "data/DataEnums.h"
+#include "data/ItemData.h"
 
 namespace Kestrin {
 
 class GroupData;
-class ItemData;
 
 class InventoryItemData {
  public:
@@ -25,7 +31,13 @@ class InventoryItemData {
   InventoryItemData(std::string id, int q, float dura, std::string uid_)
       : item_id(std::move(id)), quantity(q), durability(dura), uid(std::move(uid_)) {}
 
-  ItemData* GetItem() const;
+  // ItemData::Get(item_id), remembered until the registry changes: the
+  // per-frame durability pass looks up every stack of every inventory.
+  ItemData* GetItem() const {
+    if (cached_item_ && cached_version_ == ItemData::RegistryVersion() && SameId(cached_item_->id, item_id))
+      return cached_item_;
+    return LookUpItem();
+  }
 
   template <class V>
   void Fields(V& v) {
@@ -34,6 +46,35 @@ class InventoryItemData {
     v("durability", durability);
     v("uid", uid);
   }
+
+ private:
+  // The id check catches an entry whose item_id was assigned directly. Ids
+  // are short, so a few overlapping word compares beat a call to memcmp.
+  static bool SameId(const std::string& a, const std::string& b) {
+    const size_t n = a.size();
+    if (n != b.size()) return false;
+    const char* p = a.data();
+    const char* q = b.data();
+    if (n >= 8) {
+      for (size_t i = 0; i + 8 < n; i += 8)
+        if (Load<uint64_t>(p + i) != Load<uint64_t>(q + i)) return false;
+      return Load<uint64_t>(p + n - 8) == Load<uint64_t>(q + n - 8);
+    }
+    if (n >= 4) return Load<uint32_t>(p) == Load<uint32_t>(q) && Load<uint32_t>(p + n - 4) == Load<uint32_t>(q + n - 4);
+    for (size_t i = 0; i < n; ++i)
+      if (p[i] != q[i]) return false;
+    return true;
+  }
+  template <class W>
+  static W Load(const char* at) {
+    W w;
+    std::memcpy(&w, at, sizeof w);
+    return w;
+  }
+  ItemData* LookUpItem() const;
+
+  mutable ItemData* cached_item_ = nullptr;
+  mutable uint32_t cached_version_ = 0;
 };
 
 class InventoryData {
@@ -54,7 +95,7 @@ class InventoryData {
     v("size", size);
   }
 
-  // Lookups through the current saved state.
+  // Lookups through the current saved state (defined with PlayerData).
   static InventoryData* Get(InventoryType type, const std::string& uid);
   static InventoryData* Get(InventoryType type, int player_id);
   static InventoryData* GetEquip(InventoryType type, int player_id);
@@ -95,6 +136,12 @@ class InventoryData {
   InventoryItemData* GetEquippedWeapon();
   EquipSlot GetEquippedWeaponSlot();
   ItemData* GetEquippedWeaponData();
+
+  // Between two inventories (PlayerData's operations of the same names
+  // forward here). A swap that would put a bag inside a bag is refused;
+  // combining moves the whole first stack onto a stack of the same item.
+  static void SwapInventoryItems(InventoryData* inventory1, int slot1, InventoryData* inventory2, int slot2);
+  static void CombineInventoryItems(InventoryData* inventory1, int slot1, InventoryData* inventory2, int slot2);
 
   void FixData() {}  // `items` always exists in memory; kept for symmetry with loaded states
 };

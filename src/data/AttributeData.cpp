@@ -1,0 +1,7 @@
+#include "data/AttributeData.h"
+
+namespace Kestrin {
+
+KESTRIN_REFLECT_IMPL(AttributeData)
+
+}  // namespace Kestrin

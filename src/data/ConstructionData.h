@@ -1,0 +1,46 @@
+#pragma once
+// A construction definition: something built on the ground from an item or
+// a recipe.
+
+#include <string>
+#include <vector>
+
+#include "data/CraftData.h"
+#include "data/DataEnums.h"
+
+namespace engine {
+class Template;
+}
+
+namespace Kestrin {
+
+class ConstructionData : public CraftData {
+  KESTRIN_REFLECT(ConstructionData)
+
+ public:
+  const engine::Template* construction_template = nullptr;
+  ItemData* take_item_data = nullptr;
+  DurabilityType durability_type = DurabilityType::None;
+  float durability = 0.f;  // full durability, in game hours
+
+  template <class V>
+  void Fields(V& v) {
+    CraftData::Fields(v);
+    v("construction_template", construction_template);
+    v("take_item_data", take_item_data);
+    v("durability_type", durability_type);
+    v("durability", durability);
+  }
+
+  ConstructionData() = default;
+  ~ConstructionData() override;
+
+  static inline std::vector<ConstructionData*> construction_data;
+  static void Load(const std::string& folder = "");
+  static ConstructionData* Get(const std::string& construction_id);
+  static const std::vector<ConstructionData*>& GetAll() { return construction_data; }
+
+  bool HasDurability() const;
+};
+
+}  // namespace Kestrin

@@ -1,0 +1,14 @@
+#include "data/GameData.h"
+
+#include "data/TheData.h"
+
+namespace Kestrin {
+
+KESTRIN_REFLECT_IMPL(GameData)
+
+GameData* GameData::Get() {
+  TheData* the = TheData::Get();
+  return the ? the->data : nullptr;
+}
+
+}  // namespace Kestrin

@@ -1,0 +1,9 @@
+#include "data/LootData.h"
+
+#include "data/ItemData.h"
+
+namespace Kestrin {
+
+KESTRIN_REFLECT_IMPL(LootData)
+
+}  // namespace Kestrin

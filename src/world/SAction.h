@@ -1,0 +1,41 @@
+#pragma once
+// An action a player character can do on a world object or an inventory
+// slot. Actions are definition assets, one per configured action, shared by
+// every object and item that lists it. The base does nothing and can always
+// be done; concrete actions override what they need.
+
+#include <string>
+
+#include "engine/content/Asset.h"
+
+namespace Kestrin {
+
+class ItemSlot;
+class PlayerCharacter;
+class Selectable;
+
+class SAction : public engine::Asset {
+  KESTRIN_REFLECT(SAction)
+
+ public:
+  std::string title;  // label of action buttons and merge hints
+
+  template <class V>
+  void Fields(V& v) {
+    engine::Asset::Fields(v);
+    v("title", title);
+  }
+
+  virtual void DoAction(PlayerCharacter* character, Selectable* select) const {}
+  virtual void DoAction(PlayerCharacter* character, ItemSlot* slot) const {}
+  virtual bool CanDoAction(PlayerCharacter* character, Selectable* select) const { return true; }
+  virtual bool CanDoAction(PlayerCharacter* character, ItemSlot* slot) const { return true; }
+
+  bool IsAuto() const;   // an AAction
+  bool IsMerge() const;  // an MAction
+
+ protected:
+  SAction() = default;  // only concrete actions are authored
+};
+
+}  // namespace Kestrin
