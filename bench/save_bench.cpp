@@ -14,6 +14,11 @@
 #include <unistd.h>
 
 #include "core/PlayerData.h"
+#include "core/TheGame.h"
+#include "data/ItemData.h"
+#include "engine/content/AssetDatabase.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
 #include "core/SaveSystem.h"
 #include "core/UniqueID.h"
 #include "engine/content/Cbor.h"
@@ -115,6 +120,33 @@ void BM_BareFromCbor(benchmark::State& st) {
   for (auto _ : st) benchmark::DoNotOptimize(Json::from_cbor(f.tree_cbor));
 }
 BENCHMARK(BM_BareFromCbor)->Unit(benchmark::kMillisecond);
+
+// One frame of the game loop over the same state: the clock and every decay
+// pass (each dropped item and stack looks its definition up).
+void BM_GameFrameWithDecay(benchmark::State& st) {
+  Fixture& f = Get();
+  auto& db = engine::AssetDatabase::Main();
+  db.Clear();
+  for (int i = 0; i < 10; ++i) {
+    auto item = std::make_unique<ItemData>();
+    item->name = item->id = kItems[i];
+    item->durability_type = i % 2 ? DurabilityType::Spoilage : DurabilityType::UsageCount;
+    item->durability = 100.f;
+    db.Add(std::move(item));
+  }
+  ItemData::Load();
+  PlayerData::Save("bench", &f.state);
+  engine::Scene* scene = engine::SceneManager::CreateScene("island");
+  scene->CreateObject("Game")->AddComponent<TheGame>();
+  scene->Step(1.f / 60.f);
+  for (auto _ : st) scene->Step(1.f / 60.f);
+  engine::SceneManager::Unload();
+  PlayerData::Unload();
+  ItemData::item_data.clear();
+  ItemData::item_dict.clear();
+  db.Clear();
+}
+BENCHMARK(BM_GameFrameWithDecay)->Unit(benchmark::kMicrosecond);
 
 template <class F>
 double Best(F&& fn, int runs = 15) {
