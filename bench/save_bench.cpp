@@ -91,6 +91,7 @@ Fixture& Get() {
 
 std::string Encode(const PlayerData& d) {
   std::string bytes;
+  bytes.reserve(3 << 20);
   SaveSystem::BeginFile(bytes, PlayerData::kRecordName);
   engine::AppendCbor(d, bytes);
   SaveSystem::FinishFile(bytes);

@@ -43,8 +43,12 @@ class SaveSystem {
     if (!IsValidFilename(filename)) return false;
     std::string bytes;
     try {
+      // Saves of one game grow slowly: room for the last size spares the copies.
+      static size_t last_size = 0;
+      bytes.reserve(last_size + last_size / 8);
       BeginFile(bytes, T::kRecordName);
       engine::AppendCbor(data, bytes);
+      last_size = bytes.size();
     } catch (const std::exception& e) {
       engine::Log::Error(std::string("Error Saving Data ") + e.what());
       return false;
