@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "core/PlayerData.h"
 #include "engine/content/AssetDatabase.h"
 #include "engine/content/SceneAsset.h"
 #include "engine/core/Files.h"
@@ -32,12 +33,8 @@ bool LoadContent(const Options& o, const char* argv0, engine::LoadReport& report
 }  // namespace
 
 nlohmann::json DescribeState() {
-  nlohmann::json j;
-  engine::Scene* scene = engine::SceneManager::GetCurrentScene();
-  j["scene"] = scene ? scene->name() : "";
-  j["objects"] = scene ? scene->object_count() : 0;
-  j["frame_count"] = engine::Time::frame_count;
-  return j;
+  const Kestrin::PlayerData* data = Kestrin::PlayerData::Get();
+  return data ? data->Summary() : nlohmann::json();
 }
 
 int RunGame(const Options& o, const char* argv0) {

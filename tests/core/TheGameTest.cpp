@@ -1,0 +1,397 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "CoreTest.h"
+#include "core/GameHooks.h"
+#include "core/PlayerData.h"
+#include "core/SaveSystem.h"
+#include "core/SceneNav.h"
+#include "core/TheGame.h"
+#include "core/UniqueID.h"
+#include "data/ItemData.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+
+using namespace Kestrin;
+using engine::Vec3;
+
+namespace {
+std::string SceneJson(const std::string& name, const std::string& extra = "") {
+  return R"({"kind": "Scene", "name": ")" + name + R"(", "objects": [
+    {"name": "Game", "components": [{"type": "TheGame"}]},
+    {"name": "Player", "position": [1, 0, 1], "components": [{"type": "TestPlayer"}]})" +
+         extra + "]}";
+}
+}  // namespace
+
+class TheGameTest : public test::CoreTest {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    AddScenes({SceneJson("island"), SceneJson("cave")});
+  }
+  // Loads a scene and runs its first frame.
+  TheGame* Open(const std::string& name) {
+    engine::SceneManager::LoadNow(name);
+    StepFrames(1);
+    return TheGame::Get();
+  }
+  test::TestPlayer* Player() { return scene()->Find("Player")->GetComponent<test::TestPlayer>(); }
+  PlayerData& Data() { return *PlayerData::Get(); }
+};
+
+TEST_F(TheGameTest, CreationMakesAStateCurrentAndFirstFrameStartsTheGame) {
+  int started = 0;
+  engine::SceneManager::LoadNow("island");
+  TheGame* game = TheGame::Get();
+  ASSERT_NE(game, nullptr);
+  EXPECT_EQ(TheGame::Find(), game);
+  ASSERT_NE(PlayerData::Get(), nullptr);  // at creation, before any frame
+  EXPECT_EQ(Data().filename, "player");
+  game->onStartNewGame.Subscribe([&] { ++started; });
+  StepFrames(1);
+  EXPECT_EQ(started, 1);
+  EXPECT_EQ(Data().current_scene, "island");
+  EXPECT_GT(Data().play_time, 0.01f);
+  EXPECT_FALSE(Data().IsNewGame());
+  ASSERT_NE(scene()->Find("SaveFileSpawns"), nullptr);
+  StepFrames(5);
+  EXPECT_EQ(started, 1);
+  EXPECT_FALSE(TheGame::IsMobile());
+  TheGame::SetMobile(true);
+  EXPECT_TRUE(TheGame::IsMobile());
+}
+
+TEST_F(TheGameTest, ClockRunsInGameHours) {
+  TheGame* game = Open("island");
+  EXPECT_FLOAT_EQ(game->GetGameTimeSpeed(), 24.f);
+  EXPECT_FLOAT_EQ(game->GetGameTimeSpeedPerSec(), 1.f / 150.f);  // a game day per real hour
+
+  // At real time, an hour of play is an hour of the day.
+  game->SetGameSpeedMultiplier(1.f / 24.f);
+  const float start = Data().day_time;
+  StepFrames(14400, 0.25f);
+  EXPECT_FLOAT_EQ(game->GetGameTimeSpeed(), 1.f);
+  EXPECT_NEAR(Data().day_time - start, 1.f, 5e-3);  // float steps of 1/14400 h
+  EXPECT_NEAR(Data().play_time, 3600.f, 1.f);
+}
+
+TEST_F(TheGameTest, DayRollsOverToExactlyZero) {
+  TheGame* game = Open("island");
+  Data().day = 3;
+  Data().day_time = 23.9f;
+  game->SetGameSpeedMultiplier(1000.f);  // 0.11 game hours in one frame
+  StepFrames(1);
+  EXPECT_EQ(Data().day, 4);
+  EXPECT_EQ(Data().day_time, 0.f);
+  EXPECT_TRUE(game->IsNight());
+  Data().day_time = 12.f;
+  EXPECT_FALSE(game->IsNight());
+  Data().day_time = 18.f;
+  EXPECT_TRUE(game->IsNight());
+}
+
+TEST_F(TheGameTest, PauseFlagsAreIndependent) {
+  TheGame* game = Open("island");
+  std::vector<bool> raised;
+  game->onPause.Subscribe([&](bool p) { raised.push_back(p); });
+
+  game->PauseScripts();
+  game->Unpause();  // the player's unpause does not lift the script's pause
+  EXPECT_TRUE(game->IsPaused());
+  EXPECT_TRUE(game->IsPausedByScript());
+  EXPECT_FALSE(game->IsPausedByPlayer());
+  EXPECT_EQ(raised, (std::vector<bool>{true, true}));
+
+  const float before = Data().day_time;
+  StepFrames(10);
+  EXPECT_EQ(Data().day_time, before);  // nothing runs while paused
+
+  game->Pause();
+  game->UnpauseScripts();
+  EXPECT_TRUE(game->IsPaused());
+  game->Unpause();
+  EXPECT_FALSE(game->IsPaused());
+  EXPECT_EQ(raised, (std::vector<bool>{true, true, true, true, false}));
+  StepFrames(1);
+  EXPECT_GT(Data().day_time, before);
+}
+
+TEST_F(TheGameTest, DecayOfItemsConstructionsBonusesAndRegrowth) {
+  AddItem("meat", DurabilityType::Spoilage, 10.f);
+  AddItem("sword", DurabilityType::UsageCount, 10.f);
+  AddItem("torch", DurabilityType::UsageTime, 10.f);
+  std::map<std::string, std::pair<DurabilityType, bool>> constructions = {
+      {"campfire", {DurabilityType::UsageTime, true}},
+      {"tent", {DurabilityType::Spoilage, true}},
+      {"wall", {DurabilityType::UsageCount, true}}};
+  GameHooks::construction_durability = [&](const std::string& id, DurabilityType& type, bool& has) {
+    auto it = constructions.find(id);
+    if (it == constructions.end()) return false;
+    type = it->second.first;
+    has = it->second.second;
+    return true;
+  };
+  std::vector<std::string> spoiled, killed, regrown;
+  GameHooks::spoil_item = [&](engine::GameObject* obj) { spoiled.push_back(obj->name); };
+  GameHooks::kill_construction = [&](engine::GameObject* obj) { killed.push_back(obj->name); };
+  GameHooks::regrow = [&](const RegrowthData& r) { regrown.push_back(r.uid); };
+
+  TheGame* game = Open("island");
+  PlayerData& d = Data();
+  d.AddDroppedItem("meat", "island", Vec3(0), 1, 1.f, "meat_here");
+  d.AddDroppedItem("meat", "cave", Vec3(0), 1, 1.f, "meat_there");
+  d.AddDroppedItem("sword", "island", Vec3(0), 1, 1.f, "sword");
+  d.AddDroppedItem("torch", "island", Vec3(0), 1, 1.f, "torch");
+  BuiltConstructionData* fire = d.AddConstruction("campfire", "island", Vec3(0), engine::QuatIdentity(), 1.f);
+  BuiltConstructionData* tent = d.AddConstruction("tent", "island", Vec3(0), engine::QuatIdentity(), 1.f);
+  BuiltConstructionData* wall = d.AddConstruction("wall", "island", Vec3(0), engine::QuatIdentity(), 1.f);
+  InventoryData* bag = d.GetInventory(InventoryType::Inventory, 0);
+  bag->AddItemAt("meat", 0, 2, 5.f, "m");
+  PlayerCharacterData* p = d.GetPlayerCharacter(0);
+  p->AddTimedBonus(BonusType::SpeedBoost, 1.f, 0.5f);
+  p->AddTimedBonus(BonusType::ArmorBoost, 1.f, 100.f);
+  RegrowthData here, there;
+  here.uid = "oak";
+  here.scene = "island";
+  here.time = 0.5f;
+  there = here;
+  there.uid = "pine";
+  there.scene = "cave";
+  d.AddWorldRegrowth("oak", here);
+  d.AddWorldRegrowth("pine", there);
+  // The objects of this scene, found by uid.
+  for (const std::string& uid : {std::string("meat_here"), fire->uid, tent->uid, wall->uid}) {
+    engine::GameObject* obj = scene()->CreateObject("obj_" + uid);
+    obj->AddComponent<UniqueID>()->SetUID(uid);
+  }
+
+  game->SetGameSpeedMultiplier(150.f);  // one game hour per real second
+  StepFrames(60);                       // one second
+  EXPECT_NEAR(d.GetDroppedItem("meat_here")->durability, 0.f, 0.02f);
+  EXPECT_EQ(d.GetDroppedItem("sword")->durability, 1.f);  // use wears it, not time
+  EXPECT_EQ(d.GetDroppedItem("torch")->durability, 1.f);  // worn only when equipped
+  EXPECT_NEAR(fire->durability, tent->durability, 1e-6);  // time of use decays like spoilage
+  EXPECT_NEAR(fire->durability, 0.f, 0.02f);
+  EXPECT_EQ(wall->durability, 1.f);
+  EXPECT_NEAR(bag->GetItem(0)->durability, 4.f, 0.02f);
+  EXPECT_EQ(p->timed_bonus_effects.count(BonusType::SpeedBoost), 0u);
+  EXPECT_NEAR(p->timed_bonus_effects.at(BonusType::ArmorBoost).time, 99.f, 0.02f);
+  EXPECT_EQ(regrown, std::vector<std::string>{"oak"});
+  EXPECT_FALSE(d.HasWorldRegrowth("oak"));
+  ASSERT_TRUE(d.HasWorldRegrowth("pine"));  // waits, at zero or below, for its scene
+  EXPECT_LE(d.GetWorldRegrowth("pine")->time, 0.f);
+
+  StepFrames(6);
+  EXPECT_NE(std::find(spoiled.begin(), spoiled.end(), "obj_meat_here"), spoiled.end());
+  // Spent records of other scenes keep their record; only objects here are told.
+  for (const std::string& name : spoiled) EXPECT_EQ(name, "obj_meat_here");
+  EXPECT_LT(d.GetDroppedItem("meat_there")->durability, 0.f);
+  EXPECT_EQ(std::set<std::string>(killed.begin(), killed.end()),
+            (std::set<std::string>{"obj_" + fire->uid, "obj_" + tent->uid}));
+}
+
+TEST_F(TheGameTest, TwoTransitionsStartOne) {
+  int fades = 0;
+  GameHooks::show_overlay = [&](bool instant) {
+    EXPECT_FALSE(instant);
+    ++fades;
+  };
+  std::vector<std::string> changes;
+  TheGame::beforeChangeScene.Subscribe([&](std::string s) { changes.push_back(s); });
+  TheGame* game = Open("island");
+  game->TransitionToScene("cave", 2);
+  game->TransitionToScene("cave", 3);
+  EXPECT_TRUE(game->scene_transition);
+  EXPECT_EQ(fades, 1);
+  StepFrames(30);
+  EXPECT_TRUE(changes.empty());  // the fade lasts a second
+  StepFrames(40);
+  EXPECT_EQ(changes, std::vector<std::string>{"cave"});
+  EXPECT_EQ(scene()->name(), "cave");
+  EXPECT_EQ(Data().current_scene, "cave");
+  EXPECT_EQ(Data().current_entry_index, 2);
+  EXPECT_FALSE(TheGame::Get()->scene_transition);  // a fresh controller
+
+  engine::LogCapture log;
+  TheGame::Get()->TransitionToScene("nowhere", 1);
+  EXPECT_TRUE(log.Contains("Scene don't exist: nowhere"));
+  EXPECT_FALSE(TheGame::Get()->scene_transition);
+  TheGame::GoToScene("", 1);
+  EXPECT_FALSE(engine::SceneManager::HasPendingChange());
+  EXPECT_EQ(Data().current_entry_index, 2);
+}
+
+TEST_F(TheGameTest, SaveThenLoadPutsThePlayersBack) {
+  std::vector<Vec3> camera;
+  GameHooks::move_camera = [&](const Vec3& p) { camera.push_back(p); };
+  TheGame* game = Open("island");
+  Player()->transform()->SetPosition(Vec3(5, 1, -3));
+  int before_save = 0;
+  game->beforeSave.Subscribe([&](std::string name) {
+    EXPECT_EQ(name, "slot");
+    ++before_save;
+  });
+  ASSERT_TRUE(game->Save("slot"));
+  EXPECT_EQ(before_save, 1);
+  EXPECT_EQ(Data().current_entry_index, -1);
+  EXPECT_EQ(Data().current_scene, "island");
+  EXPECT_EQ(PlayerData::GetLastSave(), "slot");
+  EXPECT_TRUE(SaveSystem::DoesFileExist("slot"));
+
+  Player()->transform()->SetPosition(Vec3(0));
+  Data().day = 99;  // not saved
+  int loaded = 0;
+  TheGame::afterLoad.Subscribe([&] { ++loaded; });
+  ASSERT_TRUE(TheGame::Load("slot"));
+  EXPECT_EQ(loaded, 1);
+  StepFrames(2);  // the scene loads, then restores
+  EXPECT_EQ(Data().day, 1);
+  EXPECT_EQ(Player()->transform()->position(), Vec3(5, 1, -3));
+  EXPECT_EQ(Vec3(Data().GetPlayerCharacter(0)->position), Vec3(5, 1, -3));
+  ASSERT_FALSE(camera.empty());
+  EXPECT_EQ(camera.back(), Vec3(5, 1, -3));
+  EXPECT_TRUE(TheGame::Load());  // the last save
+}
+
+TEST_F(TheGameTest, EntryIndexPlacesPlayersAtTheExitZone) {
+  GameHooks::find_exit_zone = [](int index, Vec3& pos, Vec3& offset) {
+    if (index != 2) return false;
+    pos = Vec3(10, 0, 10);
+    offset = Vec3(0, 0.5f, 2);
+    return true;
+  };
+  PlayerData* d = PlayerData::NewGame("slot");
+  d->current_scene = "cave";
+  d->current_entry_index = 2;
+  Open("cave");
+  EXPECT_EQ(Player()->transform()->position(), Vec3(10, 0.5f, 12));
+  EXPECT_NEAR(engine::Distance(Player()->transform()->forward(), Vec3(0, 0, 1)), 0.f, 1e-5f);
+  EXPECT_EQ(Player()->facing_target, Vec3(10, 0.5f, 13));
+  EXPECT_EQ(Vec3(d->GetPlayerCharacter(0)->position), Vec3(10, 0.5f, 12));
+
+  // No such zone, entry 0, or a save of another scene: the scene's own placement.
+  for (auto [scene_name, entry] : {std::pair<const char*, int>{"cave", 5}, {"cave", 0}, {"island", -1}}) {
+    d->current_scene = scene_name;
+    d->current_entry_index = entry;
+    d->GetPlayerCharacter(0)->position = Vec3(50, 0, 50);
+    Open("cave");
+    EXPECT_EQ(Player()->transform()->position(), Vec3(1, 0, 1)) << scene_name << " " << entry;
+  }
+}
+
+TEST_F(TheGameTest, RestoreRunsInOrderForThisSceneOnly) {
+  std::vector<std::string> calls;
+  using Kind = TheGame::RecordKind;
+  AddRecordRestorer(Kind::DroppedItems, "items", [&](const std::string& uid, engine::GameObject* parent) {
+    EXPECT_EQ(parent->name, "SaveFileSpawns");
+    calls.push_back("item " + uid);
+  });
+  AddRecordRestorer(Kind::Constructions, "constructions",
+                    [&](const std::string& uid, engine::GameObject*) { calls.push_back("construction " + uid); });
+  AddRecordRestorer(Kind::SpawnedObjects, "spawned",
+                    [&](const std::string& uid, engine::GameObject*) { calls.push_back("spawned " + uid); });
+  AddRecordRestorer(Kind::SowedPlants, "plants",
+                    [&](const std::string& uid, engine::GameObject*) { calls.push_back("plant " + uid); });
+  AddRecordRestorer(Kind::TrainedCharacters, "characters",
+                    [&](const std::string& uid, engine::GameObject*) { calls.push_back("character " + uid); });
+  AddRestorer("after players", TheGame::RestoreOrder::kPlayers + 1, [&] {
+    calls.push_back("after players at " + engine::ToString(Player()->transform()->position()));
+  });
+  EXPECT_EQ(TheGame::GetRestorerNames(),
+            (std::vector<std::string>{"constructions", "players", "after players", "pets", "characters", "plants",
+                                      "spawned", "items"}));
+
+  PlayerData* d = PlayerData::NewGame("slot");
+  d->current_scene = "island";
+  d->current_entry_index = -1;
+  d->GetPlayerCharacter(0)->position = Vec3(2, 0, 2);
+  d->AddDroppedItem("log", "island", Vec3(0), 1, 0.f, "i1");
+  d->AddDroppedItem("log", "cave", Vec3(0), 1, 0.f, "i2");
+  d->built_constructions["c1"] = {"c1", "wall", "island", {}, {}, 1.f};
+  d->sowed_plants["p1"] = {"p1", "corn", "island", {}, {}, 0};
+  d->trained_characters["t1"] = {"t1", "wolf", "island", {}, {}};
+  d->spawned_objects["s1"] = {"rock", "s1", "island", {}, {}, 1.f};
+  d->spawned_objects["s2"] = {"rock", "s2", "cave", {}, {}, 1.f};
+  Open("island");
+  EXPECT_EQ(calls, (std::vector<std::string>{"construction c1", "after players at " + engine::ToString(Vec3(2, 0, 2)),
+                                             "character t1", "plant p1", "spawned s1", "item i1"}));
+}
+
+TEST_F(TheGameTest, PetsAppearNextToTheirOwner) {
+  PlayerData* d = PlayerData::NewGame("slot");
+  d->GetPlayerCharacter(0)->AddPet("dog1", "dog");
+  d->GetPlayerCharacter(0)->AddPet("dog2", "dog");
+  d->AddCharacter("dog", "cave", Vec3(0), engine::QuatIdentity());
+  std::string trained = d->trained_characters.begin()->first;
+  d->GetPlayerCharacter(0)->AddPet(trained, "dog");
+  Open("island");
+  for (const char* uid : {"dog1", "dog2"}) {
+    SceneObjectData* rec = d->GetSceneObject(uid);
+    ASSERT_NE(rec, nullptr) << uid;
+    EXPECT_EQ(rec->scene, "island");
+    EXPECT_NEAR(engine::Distance(rec->pos, Vec3(1, 0, 1)), 1.f, 1e-5f);
+    EXPECT_EQ(Vec3(rec->pos).y, 0.f);
+  }
+  EXPECT_EQ(d->GetCharacter(trained)->scene, "island");  // a trained pet follows too
+}
+
+TEST_F(TheGameTest, GameOverTwoSecondsAfterTheFirstPlayerDied) {
+  TheGame* game = Open("island");
+  int over = 0;
+  game->onGameOver.Subscribe([&] { ++over; });
+  Player()->dead = true;
+  StepFrames(119);
+  EXPECT_EQ(over, 0);
+  StepFrames(3);
+  EXPECT_EQ(over, 1);
+  EXPECT_FALSE(game->enabled());
+  const float t = Data().day_time;
+  StepFrames(60);
+  EXPECT_EQ(Data().day_time, t);  // the clock stopped for good
+  EXPECT_EQ(over, 1);
+}
+
+TEST_F(TheGameTest, SaveLoadAndNewGameRefuseInvalidNames) {
+  TheGame* game = Open("island");
+  EXPECT_FALSE(game->Save("bad.name"));
+  EXPECT_FALSE(TheGame::Load("a/b"));
+  EXPECT_FALSE(TheGame::NewGame("", "cave"));
+  EXPECT_EQ(Data().current_entry_index, 0);
+  EXPECT_FALSE(engine::SceneManager::HasPendingChange());
+  EXPECT_TRUE(SaveSystem::GetAllSave().empty());
+}
+
+TEST_F(TheGameTest, LoadWithoutAFileStartsOverWithoutASceneChange) {
+  Open("island");
+  Data().day = 8;
+  ASSERT_TRUE(TheGame::Load("empty"));
+  EXPECT_EQ(Data().filename, "empty");
+  EXPECT_EQ(Data().day, 1);
+  EXPECT_EQ(Data().current_scene, "");
+  EXPECT_FALSE(engine::SceneManager::HasPendingChange());
+}
+
+TEST_F(TheGameTest, NewGameAndDeleteGame) {
+  TheGame* game = Open("island");
+  ASSERT_TRUE(game->Save());  // under the state's own name
+  EXPECT_TRUE(SaveSystem::DoesFileExist("player"));
+  int made = 0;
+  TheGame::afterNewGame.Subscribe([&] { ++made; });
+  ASSERT_TRUE(TheGame::NewGame("second", "cave"));
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(PlayerData::file_loaded, "second");
+  StepFrames(2);
+  EXPECT_EQ(scene()->name(), "cave");
+  EXPECT_FALSE(SaveSystem::DoesFileExist("second"));  // nothing written yet
+  TheGame::DeleteGame("player");
+  EXPECT_FALSE(SaveSystem::DoesFileExist("player"));
+  EXPECT_EQ(PlayerData::file_loaded, "second");
+  ASSERT_TRUE(TheGame::NewGame());  // the last save's name, this scene
+  StepFrames(1);
+  EXPECT_EQ(PlayerData::file_loaded, "player");
+  EXPECT_EQ(scene()->name(), "cave");
+}
