@@ -37,10 +37,6 @@ double Readable(float v) {
   return std::strtod(buf, nullptr);
 }
 
-bool IsBag(const InventoryItemData* entry) {
-  const ItemData* idata = entry ? entry->GetItem() : nullptr;
-  return idata && idata->IsBag();
-}
 }  // namespace
 
 PlayerData::PlayerData(const std::string& name)
@@ -260,28 +256,11 @@ bool PlayerData::HasInventory(int player_id) const { return HasInventory(GetPlay
 bool PlayerData::HasEquipInventory(int player_id) const { return HasInventory(GetPlayerEquipUID(player_id)); }
 
 void PlayerData::SwapInventoryItems(InventoryData* inventory1, int slot1, InventoryData* inventory2, int slot2) {
-  if (!inventory1 || !inventory2) return;
-  const InventoryItemData* e1 = inventory1->GetItem(slot1);
-  const InventoryItemData* e2 = inventory2->GetItem(slot2);
-  if (IsBag(e1) && inventory2->type == InventoryType::Bag) return;
-  if (IsBag(e2) && inventory1->type == InventoryType::Bag) return;
-  std::optional<InventoryItemData> a, b;
-  if (e1) a = *e1;
-  if (e2) b = *e2;
-  inventory1->items.erase(slot1);
-  inventory2->items.erase(slot2);
-  if (b) inventory1->items[slot1] = std::move(*b);
-  if (a) inventory2->items[slot2] = std::move(*a);
+  InventoryData::SwapInventoryItems(inventory1, slot1, inventory2, slot2);
 }
 
 void PlayerData::CombineInventoryItems(InventoryData* inventory1, int slot1, InventoryData* inventory2, int slot2) {
-  if (!inventory1 || !inventory2) return;
-  const InventoryItemData* e1 = inventory1->GetItem(slot1);
-  const InventoryItemData* e2 = inventory2->GetItem(slot2);
-  if (!e1 || !e2 || e1->item_id != e2->item_id) return;
-  const InventoryItemData first = *e1;
-  inventory1->RemoveItemAt(slot1, first.quantity);
-  inventory2->AddItemAt(first.item_id, slot2, first.quantity, first.durability, first.uid);
+  InventoryData::CombineInventoryItems(inventory1, slot1, inventory2, slot2);
 }
 
 bool PlayerData::IsVersionValid() const { return version == ApplicationVersion(); }

@@ -1,5 +1,7 @@
 #include "core/TheGame.h"
 
+#include "data/GameData.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -60,13 +62,14 @@ std::vector<std::string> KeysOfScene(const M& records, const std::string& scene)
   return uids;
 }
 
-// The authored ratio of game time to real time.
-// TODO(merge): GameData::Get()->game_time_mult once the settings asset is in;
-// until then its default.
+// Game seconds per real second when a scene has no game settings asset.
 constexpr float kDefaultGameTimeMult = 24.f;
 }  // namespace
 
-float TheGame::GameTimeMult() { return kDefaultGameTimeMult; }
+float TheGame::GameTimeMult() {
+  const GameData* data = GameData::Get();
+  return data ? data->game_time_mult : kDefaultGameTimeMult;
+}
 
 // ---- registry of restorers -------------------------------------------------------
 

@@ -1,5 +1,7 @@
 #include "data/TheData.h"
 
+#include "core/TheGame.h"
+
 #include <string_view>
 
 #include "data/AssetData.h"
@@ -57,7 +59,7 @@ void TheData::Awake() {
   LoadRegistries(load_folder);
   if (!assets) return;
   engine::Scene& s = *scene();
-  const bool mobile = is_mobile && is_mobile();
+  const bool mobile = TheGame::IsMobile();
   InstantiateUnlessPresent(s, mobile ? assets->ui_canvas_mobile : assets->ui_canvas, kUIControllerType);
   InstantiateUnlessPresent(s, assets->audio_manager, kAudioControllerType);
   InstantiateUnlessPresent(s, assets->action_selector, kActionSelectorType);

@@ -35,10 +35,6 @@ class TheData : public engine::Component {
   // Every registry, in the order later kinds may rely on.
   static void LoadRegistries(const std::string& folder = "");
 
-  // Answers whether the touch interface is wanted. The game controller
-  // sets it; unset means the desktop interface.
-  static inline bool (*is_mobile)() = nullptr;
-
   // The shared objects are recognised by the class of their controller
   // component, so a scene that already has one gets no second copy.
   static constexpr const char* kUIControllerType = "TheUI";

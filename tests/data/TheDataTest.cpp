@@ -9,6 +9,7 @@
 #include "data/GameData.h"
 #include "data/ItemData.h"
 #include "data/SpawnData.h"
+#include "core/TheGame.h"
 #include "data/TheData.h"
 #include "engine/content/AssetDatabase.h"
 #include "engine/content/Template.h"
@@ -58,7 +59,7 @@ class TheDataTest : public test::EngineTest {
     scene_ = engine::SceneManager::CreateScene("game");
   }
   void TearDown() override {
-    TheData::is_mobile = nullptr;
+    TheGame::SetMobile(false);
     EngineTest::TearDown();
   }
   engine::GameObject* Spawn() {
@@ -93,7 +94,7 @@ TEST_F(TheDataTest, CreationLoadsTheRegistriesFromItsFolderAndPlacesTheSharedObj
 }
 
 TEST_F(TheDataTest, TouchInterfaceWhenTheGameRunsOnAPhone) {
-  TheData::is_mobile = [] { return true; };
+  TheGame::SetMobile(true);
   Spawn();
   EXPECT_EQ(Count("desktop_ui"), 0);
   EXPECT_EQ(Count("touch_ui"), 1);
