@@ -39,6 +39,7 @@ struct State {
   std::map<SDL_FingerID, int> sdl_fingers;  // SDL finger -> our small id
 
   std::array<PadState, Input::kMaxGamepads> pads{};
+  uint64_t frame = 0;
 };
 
 State& S() {
@@ -130,6 +131,7 @@ void OpenController(int device_index) {
 
 void Input::BeginFrame() {
   State& s = S();
+  ++s.frame;
   for (uint8_t& k : s.keys) k &= kHeld;
   for (uint8_t& b : s.buttons) b &= kHeld;
   for (PadState& p : s.pads)
@@ -149,8 +151,10 @@ void Input::Reset() {
   for (PadState& p : s.pads)
     if (p.controller) SDL_GameControllerClose(p.controller);
   Vec2 screen = s.screen;
+  uint64_t frame = s.frame;
   s = State{};
   s.screen = screen;
+  s.frame = frame + 1;
 }
 
 void Input::HandleEvent(const SDL_Event& e) {
@@ -242,6 +246,8 @@ void Input::HandleEvent(const SDL_Event& e) {
       break;
   }
 }
+
+uint64_t Input::frame() { return S().frame; }
 
 // ---- screen -------------------------------------------------------------------
 

@@ -9,6 +9,7 @@
 // y up, so that drags and stick deflections read "x right, y up".
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -47,6 +48,8 @@ class Input {
   static void HandleEvent(const SDL_Event& event);
   // Everything released and cleared (tests, scene resets).
   static void Reset();
+  // Counts BeginFrame calls: lets per-frame readers act once per input frame.
+  static uint64_t frame();
 
   // ---- screen ----
   static Vec2 screen_size();
