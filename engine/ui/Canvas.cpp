@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "engine/input/Input.h"
 #include "engine/ui/CanvasGroup.h"
@@ -82,19 +84,69 @@ bool Canvas::RaycastPlane(Vec2 screen, Vec2& canvas_point, float& distance) cons
 
 namespace {
 
+// What a component is to the UI walk. Looked up by its dynamic type once and
+// cached: the walk runs for every pointer query, and failed dynamic_casts
+// over every component of every object cost more than the layout itself.
+enum class UIKind : uint8_t { None, Rect, Canvas, Group, Graphic };
+
+UIKind KindOf(const Component* c) {
+  static std::unordered_map<const std::type_info*, UIKind> cache;
+  const std::type_info* type = &typeid(*c);
+  auto it = cache.find(type);
+  if (it != cache.end()) return it->second;
+  UIKind kind = UIKind::None;
+  if (dynamic_cast<const RectTransform*>(c))
+    kind = UIKind::Rect;
+  else if (dynamic_cast<const Canvas*>(c))
+    kind = UIKind::Canvas;
+  else if (dynamic_cast<const CanvasGroup*>(c))
+    kind = UIKind::Group;
+  else if (dynamic_cast<const Graphic*>(c))
+    kind = UIKind::Graphic;
+  cache.emplace(type, kind);
+  return kind;
+}
+
+// The UI parts of one object, in one pass over its components.
+struct NodeParts {
+  const RectTransform* rect = nullptr;
+  bool nested_canvas = false;
+  bool has_graphic = false;
+  CanvasGroup::State state;
+};
+
+NodeParts Parts(const GameObject* go, const CanvasGroup::State& above) {
+  NodeParts p;
+  p.state = above;
+  for (const auto& c : go->components()) {
+    switch (KindOf(c.get())) {
+      case UIKind::Rect:
+        if (!p.rect) p.rect = static_cast<const RectTransform*>(c.get());
+        break;
+      case UIKind::Canvas:
+        p.nested_canvas = p.nested_canvas || c->enabled();
+        break;
+      case UIKind::Group:
+        if (c->enabled()) p.state = static_cast<const CanvasGroup*>(c.get())->Combine(p.state);
+        break;
+      case UIKind::Graphic:
+        p.has_graphic = true;
+        break;
+      case UIKind::None:
+        break;
+    }
+  }
+  return p;
+}
+
 void AddGraphics(const GameObject* go, const Affine2& map, const UIRect& rect, const CanvasGroup::State& st,
                  std::vector<UIElement>& out) {
   for (const auto& c : go->components()) {
-    auto* g = dynamic_cast<Graphic*>(c.get());
-    if (!g || !g->IsActiveAndEnabled()) continue;
+    if (KindOf(c.get()) != UIKind::Graphic) continue;
+    auto* g = static_cast<Graphic*>(c.get());
+    if (!g->IsActiveAndEnabled()) continue;
     out.push_back({g, map, rect, st.alpha, st.interactable, st.blocks_raycasts});
   }
-}
-
-CanvasGroup::State ApplyGroups(const GameObject* go, CanvasGroup::State st) {
-  for (const CanvasGroup* g : go->GetComponents<CanvasGroup>())
-    if (g->enabled()) st = g->Combine(st);
-  return st;
 }
 
 void Walk(const GameObject* go, const Affine2& map, const UIRect& rect, const CanvasGroup::State& st,
@@ -102,13 +154,13 @@ void Walk(const GameObject* go, const Affine2& map, const UIRect& rect, const Ca
   for (Transform* child : go->transform()->children()) {
     const GameObject* c = child->gameObject();
     if (!c->IsActiveInHierarchy() || c->IsDestroying()) continue;
-    if (const Canvas* nested = c->GetComponent<Canvas>(); nested && nested->enabled()) continue;  // draws itself
+    NodeParts parts = Parts(c, st);
+    if (parts.nested_canvas) continue;  // draws itself
     Affine2 cm = map;
     UIRect cr = rect;
-    if (const RectTransform* rt = c->GetComponent<RectTransform>()) rt->Layout(map, rect, cm, cr);
-    CanvasGroup::State cs = ApplyGroups(c, st);
-    AddGraphics(c, cm, cr, cs, out);
-    Walk(c, cm, cr, cs, out);
+    if (parts.rect) parts.rect->Layout(map, rect, cm, cr);
+    if (parts.has_graphic) AddGraphics(c, cm, cr, parts.state, out);
+    Walk(c, cm, cr, parts.state, out);
   }
 }
 
@@ -117,7 +169,7 @@ void Walk(const GameObject* go, const Affine2& map, const UIRect& rect, const Ca
 void Canvas::CollectElements(std::vector<UIElement>& out) const {
   const GameObject* root = gameObject();
   if (!root || !root->IsActiveInHierarchy()) return;
-  CanvasGroup::State st = CanvasGroup::Resolve(root);
+  const CanvasGroup::State st = CanvasGroup::Resolve(root);
   const UIRect rect = GetRect();
   AddGraphics(root, Affine2{}, rect, st, out);
   Walk(root, Affine2{}, rect, st, out);

@@ -43,7 +43,7 @@ std::vector<UIRaycastHit> EventSystem::RaycastAll(Vec2 screen) {
   };
   std::vector<CanvasHits> found;
   Scene* scene = SceneManager::GetCurrentScene();
-  std::vector<UIElement> elements;
+  static std::vector<UIElement> elements;  // reused: queries run many times a frame
   const auto& all = Canvas::GetAll();
   for (size_t ci = 0; ci < all.size(); ++ci) {
     Canvas* cv = all[ci];

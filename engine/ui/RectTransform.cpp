@@ -1,5 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
+#include <cmath>
+
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 
@@ -57,10 +59,20 @@ void RectTransform::Layout(const Affine2& parent_map, const UIRect& parent_rect,
   float angle = 0.f;
   Vec2 scale{1.f};
   if (t) {
-    angle = EulerAngles(t->local_rotation()).z;
+    const Quat& q = t->local_rotation();
+    // UI elements mostly turn about z only, if at all: skip the general conversion.
+    if (q.x == 0.f && q.y == 0.f)
+      angle = q.z == 0.f ? 0.f : 2.f * std::atan2(q.z, q.w) * kRad2Deg;
+    else
+      angle = EulerAngles(q).z;
     scale = Vec2(t->local_scale().x, t->local_scale().y);
   }
-  map = parent_map * Affine2::TRS(pos, angle, scale);
+  if (angle == 0.f) {
+    Affine2 local{{scale.x, 0.f}, {0.f, scale.y}, pos};
+    map = parent_map * local;
+  } else {
+    map = parent_map * Affine2::TRS(pos, angle, scale);
+  }
 }
 
 void RectTransform::ParentLayout(Affine2& map, UIRect& rect) const { ParentOf(gameObject(), map, rect); }
