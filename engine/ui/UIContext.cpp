@@ -21,6 +21,7 @@ namespace {
 
 struct ContextState {
   bool initialized = false;
+  ImGuiContext* context = nullptr;  // the context the fonts were set up for
   bool owns_context = false;
   bool in_frame = false;
   ImFont* ui = nullptr;
@@ -50,7 +51,9 @@ const ImWchar kGlyphRanges[] = {
 
 bool UIContext::Init() {
   ContextState& c = C();
-  if (c.initialized && ImGui::GetCurrentContext()) return c.ui != nullptr;
+  if (c.initialized && c.context && ImGui::GetCurrentContext() == c.context) return c.ui != nullptr;
+  // Another context became current (the renderer made its own): set that one up.
+  if (ImGui::GetCurrentContext() != c.context) c = ContextState{};
   if (!ImGui::GetCurrentContext()) {
     ImGui::CreateContext();
     c.owns_context = true;
@@ -61,6 +64,7 @@ bool UIContext::Init() {
   ImGuiIO& io = ImGui::GetIO();
   io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
   c.initialized = true;
+  c.context = ImGui::GetCurrentContext();
   bool ok = true;
   if (io.Fonts->Locked || io.Fonts->IsBuilt()) {
     // The renderer already built its atlas; draw with what it holds.
@@ -87,12 +91,12 @@ bool UIContext::Init() {
   return ok && c.ui;
 }
 
-bool UIContext::initialized() { return C().initialized && ImGui::GetCurrentContext(); }
+bool UIContext::initialized() { return C().initialized && C().context && ImGui::GetCurrentContext() == C().context; }
 
 void UIContext::Shutdown() {
   ContextState& c = C();
-  if (c.in_frame && ImGui::GetCurrentContext()) ImGui::EndFrame();
-  if (c.owns_context && ImGui::GetCurrentContext()) ImGui::DestroyContext();
+  if (c.in_frame && c.context && ImGui::GetCurrentContext() == c.context) ImGui::EndFrame();
+  if (c.owns_context && c.context && ImGui::GetCurrentContext() == c.context) ImGui::DestroyContext(c.context);
   c = ContextState{};
 }
 

@@ -2,7 +2,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
+
+#include <SDL2/SDL.h>
 
 #include "TestUtil.h"
 #include "engine/audio/AudioClip.h"
@@ -236,4 +239,22 @@ TEST_F(AudioTest, SourcesPlacedInTheWorldFadeWithDistanceAndPan) {
     EXPECT_NEAR(out[1], c.right, 1e-4f);
     s->Stop();
   }
+}
+
+TEST_F(AudioTest, SdlDeviceIsFedFromTheMainThread) {
+  // SDL's dummy driver plays nothing but takes queued sound like a real one.
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  if (!AudioMixer::Main().OpenDevice()) GTEST_SKIP() << "no SDL audio driver: " << SDL_GetError();
+  EXPECT_TRUE(AudioMixer::Main().has_device());
+  AudioSource* s = Source("Music", Constant("hum", 0.5f, 1.f));
+  s->Play();
+  StepFrames(1);
+  const int64_t target = static_cast<int64_t>(AudioMixer::Main().device_latency * AudioClip::kSampleRate);
+  EXPECT_EQ(AudioMixer::Main().mixed_frames(), target);  // the queue is topped up to the latency
+  EXPECT_NEAR(s->time(), static_cast<float>(target) / AudioClip::kSampleRate, 1e-4f);
+  EXPECT_FLOAT_EQ(AudioMixer::Main().last_peak(), 0.5f);
+  AudioMixer::Main().CloseDevice();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  ::unsetenv("SDL_AUDIODRIVER");
+  EXPECT_FALSE(AudioMixer::Main().has_device());
 }

@@ -292,3 +292,25 @@ TEST_F(UIDrawTest, DemoLayoutTemplateLoadsAndAScenePlacesIt) {
   ASSERT_TRUE(data);
   EXPECT_GT(data->TotalVtxCount, 500);
 }
+
+TEST_F(UIDrawTest, UsesTheContextTheRendererMadeAndLeavesItAlive) {
+  UIContext::Shutdown();
+  ImGuiContext* theirs = ImGui::CreateContext();
+  ImGui::GetIO().Fonts->AddFontDefault();
+  ASSERT_TRUE(UIContext::Init());
+  EXPECT_EQ(ImGui::GetCurrentContext(), theirs);
+  EXPECT_EQ(ImGui::GetIO().Fonts->Fonts.Size, 3);  // theirs plus the UI and inspector sizes
+  EXPECT_FLOAT_EQ(UIContext::ui_font()->FontSize, UIContext::kFontPixels);
+  EXPECT_TRUE(ImGui::GetIO().Fonts->IsBuilt());  // ready for the renderer to upload
+  ImDrawData* data = UIContext::RenderFrame(scene(), 1.f / 60.f);
+  EXPECT_TRUE(data && data->Valid);
+  UIContext::Shutdown();
+  EXPECT_EQ(ImGui::GetCurrentContext(), theirs);
+
+  // An atlas the renderer already built is used as it is.
+  ASSERT_TRUE(UIContext::Init());
+  EXPECT_EQ(ImGui::GetIO().Fonts->Fonts.Size, 3);
+  EXPECT_EQ(UIContext::ui_font(), ImGui::GetIO().Fonts->Fonts[0]);
+  UIContext::Shutdown();
+  ImGui::DestroyContext(theirs);
+}
