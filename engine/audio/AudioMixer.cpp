@@ -117,14 +117,15 @@ void AudioMixer::Mix(float* out, int frames) {
   std::stable_sort(order.begin(), order.end(),
                    [](const AudioSource* a, const AudioSource* b) { return a->priority < b->priority; });
 
-  const float master = std::clamp(AudioListener::volume, 0.f, 1.f);
+  auto unit = [](float v) { return v > 0.f ? std::min(v, 1.f) : 0.f; };  // NaN is silence
+  const float master = unit(AudioListener::volume);
   int voices = 0;
   for (AudioSource* s : order) {
     const bool audible = voices < max_voices && !s->mute;
     ++voices;
     const double step = std::max(0.f, s->pitch);
     Gains g = audible ? Spatial(*s) : Gains{};
-    const float base = std::clamp(s->volume, 0.f, 1.f) * master;
+    const float base = unit(s->volume) * master;
 
     if (s->playing_ && !s->paused_ && s->clip) {
       const std::vector<float>& data = s->clip->samples();
@@ -153,7 +154,7 @@ void AudioMixer::Mix(float* out, int frames) {
       const std::vector<float>& data = shot.clip->samples();
       for (int i = 0; i < frames && shot.position < static_cast<double>(data.size()); ++i) {
         if (audible) {
-          float v = SampleAt(data, shot.position) * base * shot.volume;
+          float v = SampleAt(data, shot.position) * base * unit(shot.volume);
           out[2 * i] += v * g.left;
           out[2 * i + 1] += v * g.right;
         }

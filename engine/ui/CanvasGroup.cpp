@@ -6,9 +6,13 @@ namespace engine {
 
 KESTRIN_REFLECT_IMPL(CanvasGroup)
 
-float CanvasGroup::alpha() const { return std::clamp(alpha_, 0.f, 1.f); }
+namespace {
+float Unit(float v) { return v > 0.f ? std::min(v, 1.f) : 0.f; }  // NaN reads as 0
+}  // namespace
 
-void CanvasGroup::SetAlpha(float alpha) { alpha_ = std::clamp(alpha, 0.f, 1.f); }
+float CanvasGroup::alpha() const { return Unit(alpha_); }
+
+void CanvasGroup::SetAlpha(float alpha) { alpha_ = Unit(alpha); }
 
 CanvasGroup::State CanvasGroup::Combine(const State& above) const {
   State s = ignore_parent_groups ? State{} : above;

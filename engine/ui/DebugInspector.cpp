@@ -27,7 +27,8 @@ void DrawJson(const std::string& key, const Json& j) {
     }
     return;
   }
-  ImGui::Text("%s: %s", key.c_str(), j.dump().c_str());
+  // Saved text may hold bytes that are not UTF-8; show them replaced rather than fail.
+  ImGui::Text("%s: %s", key.c_str(), j.dump(-1, ' ', false, Json::error_handler_t::replace).c_str());
 }
 
 void DrawNode(GameObject* obj) {

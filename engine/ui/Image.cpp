@@ -88,8 +88,7 @@ float TriangleArea(const UITriangle& t) {
 
 void Image::ClipToFill(const std::vector<UITriangle>& shape, FillMethod method, int origin, float amount,
                        bool clockwise, std::vector<UITriangle>& out) {
-  amount = std::clamp(amount, 0.f, 1.f);
-  if (amount <= 0.f) return;
+  if (!(amount > 0.f)) return;  // also NaN, as from 0 / 0 hit points
   if (amount >= 1.f) {
     out.insert(out.end(), shape.begin(), shape.end());
     return;

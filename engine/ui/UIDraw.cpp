@@ -7,7 +7,7 @@
 namespace engine {
 
 ImU32 ToImColor(const Color& c) {
-  auto b = [](float v) { return static_cast<int>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
+  auto b = [](float v) { return v > 0.f ? static_cast<int>(std::min(v, 1.f) * 255.f + 0.5f) : 0; };
   return IM_COL32(b(c.r), b(c.g), b(c.b), b(c.a));
 }
 

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <cfloat>
+#include <cmath>
 
 #include "UITestUtil.h"
 #include "engine/content/AssetDatabase.h"
@@ -85,6 +86,8 @@ TEST_F(UIDrawTest, RadialFillSweepsFromItsOriginInEitherDirection) {
       {"three quarters clockwise from the right", FillMethod::Radial360, fill_origin::Right360, 0.75f, true, 0.75f,
        {5.f / 12.f, 5.f / 12.f}},
       {"nothing", FillMethod::Radial360, fill_origin::Top360, 0.f, true, 0.f, {0.f, 0.f}},
+      {"not a number (0 of 0 hit points)", FillMethod::Horizontal, fill_origin::Left, std::nanf(""), true, 0.f,
+       {0.f, 0.f}},
       {"everything", FillMethod::Radial360, fill_origin::Top360, 1.f, true, 1.f, {0.5f, 0.5f}},
       {"corner half clockwise", FillMethod::Radial90, fill_origin::BottomLeft90, 0.5f, true, 0.5f,
        {third, 2.f * third}},

@@ -2,6 +2,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <cmath>
+
 #include "UITestUtil.h"
 
 using namespace engine;
@@ -134,6 +136,9 @@ TEST_F(UILayoutTest, CanvasGroupsMultiplyAlphaAndCombineFlags) {
   // A fade never leaves 0..1; a group can cut itself off from its parents.
   outer->SetAlpha(outer->alpha() + 4.f);
   EXPECT_FLOAT_EQ(outer->alpha(), 1.f);
+  inner->SetAlpha(std::nanf(""));
+  EXPECT_FLOAT_EQ(inner->alpha(), 0.f);
+  inner->SetAlpha(0.5f);
   inner->ignore_parent_groups = true;
   elements.clear();
   canvas->CollectElements(elements);
