@@ -118,15 +118,15 @@ void AudioClip::Synthesize() {
 }
 
 std::unique_ptr<AudioClip> AudioClip::LoadWav(const std::filesystem::path& file, std::string* error) {
-  SDL_AudioSpec spec;
+  SDL_AudioSpec wav;
   Uint8* buffer = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV(file.string().c_str(), &spec, &buffer, &length)) {
+  if (!SDL_LoadWAV(file.string().c_str(), &wav, &buffer, &length)) {
     if (error) *error = std::string("cannot read the sound: ") + SDL_GetError();
     return nullptr;
   }
   SDL_AudioCVT cvt;
-  int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, kSampleRate);
+  int built = SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_F32SYS, 1, kSampleRate);
   if (built < 0) {
     SDL_FreeWAV(buffer);
     if (error) *error = std::string("cannot convert the sound: ") + SDL_GetError();
