@@ -1,0 +1,36 @@
+#pragma once
+// The F1 debug window: the scene tree, the selected object's components with
+// their fields (through reflection), and the current saved state.
+
+#include <functional>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/input/KeyCode.h"
+#include "engine/scene/Object.h"
+
+namespace engine {
+
+class Component;
+class GameObject;
+class Scene;
+
+class DebugInspector {
+ public:
+  static inline bool visible = false;
+  static inline KeyCode toggle_key = KeyCode::F1;
+  // The current saved state as JSON; set by the game (none: the tab says so).
+  static inline std::function<nlohmann::json()> saved_state;
+
+  // Draws the window into the current UI frame.
+  static void Draw(Scene* scene);
+
+  static void Select(GameObject* obj);
+  static GameObject* selected();
+
+  // What the window shows, as data.
+  static nlohmann::json DescribeComponent(const Component& component);
+  static nlohmann::json DescribeObject(const GameObject& obj);
+};
+
+}  // namespace engine

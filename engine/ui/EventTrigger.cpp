@@ -1,0 +1,7 @@
+#include "engine/ui/EventTrigger.h"
+
+namespace engine {
+
+KESTRIN_REFLECT_IMPL(EventTrigger)
+
+}  // namespace engine

@@ -1,0 +1,7 @@
+#include "engine/ui/Sprite.h"
+
+namespace engine {
+
+KESTRIN_REFLECT_IMPL(Sprite)
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+#pragma once
+// A picture for UI images: part of a texture, named by the texture asset's
+// name and a pixel rectangle, or an icon drawn from a shape and a glyph so
+// that content needs no image files:
+//
+//   {"kind": "Sprite", "name": "icon_stone", "shape": "Circle",
+//    "color": "#8a8d91", "glyph": "\u25c6", "glyph_color": "#ffffff"}
+
+#include <string>
+
+#include "engine/content/Asset.h"
+#include "engine/core/Color.h"
+
+namespace engine {
+
+enum class SpriteShape { Rect = 0, RoundedRect = 1, Circle = 2, None = 3 };
+KESTRIN_ENUM_NAMES(SpriteShape, {"Rect", 0}, {"RoundedRect", 1}, {"Circle", 2}, {"None", 3})
+
+class Sprite : public Asset {
+  KESTRIN_REFLECT(Sprite)
+
+ public:
+  // A textured sprite.
+  std::string texture;  // name of the texture asset
+  Vec4 rect{0.f};       // x, y, width, height in pixels from the image's top-left; zero: all of it
+  // A drawn sprite (no texture): the shape in `color` with the glyph over it.
+  SpriteShape shape = SpriteShape::Rect;
+  Color color = Color::White();
+  float corner_radius = 0.2f;  // of the shorter side, rounded rectangles
+  std::string glyph;           // UTF-8 text centred on the shape
+  Color glyph_color = Color::Black();
+  float glyph_scale = 0.7f;    // glyph height as a fraction of the shorter side
+
+  template <class V>
+  void Fields(V& v) {
+    Asset::Fields(v);
+    v("texture", texture);
+    v("rect", rect);
+    v("shape", shape);
+    v("color", color);
+    v("corner_radius", corner_radius);
+    v("glyph", glyph);
+    v("glyph_color", glyph_color);
+    v("glyph_scale", glyph_scale);
+  }
+
+  bool is_textured() const { return !texture.empty(); }
+};
+
+}  // namespace engine

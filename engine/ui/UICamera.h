@@ -1,0 +1,30 @@
+#pragma once
+// What the UI needs to know of the game camera: world-space canvases are
+// drawn and hit through it, and world points are converted to canvas points
+// with it. The renderer sets `provider` to describe its current camera; with
+// no provider (tests, headless runs) world-space canvases are skipped.
+
+#include <functional>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+struct CameraView {
+  Mat4 view_projection{1.f};  // world -> clip space (OpenGL conventions)
+  Vec3 position{0.f};
+};
+
+class UICamera {
+ public:
+  static inline std::function<bool(CameraView&)> provider;
+
+  static bool Get(CameraView& view);
+  // World point -> screen pixels (bottom-left origin, Input::screen_size());
+  // false when the point is behind the camera.
+  static bool WorldToScreen(const Vec3& world, Vec2& screen);
+  // The ray from the camera through a screen point.
+  static bool ScreenRay(Vec2 screen, Vec3& origin, Vec3& direction);
+};
+
+}  // namespace engine
