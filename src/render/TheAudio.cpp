@@ -1,5 +1,7 @@
 #include "render/TheAudio.h"
 
+#include "core/PlayerData.h"
+
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
@@ -20,11 +22,16 @@ engine::AudioSource* Live(const std::map<std::string, engine::Ref<engine::AudioS
 }
 }  // namespace
 
-// The one place that reads the volumes of the current save. Until the saved
-// state is part of the build it reads `stand_in_volumes`; wired up, it
-// returns PlayerData::Get()'s master_volume, music_volume and sfx_volume, or
-// none when no PlayerData is current.
-std::optional<SavedVolumes> TheAudio::GetSavedVolumes() { return stand_in_volumes; }
+// The one place that reads the volumes of the current save.
+std::optional<SavedVolumes> TheAudio::GetSavedVolumes() {
+  const PlayerData* pdata = PlayerData::Get();
+  if (!pdata) return std::nullopt;
+  SavedVolumes v;
+  v.master_volume = pdata->master_volume;
+  v.music_volume = pdata->music_volume;
+  v.sfx_volume = pdata->sfx_volume;
+  return v;
+}
 
 TheAudio* TheAudio::Get() { return instance_; }
 

@@ -42,9 +42,6 @@ class TheAudio : public engine::Component {
 
   // Volumes of the current save; none when no save is loaded.
   static std::optional<SavedVolumes> GetSavedVolumes();
-  // Stand-in for the current save until the saved state is wired in (tests
-  // set it; see GetSavedVolumes).
-  static inline std::optional<SavedVolumes> stand_in_volumes;
 
   void PlaySFX(const std::string& channel, engine::AudioClip* sound, float vol = 0.8f, bool priority = true);
   void PlayMusic(const std::string& channel, engine::AudioClip* music, float vol = 0.4f, bool loop = true);

@@ -8,11 +8,14 @@
 #include "engine/content/AssetDatabase.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
+#include "core/PlayerData.h"
 #include "render/PlayAudioAnim.h"
+#include "core/PlayerData.h"
 #include "render/TheAudio.h"
 
 using namespace engine;
 using Kestrin::PlayAudioAnim;
+using Kestrin::PlayerData;
 using Kestrin::SavedVolumes;
 using Kestrin::TheAudio;
 
@@ -23,7 +26,7 @@ class TheAudioTest : public test::EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     AudioMixer::Main().Reset();
-    TheAudio::stand_in_volumes.reset();
+    PlayerData::Unload();
     SceneManager::CreateScene("audio");
     hit = Clip("hit", 0.5f);
     chop = Clip("chop", 0.5f);
@@ -36,7 +39,7 @@ class TheAudioTest : public test::EngineTest {
   void TearDown() override {
     SceneManager::Unload();
     AudioMixer::Main().Reset();
-    TheAudio::stand_in_volumes.reset();
+    PlayerData::Unload();
     EngineTest::TearDown();
   }
 
@@ -48,11 +51,10 @@ class TheAudioTest : public test::EngineTest {
   }
 
   static void SetSave(float master, float music, float sfx) {
-    SavedVolumes v;
-    v.master_volume = master;
-    v.music_volume = music;
-    v.sfx_volume = sfx;
-    TheAudio::stand_in_volumes = v;
+    PlayerData* pdata = PlayerData::Get() ? PlayerData::Get() : PlayerData::NewGame("audio");
+    pdata->master_volume = master;
+    pdata->music_volume = music;
+    pdata->sfx_volume = sfx;
   }
 
   AudioClip *hit = nullptr, *chop = nullptr, *theme = nullptr, *night = nullptr;
@@ -186,7 +188,7 @@ TEST_F(TheAudioTest, VolumesComeFromTheCurrentSave) {
   EXPECT_FLOAT_EQ(TheAudio::Get()->GetChannel("UI")->volume, 0.5f * 0.75f);
 
   // The sound toggle of the pause menu: master to 0, then a refresh.
-  TheAudio::stand_in_volumes->master_volume = 0.f;
+  PlayerData::Get()->master_volume = 0.f;
   TheAudio::Get()->RefreshVolume();
   EXPECT_FLOAT_EQ(AudioListener::volume, 0.f);
   StepFrames(1);
