@@ -1,0 +1,218 @@
+#include "Autoplay.h"
+
+#include <sstream>
+
+#include "engine/core/Files.h"
+#include "engine/core/Strings.h"
+#include "engine/input/Input.h"
+#include "engine/scene/GameObject.h"
+
+namespace kestrin_app {
+
+namespace {
+using engine::Input;
+using engine::KeyCode;
+
+struct Verb {
+  const char* name;
+  size_t min_args, max_args;
+};
+constexpr Verb kVerbs[] = {
+    {"wait", 1, 1},       {"key", 1, 1},  {"hold", 2, 2}, {"point", 1, 3}, {"click", 0, 3}, {"hold_click", 1, 4},
+    {"wait_gone", 2, 2},  {"save", 1, 1}, {"load", 1, 1}, {"quit", 0, 0},
+};
+
+bool Seconds(const std::string& text, float& out) {
+  double d;
+  if (!engine::ParseFloat(text, d) || d < 0 || d > 3600) return false;
+  out = static_cast<float>(d);
+  return true;
+}
+
+// Three numbers make a world point; anything else names an object.
+bool WorldPoint(const std::vector<std::string>& words, engine::Vec3& out) {
+  if (words.size() != 3) return false;
+  double v[3];
+  for (int i = 0; i < 3; ++i)
+    if (!engine::ParseFloat(words[i], v[i])) return false;
+  out = engine::Vec3(static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]));
+  return true;
+}
+
+std::string JoinWords(const std::vector<std::string>& words) { return engine::Join(words, " "); }
+}  // namespace
+
+bool Autoplay::Parse(const std::string& text, std::vector<Command>& out, std::string& error) {
+  out.clear();
+  std::istringstream in(text);
+  std::string raw;
+  int line = 0;
+  while (std::getline(in, raw)) {
+    ++line;
+    std::string_view body = raw;
+    if (size_t hash = body.find('#'); hash != std::string_view::npos) body = body.substr(0, hash);
+    std::istringstream words{std::string(engine::Trim(body))};
+    Command c;
+    c.line = line;
+    if (!(words >> c.verb)) continue;
+    for (std::string w; words >> w;) c.args.push_back(w);
+    const Verb* verb = nullptr;
+    for (const Verb& v : kVerbs)
+      if (c.verb == v.name) verb = &v;
+    auto fail = [&](const std::string& why) {
+      error = "line " + std::to_string(line) + ": " + why;
+      return false;
+    };
+    if (!verb) return fail("unknown command \"" + c.verb + "\"");
+    if (c.args.size() < verb->min_args || c.args.size() > verb->max_args)
+      return fail("\"" + c.verb + "\" takes " + std::to_string(verb->min_args) +
+                  (verb->max_args != verb->min_args ? " to " + std::to_string(verb->max_args) : "") + " argument(s)");
+    float s;
+    if ((c.verb == "wait" || c.verb == "hold_click") && !Seconds(c.args[0], s))
+      return fail("\"" + c.args[0] + "\" is not a number of seconds");
+    if (c.verb == "hold" && !Seconds(c.args[1], s)) return fail("\"" + c.args[1] + "\" is not a number of seconds");
+    if (c.verb == "wait_gone" && !Seconds(c.args[1], s))
+      return fail("\"" + c.args[1] + "\" is not a number of seconds");
+    if ((c.verb == "key" || c.verb == "hold") && engine::KeyCodeFromName(c.args[0]) == KeyCode::None)
+      return fail("unknown key \"" + c.args[0] + "\"");
+    if (c.verb == "point" && c.args.size() == 2) return fail("a world point needs three numbers");
+    out.push_back(std::move(c));
+  }
+  return true;
+}
+
+bool Autoplay::LoadFile(const std::string& path, std::string& error) {
+  std::string text;
+  if (!engine::files::ReadFile(path, text, &error)) return false;
+  std::vector<Command> commands;
+  if (!Parse(text, commands, error)) {
+    error = path + ": " + error;
+    return false;
+  }
+  SetCommands(std::move(commands));
+  return true;
+}
+
+void Autoplay::SetCommands(std::vector<Command> commands) {
+  commands_ = std::move(commands);
+  next_ = 0;
+  running_ = false;
+  failed_ = quit_ = false;
+  error_.clear();
+}
+
+void Autoplay::Fail(const Command& c, const std::string& reason) {
+  failed_ = true;
+  error_ = "line " + std::to_string(c.line) + " (" + c.verb + (c.args.empty() ? "" : " " + JoinWords(c.args)) +
+           "): " + reason;
+  ReleaseAll();
+}
+
+void Autoplay::ReleaseAll() {
+  if (held_key_) Input::InjectKeyUp(static_cast<KeyCode>(held_key_));
+  if (button_held_) Input::InjectMouseButton(0, false);
+  held_key_ = 0;
+  button_held_ = false;
+}
+
+bool Autoplay::PointAt(const Command& c, const std::vector<std::string>& target) {
+  engine::Vec3 world;
+  if (!WorldPoint(target, world)) {
+    const std::string name = JoinWords(target);
+    engine::GameObject* obj = find ? find(name) : nullptr;
+    if (!obj) {
+      Fail(c, "no object \"" + name + "\"");
+      return false;
+    }
+    world = obj->transform()->position();
+  }
+  engine::Vec2 screen;
+  if (!project || !project(world, screen)) {
+    Fail(c, "the point " + engine::ToString(world) + " is not on screen");
+    return false;
+  }
+  Input::InjectPointerMove(screen);
+  return true;
+}
+
+bool Autoplay::Start(const Command& c) {
+  elapsed_ = 0.f;
+  frames_ = 0;
+  if (c.verb == "key" || c.verb == "hold") {
+    KeyCode k = engine::KeyCodeFromName(c.args[0]);
+    Input::InjectKeyDown(k);
+    held_key_ = static_cast<int>(k);
+  } else if (c.verb == "point") {
+    return PointAt(c, c.args);
+  } else if (c.verb == "click") {
+    if (!c.args.empty() && !PointAt(c, c.args)) return false;
+    Input::InjectMouseButton(0, true);
+    button_held_ = true;
+  } else if (c.verb == "hold_click") {
+    std::vector<std::string> target(c.args.begin() + 1, c.args.end());
+    if (!target.empty() && !PointAt(c, target)) return false;
+    Input::InjectMouseButton(0, true);
+    button_held_ = true;
+  } else if (c.verb == "save") {
+    if (!save || !save(c.args[0])) {
+      Fail(c, "the game could not be saved");
+      return false;
+    }
+  } else if (c.verb == "load") {
+    if (!load || !load(c.args[0])) {
+      Fail(c, "no save named \"" + c.args[0] + "\" could be loaded");
+      return false;
+    }
+  } else if (c.verb == "quit") {
+    quit_ = true;
+  }
+  return true;
+}
+
+bool Autoplay::Continue(const Command& c, float dt) {
+  elapsed_ += dt;
+  ++frames_;
+  float seconds = 0.f;
+  if (c.verb == "wait") {
+    Seconds(c.args[0], seconds);
+    return elapsed_ + 1e-4f >= seconds;
+  }
+  if (c.verb == "key" || c.verb == "click") {
+    // Down for one frame, released on the next.
+    ReleaseAll();
+    return true;
+  }
+  if (c.verb == "hold" || c.verb == "hold_click") {
+    Seconds(c.verb == "hold" ? c.args[1] : c.args[0], seconds);
+    if (elapsed_ + 1e-4f < seconds) return false;
+    ReleaseAll();
+    return true;
+  }
+  if (c.verb == "wait_gone") {
+    Seconds(c.args[1], seconds);
+    engine::GameObject* obj = find ? find(c.args[0]) : nullptr;
+    if (!obj) return true;
+    if (elapsed_ >= seconds) Fail(c, "\"" + c.args[0] + "\" is still there after " + c.args[1] + " s");
+    return false;
+  }
+  return true;  // point, save, load, quit: done when started
+}
+
+void Autoplay::Frame(float dt) {
+  while (!failed_ && !quit_ && next_ < commands_.size()) {
+    const Command& c = commands_[next_];
+    if (!running_) {
+      if (!Start(c)) return;
+      running_ = true;
+      // Commands that take time resume on later frames; instant ones chain.
+      if (c.verb != "point" && c.verb != "save" && c.verb != "load" && c.verb != "quit") return;
+    } else if (!Continue(c, dt)) {
+      return;
+    }
+    if (failed_) return;
+    running_ = false;
+    ++next_;
+  }
+}
+
+}  // namespace kestrin_app

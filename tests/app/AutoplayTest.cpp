@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include "Autoplay.h"
+#include "TestUtil.h"
+#include "engine/input/Input.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+
+using kestrin_app::Autoplay;
+using engine::Input;
+using engine::KeyCode;
+
+namespace {
+class AutoplayTest : public test::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    Input::Reset();
+    engine::SceneManager::CreateScene("bot");
+  }
+  void TearDown() override {
+    Input::Reset();
+    EngineTest::TearDown();
+  }
+  void Load(const std::string& script) {
+    std::vector<Autoplay::Command> commands;
+    std::string error;
+    ASSERT_TRUE(Autoplay::Parse(script, commands, error)) << error;
+    bot.SetCommands(std::move(commands));
+    bot.find = [](const std::string& name) { return engine::SceneManager::GetCurrentScene()->Find(name); };
+    bot.project = [](const engine::Vec3& p, engine::Vec2& out) {
+      out = engine::Vec2(p.x * 10.f, p.z * 10.f);
+      return p.y >= 0.f;
+    };
+  }
+  // One frame as the game runs it.
+  void Frame() {
+    Input::BeginFrame();
+    bot.Frame(1.f / 60.f);
+  }
+  Autoplay bot;
+};
+}  // namespace
+
+TEST_F(AutoplayTest, BadScriptsNameTheLine) {
+  struct Case {
+    const char* script;
+    const char* error;
+  };
+  for (const Case& c : {Case{"wait 1\njump", "line 2: unknown command \"jump\""},
+                        Case{"# fine\n\nwait x", "line 3: \"x\" is not a number of seconds"},
+                        Case{"key flap", "line 1: unknown key \"flap\""},
+                        Case{"hold w", "line 1: \"hold\" takes 2 argument(s)"},
+                        Case{"point 1 2", "line 1: a world point needs three numbers"},
+                        Case{"quit now", "line 1: \"quit\" takes 0 argument(s)"}}) {
+    std::vector<Autoplay::Command> out;
+    std::string error;
+    EXPECT_FALSE(Autoplay::Parse(c.script, out, error)) << c.script;
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+TEST_F(AutoplayTest, KeysAreDownForOneFrameOrForTheHeldTime) {
+  Load("key space\nhold w 0.1\nquit");
+  Frame();
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::Space));
+  Frame();
+  EXPECT_FALSE(Input::GetKey(KeyCode::Space));
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::W));
+  int held = 0;
+  while (Input::GetKey(KeyCode::W) && held < 100) {
+    Frame();
+    ++held;
+  }
+  EXPECT_EQ(held, 6);  // 0.1 s at 60 frames a second
+  EXPECT_TRUE(bot.quit_requested());
+  EXPECT_FALSE(bot.failed());
+}
+
+TEST_F(AutoplayTest, ClickPointsAtTheObjectFirst) {
+  engine::GameObject* tree = engine::SceneManager::GetCurrentScene()->CreateObject("Tree");
+  tree->transform()->SetPosition(engine::Vec3(3, 0, 4));
+  Load("click Tree\nwait_gone Tree 1\nclick Tree");
+  Frame();
+  EXPECT_EQ(Input::mouse_position(), engine::Vec2(30, 40));
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));
+  Frame();
+  EXPECT_FALSE(Input::GetMouseButton(0));
+  engine::Destroy(tree);
+  StepFrames(1);
+  Frame();
+  Frame();
+  ASSERT_TRUE(bot.failed());
+  EXPECT_EQ(bot.error(), "line 3 (click Tree): no object \"Tree\"");
+  EXPECT_FALSE(Input::GetMouseButton(0));
+}
+
+TEST_F(AutoplayTest, WaitingTooLongFails) {
+  engine::SceneManager::GetCurrentScene()->CreateObject("Rock");
+  Load("wait_gone Rock 0.5\npoint 1 -1 1");
+  for (int i = 0; i < 40 && !bot.failed(); ++i) Frame();
+  EXPECT_EQ(bot.error(), "line 1 (wait_gone Rock 0.5): \"Rock\" is still there after 0.5 s");
+}
