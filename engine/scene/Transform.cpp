@@ -8,6 +8,7 @@ namespace engine {
 
 void Transform::MarkDirty() {
   ++change_count_;
+  ++global_change_count_;
   dirty_ = true;
   for (Transform* c : children_) c->MarkDirty();
 }

@@ -71,6 +71,9 @@ class Transform {
 
   // Bumped whenever the world pose changes; lets physics notice moves.
   uint32_t change_count() const { return change_count_; }
+  // Bumped whenever any transform changes; lets queries skip the scan for
+  // moved objects when nothing moved at all.
+  static uint64_t global_change_count() { return global_change_count_; }
 
  private:
   friend class GameObject;
@@ -88,6 +91,7 @@ class Transform {
   mutable Quat world_rotation_ = QuatIdentity();
   mutable bool dirty_ = false;
   uint32_t change_count_ = 0;
+  static inline uint64_t global_change_count_ = 0;
 };
 
 }  // namespace engine

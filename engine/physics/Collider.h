@@ -1,0 +1,89 @@
+#pragma once
+// Base of the collider kinds. A collider takes part in physics while it is
+// enabled on an active object: it registers with its scene's PhysicsWorld in
+// OnEnable and leaves it in OnDisable, so disabled colliders and inactive
+// objects are out of every query. Its collision layer is its object's layer.
+// A collider under a Rigidbody (on the body's object or a child of it) moves
+// with that body; any other collider is static.
+
+#include <memory>
+
+#include "engine/content/Reflect.h"
+#include "engine/physics/Bounds.h"
+#include "engine/scene/Component.h"
+
+class btCollisionShape;
+class btCollisionObject;
+
+namespace engine {
+
+class PhysicsWorld;
+class Rigidbody;
+
+class Collider : public Component {
+ public:
+  Collider();
+  ~Collider() override;
+
+  bool is_trigger() const { return is_trigger_; }
+  void SetTrigger(bool trigger);
+
+  // The body this collider moves with, or null for a static collider.
+  Rigidbody* attached_rigidbody() const { return body_; }
+  int layer() const { return gameObject()->layer(); }
+
+  // World-space axis-aligned bounds of the shape, from the current transform.
+  Bounds bounds() const;
+  // The point of the collider closest to p; p itself when p is inside.
+  Vec3 ClosestPoint(const Vec3& p) const;
+  // The point of the bounds closest to p; p itself when p is inside them.
+  Vec3 ClosestPointOnBounds(const Vec3& p) const { return bounds().ClosestPoint(p); }
+
+  template <class V>
+  void Fields(V& v) {
+    v("is_trigger", is_trigger_);
+  }
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+  // Shape geometry, world-space pose of the shape (object pose plus the
+  // scaled centre offset) and the scale the shape was built for.
+  struct Pose {
+    Vec3 position{0.f};
+    Quat rotation = QuatIdentity();
+    Vec3 scale{1.f};
+  };
+  Pose ShapePose() const;
+
+ protected:
+  // A new Bullet shape for this collider at the given world scale (the
+  // absolute lossy scale); the caller owns it.
+  virtual btCollisionShape* CreateShape(const Vec3& scale) const = 0;
+  // Centre of the shape in the object's local space.
+  virtual Vec3 LocalCenter() const { return vec3::zero; }
+  // Bounds and closest point in the shape's own frame (centred at the
+  // shape pose, unrotated), at the given scale.
+  virtual Bounds LocalBounds(const Quat& rotation, const Vec3& scale) const = 0;
+  virtual Vec3 ClosestPointLocal(const Vec3& p, const Vec3& scale) const = 0;
+  // Called by subclasses after a field that shapes the collider changed.
+  void ShapeChanged();
+
+  bool is_trigger_ = false;
+
+ private:
+  friend class PhysicsWorld;
+  friend class Rigidbody;
+
+  PhysicsWorld* world_ = nullptr;  // set while registered
+  Rigidbody* body_ = nullptr;
+  btCollisionShape* shape_ = nullptr;
+  btCollisionObject* query_object_ = nullptr;  // in the query world
+  btCollisionObject* static_object_ = nullptr; // in the simulation world (static solids)
+  Vec3 shape_scale_{1.f};
+  uint32_t synced_change_ = 0;
+  int index_ = -1;        // in the world's list
+  int body_child_ = -1;   // child of the body's compound shape, -1 when none
+};
+
+}  // namespace engine
