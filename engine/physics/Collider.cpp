@@ -1,5 +1,7 @@
 #include "engine/physics/Collider.h"
 
+#include <btBulletCollisionCommon.h>
+
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Scene.h"
 
@@ -25,6 +27,10 @@ void Collider::OnDisable() {
 
 void Collider::ShapeChanged() {
   if (world_) world_->RebuildCollider(this);
+}
+
+const btBroadphaseProxy* Collider::QueryProxy() const {
+  return query_object_ ? query_object_->getBroadphaseHandle() : nullptr;
 }
 
 Collider::Pose Collider::ShapePose() const {

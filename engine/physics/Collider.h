@@ -14,6 +14,7 @@
 
 class btCollisionShape;
 class btCollisionObject;
+struct btBroadphaseProxy;
 
 namespace engine {
 
@@ -56,6 +57,9 @@ class Collider : public Component {
   };
   Pose ShapePose() const;
 
+  // Its entry in the query world's broadphase (null while not registered).
+  const btBroadphaseProxy* QueryProxy() const;
+
  protected:
   // A new Bullet shape for this collider at the given world scale (the
   // absolute lossy scale); the caller owns it.
@@ -83,6 +87,8 @@ class Collider : public Component {
   Vec3 shape_scale_{1.f};
   uint32_t synced_change_ = 0;
   int index_ = -1;        // in the world's list
+  int tree_slot_ = -1;    // in the world's ray tree, -1 when not in it
+  int loose_index_ = -1;  // in the world's list of colliders outside the tree
   int body_child_ = -1;   // child of the body's compound shape, -1 when none
 };
 

@@ -38,37 +38,341 @@ struct QueryFilter {
   }
 };
 
-struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
-  QueryFilter filter;
-  ClosestRay(const btVector3& from, const btVector3& to, QueryFilter f)
-      : ClosestRayResultCallback(from, to), filter(f) {
-    m_flags |= btTriangleRaycastCallback::kF_FilterBackfaces;
-  }
-  bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.Accept(proxy); }
+// Rays: Bullet's broadphase walks the tree; boxes, spheres and capsules are
+// then hit analytically (much cheaper than Bullet's general convex cast),
+// other shapes go through Bullet's own per-object ray test. A ray that
+// starts inside a convex shape does not hit it.
+struct RayHitRecord {
+  const btCollisionObject* object = nullptr;
+  float t = 0.f;  // distance along the ray
+  btVector3 normal{0, 0, 1};
 };
 
-struct AllRays : btCollisionWorld::RayResultCallback {
-  QueryFilter filter;
-  btVector3 from, to;
-  // Nearest fraction and normal per collider (a mesh reports each triangle).
-  std::vector<std::pair<const btCollisionObject*, std::pair<float, btVector3>>> hits;
-  AllRays(const btVector3& f, const btVector3& t, QueryFilter qf) : filter(qf), from(f), to(t) {
-    m_flags |= btTriangleRaycastCallback::kF_FilterBackfaces;
+bool RaySphere(const btVector3& o, const btVector3& d, const btVector3& c, float r, float max_t, float& t,
+               btVector3& n) {
+  btVector3 m = o - c;
+  float cc = m.length2() - r * r;
+  if (cc <= 0.f) return false;  // inside
+  float b = m.dot(d);
+  if (b > 0.f) return false;
+  float disc = b * b - cc;
+  if (disc < 0.f) return false;
+  t = -b - std::sqrt(disc);
+  if (t < 0.f || t > max_t) return false;
+  n = (o + d * t - c) / r;
+  return true;
+}
+
+bool RayBox(const btVector3& o, const btVector3& d, const btTransform& tr, const btVector3& h, float max_t, float& t,
+            btVector3& n) {
+  const btMatrix3x3& basis = tr.getBasis();
+  btVector3 p = (o - tr.getOrigin()) * basis;  // into the box's frame
+  btVector3 dl = d * basis;
+  if (std::abs(p.x()) <= h.x() && std::abs(p.y()) <= h.y() && std::abs(p.z()) <= h.z()) return false;
+  float tmin = 0.f, tmax = max_t;
+  int axis = -1;
+  float sign = 1.f;
+  for (int i = 0; i < 3; ++i) {
+    if (std::abs(dl[i]) < 1e-9f) {
+      if (std::abs(p[i]) > h[i]) return false;
+      continue;
+    }
+    float inv = 1.f / dl[i];
+    float t1 = (-h[i] - p[i]) * inv, t2 = (h[i] - p[i]) * inv;
+    float s = -1.f;
+    if (t1 > t2) {
+      std::swap(t1, t2);
+      s = 1.f;
+    }
+    if (t1 > tmin) {
+      tmin = t1;
+      axis = i;
+      sign = s;
+    }
+    tmax = std::min(tmax, t2);
+    if (tmin > tmax) return false;
   }
-  bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.Accept(proxy); }
+  if (axis < 0) return false;
+  t = tmin;
+  btVector3 local(0, 0, 0);
+  local[axis] = sign;
+  n = basis * local;
+  return true;
+}
+
+bool RayCapsule(const btVector3& o, const btVector3& d, const btTransform& tr, int up, float half, float r,
+                float max_t, float& t, btVector3& n) {
+  const btMatrix3x3& basis = tr.getBasis();
+  btVector3 p = (o - tr.getOrigin()) * basis;
+  btVector3 dl = d * basis;
+  auto seg_point = [&](const btVector3& q) {
+    btVector3 s(0, 0, 0);
+    s[up] = std::clamp(q[up], -half, half);
+    return s;
+  };
+  if ((p - seg_point(p)).length2() <= r * r) return false;  // inside
+  float best = max_t;
+  bool found = false;
+  btVector3 best_n;
+  // Side of the cylinder part.
+  btVector3 dp = dl, mp = p;
+  dp[up] = 0.f;
+  mp[up] = 0.f;
+  float a = dp.length2();
+  if (a > 1e-12f) {
+    float b = mp.dot(dp), c = mp.length2() - r * r;
+    float disc = b * b - a * c;
+    if (disc >= 0.f) {
+      float ts = (-b - std::sqrt(disc)) / a;
+      float y = p[up] + ts * dl[up];
+      if (ts >= 0.f && ts <= best && std::abs(y) <= half) {
+        best = ts;
+        found = true;
+        btVector3 q = p + dl * ts;
+        q[up] = 0.f;
+        best_n = q / r;
+      }
+    }
+  }
+  // The two caps.
+  for (float end : {-half, half}) {
+    btVector3 c(0, 0, 0);
+    c[up] = end;
+    float tc;
+    btVector3 nc;
+    if (!RaySphere(p, dl, c, r, best, tc, nc)) continue;
+    float y = p[up] + tc * dl[up];
+    if ((end > 0.f && y < half) || (end < 0.f && y > -half)) continue;
+    best = tc;
+    found = true;
+    best_n = nc;
+  }
+  if (!found) return false;
+  t = best;
+  n = basis * best_n;
+  return true;
+}
+
+// Collects Bullet's per-object ray results for the shapes tested its way.
+struct FallbackResult : btCollisionWorld::RayResultCallback {
+  const btCollisionObject* object = nullptr;
+  btVector3 normal{0, 0, 1};
+  bool all = false;
+  std::vector<std::pair<float, btVector3>> hits;
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
     btVector3 n = normal_in_world ? r.m_hitNormalLocal
                                   : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     m_collisionObject = r.m_collisionObject;
-    for (auto& h : hits)
-      if (h.first == r.m_collisionObject) {
-        if (r.m_hitFraction < h.second.first) h.second = {r.m_hitFraction, n};
-        return m_closestHitFraction;
-      }
-    hits.push_back({r.m_collisionObject, {r.m_hitFraction, n}});
-    return m_closestHitFraction;
+    if (all) {
+      hits.push_back({r.m_hitFraction, n});
+      return m_closestHitFraction;
+    }
+    m_closestHitFraction = r.m_hitFraction;
+    normal = n;
+    return r.m_hitFraction;
   }
 };
+
+struct RayCaster : btBroadphaseRayCallback {
+  QueryFilter filter;
+  btVector3 from, to, dir;
+  float length;
+  bool all;
+  RayHitRecord best;  // closest so far (best.object null: none)
+  std::vector<RayHitRecord> hits;  // every collider, when all is set
+
+  RayCaster(const btVector3& f, const btVector3& t, QueryFilter qf, bool collect_all)
+      : filter(qf), from(f), to(t), all(collect_all) {
+    btVector3 delta = to - from;
+    length = delta.length();
+    dir = delta / length;
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = dir[i] == 0.f ? btScalar(BT_LARGE_FLOAT) : 1.f / dir[i];
+      m_signs[i] = m_rayDirectionInverse[i] < 0.f;
+    }
+    m_lambda_max = dir.dot(delta);
+    best.t = length;
+  }
+
+  // How far along the ray anything can still matter.
+  float Reach() const { return all ? length : best.t; }
+
+  void Record(const btCollisionObject* obj, float t, const btVector3& n) {
+    if (all) {
+      for (auto& h : hits)
+        if (h.object == obj) {
+          if (t < h.t) h = {obj, t, n};
+          return;
+        }
+      hits.push_back({obj, t, n});
+    } else if (t <= best.t) {
+      best = {obj, t, n};
+    }
+  }
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (!filter.Accept(proxy)) return true;
+    const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const btCollisionShape* shape = obj->getCollisionShape();
+    const btTransform& tr = obj->getWorldTransform();
+    const float max_t = all ? length : best.t;
+    float t;
+    btVector3 n;
+    switch (shape->getShapeType()) {
+      case SPHERE_SHAPE_PROXYTYPE: {
+        float r = static_cast<const btSphereShape*>(shape)->getRadius();
+        if (RaySphere(from, dir, tr.getOrigin(), r, max_t, t, n)) Record(obj, t, n);
+        return true;
+      }
+      case BOX_SHAPE_PROXYTYPE: {
+        btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+        if (RayBox(from, dir, tr, h, max_t, t, n)) Record(obj, t, n);
+        return true;
+      }
+      case CAPSULE_SHAPE_PROXYTYPE: {
+        const auto* cap = static_cast<const btCapsuleShape*>(shape);
+        if (RayCapsule(from, dir, tr, cap->getUpAxis(), cap->getHalfHeight(), cap->getRadius(), max_t, t, n))
+          Record(obj, t, n);
+        return true;
+      }
+      default:
+        break;
+    }
+    FallbackResult res;
+    res.all = all;
+    res.m_closestHitFraction = max_t / length;
+    res.m_flags |= btTriangleRaycastCallback::kF_FilterBackfaces;
+    btTransform ft(btQuaternion::getIdentity(), from), tt(btQuaternion::getIdentity(), to);
+    btCollisionWorld::rayTestSingle(ft, tt, const_cast<btCollisionObject*>(obj), shape, tr, res);
+    if (all) {
+      for (const auto& h : res.hits) Record(obj, h.first * length, h.second);
+    } else if (res.m_collisionObject) {
+      Record(obj, res.m_closestHitFraction * length, res.normal);
+    }
+    return true;
+  }
+};
+
+// A packed bounding-volume tree over colliders that stay put, rebuilt now
+// and then; rays walk it far faster than Bullet's pointer-linked tree.
+struct RayTree {
+  struct Node {
+    btVector3 mn, mx;
+    int start = 0;  // leaf: first item; inner: first of the two children
+    int count = 0;  // leaf: number of items; inner: 0
+  };
+  struct Item {
+    const btCollisionObject* object;  // null once its collider left the tree
+    btVector3 mn, mx;
+  };
+  std::vector<Node> nodes;
+  std::vector<Item> items;
+
+  void Build(std::vector<Item> all) {
+    items = std::move(all);
+    nodes.clear();
+    if (items.empty()) return;
+    nodes.reserve(items.size());
+    nodes.emplace_back();
+    BuildNode(0, 0, static_cast<int>(items.size()));
+  }
+
+ private:
+  void BuildNode(int index, int begin, int end) {
+    btVector3 mn = items[begin].mn, mx = items[begin].mx, cmn = (mn + mx) * 0.5f, cmx = cmn;
+    for (int i = begin + 1; i < end; ++i) {
+      mn.setMin(items[i].mn);
+      mx.setMax(items[i].mx);
+      btVector3 c = (items[i].mn + items[i].mx) * 0.5f;
+      cmn.setMin(c);
+      cmx.setMax(c);
+    }
+    nodes[index].mn = mn;
+    nodes[index].mx = mx;
+    if (end - begin <= 4) {
+      nodes[index].start = begin;
+      nodes[index].count = end - begin;
+      return;
+    }
+    int axis = (cmx - cmn).maxAxis();
+    int mid = (begin + end) / 2;
+    std::nth_element(items.begin() + begin, items.begin() + mid, items.begin() + end,
+                     [axis](const Item& a, const Item& b) { return a.mn[axis] + a.mx[axis] < b.mn[axis] + b.mx[axis]; });
+    int first = static_cast<int>(nodes.size());
+    nodes.emplace_back();
+    nodes.emplace_back();
+    nodes[index].start = first;
+    nodes[index].count = 0;
+    BuildNode(first, begin, mid);
+    BuildNode(first + 1, mid, end);
+  }
+};
+
+// Entry distance of the ray into a box, or -1 when it misses it within reach.
+struct RaySlab {
+  float inv[3], org[3];
+  explicit RaySlab(const RayCaster& ray) {
+    for (int i = 0; i < 3; ++i) {
+      inv[i] = ray.dir[i] == 0.f ? 1e30f : 1.f / ray.dir[i];
+      org[i] = ray.from[i];
+    }
+  }
+  float Entry(const btVector3& mn, const btVector3& mx, float reach) const {
+    float tnear = 0.f, tfar = reach;
+    for (int i = 0; i < 3; ++i) {
+      float t1 = (mn[i] - org[i]) * inv[i], t2 = (mx[i] - org[i]) * inv[i];
+      if (t1 > t2) std::swap(t1, t2);
+      tnear = std::max(tnear, t1);
+      tfar = std::min(tfar, t2);
+    }
+    return tnear <= tfar ? tnear : -1.f;
+  }
+};
+
+// Nearer nodes first, skipping whatever starts beyond the closest hit so far.
+void WalkRay(const RayTree& tree, const std::vector<Collider*>& loose, RayCaster& ray) {
+  const RaySlab slab(ray);
+  for (const Collider* c : loose) {
+    const btBroadphaseProxy* p = c->QueryProxy();
+    if (slab.Entry(p->m_aabbMin, p->m_aabbMax, ray.Reach()) >= 0.f) ray.process(p);
+  }
+  if (tree.nodes.empty()) return;
+  struct Entry {
+    int node;
+    float t;
+  };
+  // A tree of n items is about log2(n / 4) deep, and each level leaves at
+  // most one entry behind: 64 covers any count of items.
+  Entry stack[64];
+  int top = 0;
+  float t0 = slab.Entry(tree.nodes[0].mn, tree.nodes[0].mx, ray.Reach());
+  if (t0 >= 0.f) stack[top++] = {0, t0};
+  while (top > 0) {
+    Entry e = stack[--top];
+    float reach = ray.Reach();
+    if (e.t > reach) continue;
+    const RayTree::Node& n = tree.nodes[static_cast<size_t>(e.node)];
+    if (n.count > 0) {
+      for (int i = n.start; i < n.start + n.count; ++i) {
+        const RayTree::Item& it = tree.items[static_cast<size_t>(i)];
+        if (it.object && slab.Entry(it.mn, it.mx, ray.Reach()) >= 0.f) ray.process(it.object->getBroadphaseHandle());
+      }
+      continue;
+    }
+    float ta = slab.Entry(tree.nodes[static_cast<size_t>(n.start)].mn, tree.nodes[static_cast<size_t>(n.start)].mx, reach);
+    float tb = slab.Entry(tree.nodes[static_cast<size_t>(n.start + 1)].mn,
+                          tree.nodes[static_cast<size_t>(n.start + 1)].mx, reach);
+    if (ta >= 0.f && tb >= 0.f) {
+      bool a_first = ta <= tb;
+      stack[top++] = a_first ? Entry{n.start + 1, tb} : Entry{n.start, ta};
+      stack[top++] = a_first ? Entry{n.start, ta} : Entry{n.start + 1, tb};
+    } else if (ta >= 0.f) {
+      stack[top++] = {n.start, ta};
+    } else if (tb >= 0.f) {
+      stack[top++] = {n.start + 1, tb};
+    }
+  }
+}
 
 struct ClosestSweep : btCollisionWorld::ClosestConvexResultCallback {
   QueryFilter filter;
@@ -189,6 +493,7 @@ struct PhysicsWorld::Impl {
   btCollisionWorld query{&query_dispatcher, &query_broadphase, &config};
   TriggerPairFilter trigger_filter;
   btEmptyShape empty_shape;
+  RayTree ray_tree;
   std::vector<ContactPair> triggers;    // overlapping after the last step, sorted
   std::vector<ContactPair> collisions;  // touching after the last step, sorted
 
@@ -246,12 +551,14 @@ void PhysicsWorld::AddCollider(Collider* c) {
   c->query_object_ = q;
   c->body_ = FindBodyFor(c);
   impl_->query.addCollisionObject(q, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  MakeLoose(c);
   Attach(c);
   c->synced_change_ = c->transform()->change_count();
 }
 
 void PhysicsWorld::RemoveCollider(Collider* c) {
   if (c->world_ != this) return;
+  DropLoose(c);
   Detach(c);
   impl_->query.removeCollisionObject(c->query_object_);
   delete c->query_object_;
@@ -283,6 +590,7 @@ void PhysicsWorld::RebuildCollider(Collider* c) {
   c->query_object_->setWorldTransform(ToBt(pose.position, pose.rotation));
   c->body_ = FindBodyFor(c);
   impl_->query.addCollisionObject(c->query_object_, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  MakeLoose(c);
   Attach(c);
   c->synced_change_ = c->transform()->change_count();
 }
@@ -458,6 +766,55 @@ void PhysicsWorld::WakeBodies() {
     if (b->body_ && !b->is_kinematic_) b->body_->activate(true);
 }
 
+void PhysicsWorld::MakeLoose(Collider* c) {
+  if (c->tree_slot_ >= 0) {
+    impl_->ray_tree.items[static_cast<size_t>(c->tree_slot_)].object = nullptr;
+    c->tree_slot_ = -1;
+    ++tree_dead_;
+  }
+  if (c->loose_index_ >= 0) return;
+  c->loose_index_ = static_cast<int>(loose_.size());
+  loose_.push_back(c);
+}
+
+void PhysicsWorld::DropLoose(Collider* c) {
+  if (c->tree_slot_ >= 0) {
+    impl_->ray_tree.items[static_cast<size_t>(c->tree_slot_)].object = nullptr;
+    c->tree_slot_ = -1;
+    ++tree_dead_;
+  }
+  if (c->loose_index_ < 0) return;
+  int i = c->loose_index_;
+  loose_[static_cast<size_t>(i)] = loose_.back();
+  loose_[static_cast<size_t>(i)]->loose_index_ = i;
+  loose_.pop_back();
+  c->loose_index_ = -1;
+}
+
+void PhysicsWorld::RebuildRayTree() {
+  // Static colliders go in the tree; bodies' colliders stay in the list.
+  std::vector<RayTree::Item> items;
+  items.reserve(colliders_.size());
+  std::vector<Collider*> loose;
+  for (Collider* c : colliders_) {
+    c->tree_slot_ = -1;
+    c->loose_index_ = -1;
+    if (c->body_) {
+      c->loose_index_ = static_cast<int>(loose.size());
+      loose.push_back(c);
+      continue;
+    }
+    const btBroadphaseProxy* p = c->QueryProxy();
+    items.push_back({c->query_object_, p->m_aabbMin, p->m_aabbMax});
+  }
+  loose_ = std::move(loose);
+  loose_at_rebuild_ = static_cast<int>(loose_.size());
+  tree_dead_ = 0;
+  impl_->ray_tree.Build(std::move(items));
+  const auto& built = impl_->ray_tree.items;
+  for (size_t i = 0; i < built.size(); ++i) ColliderOf(built[i].object)->tree_slot_ = static_cast<int>(i);
+}
+
 // ---- transforms ---------------------------------------------------------------
 
 void PhysicsWorld::PlaceCollider(Collider* c) {
@@ -470,6 +827,7 @@ void PhysicsWorld::PlaceCollider(Collider* c) {
   btTransform t = ToBt(pose.position, pose.rotation);
   c->query_object_->setWorldTransform(t);
   impl_->query.updateSingleAabb(c->query_object_);
+  MakeLoose(c);
   if (c->static_object_) {
     c->static_object_->setWorldTransform(t);
     impl_->sim.updateSingleAabb(c->static_object_);
@@ -502,6 +860,9 @@ void PhysicsWorld::PlaceBody(Rigidbody* b, bool teleport) {
 }
 
 void PhysicsWorld::SyncTransforms() {
+  // Rebuilt once enough has come in or moved (a scene load, a generated world).
+  int out = static_cast<int>(loose_.size()) - loose_at_rebuild_ + tree_dead_;
+  if (out > 32 && out * 16 > static_cast<int>(colliders_.size())) RebuildRayTree();
   uint64_t epoch = Transform::global_change_count();
   if (epoch == synced_epoch_) return;
   for (size_t i = 0; i < bodies_.size(); ++i) {
@@ -646,13 +1007,13 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
   SyncTransforms();
   Vec3 dir = direction / len;
   Vec3 to = ClampRay(origin, dir, max_distance);
-  ClosestRay cb(ToBt(origin), ToBt(to), QueryFilter{layer_mask, triggers == QueryTriggers::Collide});
-  impl_->query.rayTest(cb.m_rayFromWorld, cb.m_rayToWorld, cb);
-  if (!cb.hasHit()) return false;
-  hit.collider = ColliderOf(cb.m_collisionObject);
-  hit.distance = cb.m_closestHitFraction * max_distance;
+  RayCaster cb(ToBt(origin), ToBt(to), QueryFilter{layer_mask, triggers == QueryTriggers::Collide}, false);
+  WalkRay(impl_->ray_tree, loose_, cb);
+  if (!cb.best.object) return false;
+  hit.collider = ColliderOf(cb.best.object);
+  hit.distance = cb.best.t;
   hit.point = origin + dir * hit.distance;
-  hit.normal = SafeNormalize(FromBt(cb.m_hitNormalWorld));
+  hit.normal = SafeNormalize(FromBt(cb.best.normal));
   return hit.collider != nullptr;
 }
 
@@ -664,14 +1025,14 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
   SyncTransforms();
   Vec3 dir = direction / len;
   Vec3 to = ClampRay(origin, dir, max_distance);
-  AllRays cb(ToBt(origin), ToBt(to), QueryFilter{layer_mask, triggers == QueryTriggers::Collide});
-  impl_->query.rayTest(cb.from, cb.to, cb);
-  for (const auto& h : cb.hits) {
+  RayCaster cb(ToBt(origin), ToBt(to), QueryFilter{layer_mask, triggers == QueryTriggers::Collide}, true);
+  WalkRay(impl_->ray_tree, loose_, cb);
+  for (const RayHitRecord& h : cb.hits) {
     RaycastHit r;
-    r.collider = ColliderOf(h.first);
-    r.distance = h.second.first * max_distance;
+    r.collider = ColliderOf(h.object);
+    r.distance = h.t;
     r.point = origin + dir * r.distance;
-    r.normal = SafeNormalize(FromBt(h.second.second));
+    r.normal = SafeNormalize(FromBt(h.normal));
     if (r.collider) out.push_back(r);
   }
   std::sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });

@@ -27,6 +27,7 @@ class PhysicsWorld : public SceneSystem {
   static PhysicsWorld* Current();
 
   void FixedStep(float dt) override;
+  // Also rebalances the query tree after many colliders came in.
   void SyncTransforms();
 
   bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float max_distance, int layer_mask,
@@ -70,6 +71,15 @@ class PhysicsWorld : public SceneSystem {
   std::vector<Collider*> colliders_;
   std::vector<Rigidbody*> bodies_;
   uint64_t synced_epoch_ = ~0ull;
+  // Rays walk a packed tree of the colliders that stay put, plus the short
+  // list of the others (bodies' colliders, and anything added or moved since
+  // the tree was built).
+  void MakeLoose(Collider* c);
+  void DropLoose(Collider* c);
+  void RebuildRayTree();
+  std::vector<Collider*> loose_;
+  int tree_dead_ = 0;        // slots of the tree whose collider left or moved
+  int loose_at_rebuild_ = 0;  // colliders left outside by the last rebuild
   bool delivering_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "TestUtil.h"
+#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -128,6 +129,53 @@ TEST_F(PhysicsTest, RayHitsEachColliderKindAtItsSurface) {
   }
 }
 
+// Random rays against turned shapes agree with the shapes' own geometry
+// (their closest-point queries): a hit lies on the surface with the ray
+// outside just before it, a miss never passes through the inside.
+TEST_F(PhysicsTest, RaysAgreeWithTheShapesGeometry) {
+  Random::InitState(99);
+  const Vec3 center(1, 2, 3);
+  for (int kind = 0; kind < 4; ++kind) {
+    SCOPED_TRACE(kind);
+    SceneManager::CreateScene("rays");
+    GameObject* go = Object("shape", center);
+    go->transform()->SetRotation(Euler(20, 30, 40));
+    Collider* c = nullptr;
+    if (kind == 0) {
+      go->transform()->SetLocalScale({1, 0.5f, 2});
+      c = go->AddComponent<SphereCollider>();
+    } else if (kind == 1) {
+      auto* box = go->AddComponent<BoxCollider>();
+      box->SetSize({1, 2, 3});
+      c = box;
+    } else {
+      auto* cap = go->AddComponent<CapsuleCollider>();
+      cap->SetHeight(3.f);
+      cap->SetDirection(kind == 2 ? 0 : 1);
+      c = cap;
+    }
+    auto inside = [&](const Vec3& p) { return Distance(c->ClosestPoint(p), p) < 1e-6f; };
+    int hits = 0;
+    for (int i = 0; i < 600; ++i) {
+      Vec3 from(Random::Range(-4.f, 6.f), Random::Range(-3.f, 7.f), Random::Range(-2.f, 8.f));
+      Vec3 toward = center + Vec3(Random::Range(-2.f, 2.f), Random::Range(-2.f, 2.f), Random::Range(-2.f, 2.f));
+      Vec3 dir = SafeNormalize(toward - from);
+      if (inside(from)) continue;
+      RaycastHit hit;
+      if (Physics::Raycast(from, dir, hit, 20.f)) {
+        ++hits;
+        ASSERT_NEAR(Distance(c->ClosestPoint(hit.point + hit.normal * 0.01f), hit.point), 0.f, 2e-3f);
+        ASSERT_FALSE(inside(hit.point - dir * 2e-3f));
+        ASSERT_NEAR(Distance(hit.point, from + dir * hit.distance), 0.f, 1e-4f);
+        ASSERT_LT(glm::dot(hit.normal, dir), 0.f);  // faces the ray
+      } else {
+        for (float t = 0.f; t < 15.f; t += 0.01f) ASSERT_FALSE(inside(from + dir * t)) << t;
+      }
+    }
+    EXPECT_GT(hits, 100);
+  }
+}
+
 TEST_F(PhysicsTest, RayStartingInsideAConvexColliderPassesThroughIt) {
   Floor();
   Object("ball", {0, 1, 0})->AddComponent<SphereCollider>()->SetRadius(0.5f);
@@ -230,6 +278,33 @@ TEST_F(PhysicsTest, QueriesSeeTransformsMovedSinceTheLastStep) {
   b->SetSize({1, 2, 1});
   ASSERT_TRUE(Physics::Raycast({5, 10, 0}, vec3::down, hit));
   EXPECT_NEAR(hit.point.y, 5.f, 0.01f);
+}
+
+TEST_F(PhysicsTest, ManyCollidersMovedDisabledOrAddedStayCorrect) {
+  // Enough colliders that rays go through the packed tree.
+  std::vector<BoxCollider*> boxes;
+  for (int i = 0; i < 300; ++i)
+    boxes.push_back(Box("b" + std::to_string(i), {static_cast<float>(i % 20) * 3, 0, static_cast<float>(i / 20) * 3},
+                        {1, 1, 1}));
+  auto top_at = [](float x, float z) -> std::string {
+    RaycastHit hit;
+    return Physics::Raycast({x, 10, z}, vec3::down, hit, 20.f) ? hit.collider->gameObject()->name : "";
+  };
+  EXPECT_EQ(top_at(3, 3), "b21");
+  boxes[21]->transform()->SetPosition({100, 0, 100});
+  boxes[22]->SetEnabled(false);
+  Destroy(boxes[23]->gameObject());
+  StepFrames(1, 0.02f);
+  EXPECT_EQ(top_at(3, 3), "");
+  EXPECT_EQ(top_at(100, 100), "b21");
+  EXPECT_EQ(top_at(6, 3), "");
+  EXPECT_EQ(top_at(9, 3), "");
+  EXPECT_EQ(top_at(12, 3), "b24");
+  for (int i = 0; i < 100; ++i) Box("new" + std::to_string(i), {-10, static_cast<float>(i), -10}, {1, 0.5f, 1});
+  EXPECT_EQ(top_at(-10, -10), "new9");
+  EXPECT_EQ(Physics::RaycastAll({-10, 200, -10}, vec3::down, 300.f).size(), 100u);
+  boxes[22]->SetEnabled(true);
+  EXPECT_EQ(top_at(6, 3), "b22");
 }
 
 // ---- overlaps, bounds, closest points -----------------------------------------
