@@ -1,7 +1,8 @@
 // Ray casts in a crowded scene and navigation on a large island: the cost of
 // one ray among 5,000 colliders, of one path query on a 200 m x 200 m nav mesh
 // with obstacles, and of building that nav mesh. The three figures are
-// printed against their targets at the end of the run.
+// printed against their targets at the end of the run. The cost of a fixed
+// step of that crowded scene is shown too, for scale.
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +18,8 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
@@ -132,6 +135,40 @@ void BM_Raycast(benchmark::State& state) {
 }
 BENCHMARK(BM_Raycast)->Unit(benchmark::kMillisecond);
 
+// One fixed step of the crowded scene with 50 capsule bodies walking about
+// and 20 trigger zones: sync, simulation, write-back and contacts.
+void BM_FixedStep(benchmark::State& state) {
+  Scene* s = MakeCrowdedScene();
+  std::vector<Rigidbody*> bodies;
+  for (int i = 0; i < 50; ++i) {
+    GameObject* go = s->CreateObject("walker");
+    go->transform()->SetPosition(RandomGround() + Vec3(0, 3, 0));
+    go->AddComponent<CapsuleCollider>()->SetCenter({0, 1, 0});
+    auto* rb = go->AddComponent<Rigidbody>();
+    rb->SetFreezeRotation(true);
+    bodies.push_back(rb);
+  }
+  for (int i = 0; i < 20; ++i) {
+    GameObject* go = s->CreateObject("zone");
+    go->transform()->SetPosition(RandomGround());
+    auto* b = go->AddComponent<BoxCollider>();
+    b->SetSize({10, 4, 10});
+    b->SetTrigger(true);
+  }
+  PhysicsWorld* world = s->GetSystem<PhysicsWorld>();
+  int step = 0;
+  for (auto _ : state) {
+    for (size_t i = 0; i < bodies.size(); ++i) {
+      float a = static_cast<float>(step + static_cast<int>(i) * 37) * 0.5f;
+      bodies[i]->SetVelocity(Euler(0, a, 0) * vec3::forward * 4.f + Vec3(0, bodies[i]->velocity().y, 0));
+    }
+    world->FixedStep(0.02f);
+    ++step;
+  }
+  SceneManager::Unload();
+}
+BENCHMARK(BM_FixedStep)->Unit(benchmark::kMicrosecond)->Iterations(500);
+
 void BM_NavPath(benchmark::State& state) {
   Scene* s = MakeIsland();
   NavMesh* nav = s->GetOrAddSystem<NavMesh>();
@@ -183,6 +220,14 @@ void Report() {
     complete += nav->FindPath(a, b, 1, corners) ? 1 : 0;
     times.push_back(std::chrono::duration<double>(Clock::now() - p0).count());
   }
+  // The same build on one thread, as on a machine with a single core to spare.
+  NavMeshGeometry geometry = NavMesh::CollectGeometry(s);
+  NavMeshBuildSettings one;
+  one.threads = 1;
+  NavMesh single;
+  auto s0 = Clock::now();
+  single.Build(geometry, one);
+  double single_s = std::chrono::duration<double>(Clock::now() - s0).count();
   std::sort(times.begin(), times.end());
   double median_us = times[times.size() / 2] * 1e6;
   std::printf("\n%-58s %10s %10s  %s\n", "measure", "measured", "target", "");
@@ -194,6 +239,8 @@ void Report() {
   std::printf("%-58s %8.0f ms %8.0f ms  %s  (%d tiles, %d polygons%s)\n", "building that nav mesh", build_s * 1e3,
               1000.0, build_s <= 1.0 ? "ok" : "OVER", nav->tile_count(), nav->polygon_count(),
               built ? "" : ", FAILED");
+  std::printf("%-58s %8.0f ms %8.0f ms  %s\n", "  the same on one thread", single_s * 1e3, 1000.0,
+              single_s <= 1.0 ? "ok" : "OVER");
   SceneManager::Unload();
 }
 

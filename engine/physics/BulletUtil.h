@@ -21,6 +21,6 @@ inline Quat FromBt(const btQuaternion& q) {
 inline btTransform ToBt(const Vec3& p, const Quat& q) { return btTransform(ToBt(q), ToBt(p)); }
 
 // What a collision object's user index says its user pointer is.
-enum ObjectKind : int { kNone = 0, kCollider = 1, kBody = 2 };
+enum ObjectKind : int { kNone = 0, kCollider = 1, kBody = 2, kStaticCell = 3 };
 
 }  // namespace engine::bt

@@ -19,6 +19,7 @@ struct btBroadphaseProxy;
 namespace engine {
 
 class PhysicsWorld;
+struct StaticCell;
 class Rigidbody;
 
 class Collider : public Component {
@@ -83,7 +84,8 @@ class Collider : public Component {
   Rigidbody* body_ = nullptr;
   btCollisionShape* shape_ = nullptr;
   btCollisionObject* query_object_ = nullptr;  // in the query world
-  btCollisionObject* static_object_ = nullptr; // in the simulation world (static solids)
+  StaticCell* static_cell_ = nullptr;   // static solids: the group it simulates in
+  int static_child_ = -1;                       // its child of that group's compound shape
   Vec3 shape_scale_{1.f};
   uint32_t synced_change_ = 0;
   int index_ = -1;        // in the world's list

@@ -438,6 +438,7 @@ bool BodyLayerCollides(const Rigidbody* body, int other_layer) {
 
 int LayerOf(const btCollisionObject* o) {
   if (o->getUserIndex() == bt::kCollider) return static_cast<Collider*>(o->getUserPointer())->layer();
+  if (o->getUserIndex() == bt::kStaticCell) return static_cast<StaticCell*>(o->getUserPointer())->layer;
   return static_cast<Rigidbody*>(o->getUserPointer())->gameObject()->layer();
 }
 
@@ -494,6 +495,7 @@ struct PhysicsWorld::Impl {
   TriggerPairFilter trigger_filter;
   btEmptyShape empty_shape;
   RayTree ray_tree;
+  std::unordered_map<uint64_t, std::unique_ptr<StaticCell>> cells;
   std::vector<ContactPair> triggers;    // overlapping after the last step, sorted
   std::vector<ContactPair> collisions;  // touching after the last step, sorted
 
@@ -603,25 +605,12 @@ void PhysicsWorld::Attach(Collider* c) {
     RebuildCompound(b);
     return;
   }
-  Collider::Pose pose = c->ShapePose();
-  auto* s = new btCollisionObject();
-  s->setCollisionShape(c->shape_);
-  s->setUserPointer(c);
-  s->setUserIndex(bt::kCollider);
-  s->setCollisionFlags(s->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
-  s->setWorldTransform(ToBt(pose.position, pose.rotation));
-  s->setActivationState(ISLAND_SLEEPING);
-  s->setFriction(0.6f);
-  c->static_object_ = s;
-  impl_->sim.addCollisionObject(s, btBroadphaseProxy::StaticFilter,
-                                btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+  AddStatic(c);
 }
 
 void PhysicsWorld::Detach(Collider* c) {
-  if (c->static_object_) {
-    impl_->sim.removeCollisionObject(c->static_object_);
-    delete c->static_object_;
-    c->static_object_ = nullptr;
+  if (c->static_cell_) {
+    RemoveStatic(c);
     WakeBodies();  // whatever rested on it falls
   }
   if (Rigidbody* b = c->body_) {
@@ -655,6 +644,7 @@ void PhysicsWorld::AddBody(Rigidbody* b) {
     Detach(c);
     c->body_ = b;
     Attach(c);
+    MakeLoose(c);
     impl_->query.removeCollisionObject(c->query_object_);
     impl_->query.addCollisionObject(c->query_object_, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
   }
@@ -761,6 +751,68 @@ void PhysicsWorld::BodySettingsChanged(Rigidbody* b) {
   b->in_world_ = true;
 }
 
+namespace {
+constexpr float kCellSize = 32.f;
+uint64_t CellKey(const Vec3& p, int layer) {
+  auto cell = [](float v) { return static_cast<uint64_t>(static_cast<int64_t>(std::floor(v / kCellSize)) & 0xffffff); };
+  return (cell(p.x) << 40) | (cell(p.z) << 16) | static_cast<uint64_t>(layer & 31);
+}
+}  // namespace
+
+void PhysicsWorld::AddStatic(Collider* c) {
+  Collider::Pose pose = c->ShapePose();
+  const int layer = c->layer();
+  const uint64_t key = CellKey(pose.position, layer);
+  auto& slot = impl_->cells[key];
+  bool fresh = !slot;
+  if (fresh) {
+    slot = std::make_unique<StaticCell>();
+    slot->key = key;
+    slot->layer = layer;
+    slot->compound = new btCompoundShape(true);
+    slot->object = new btCollisionObject();
+    slot->object->setCollisionShape(slot->compound);
+    slot->object->setUserPointer(slot.get());
+    slot->object->setUserIndex(bt::kStaticCell);
+    slot->object->setCollisionFlags(slot->object->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
+    slot->object->setFriction(0.6f);
+  }
+  StaticCell* cell = slot.get();
+  // Bullet notices the compound's new revision and refreshes what it cached.
+  cell->compound->addChildShape(ToBt(pose.position, pose.rotation), c->shape_);
+  c->static_cell_ = cell;
+  c->static_child_ = static_cast<int>(cell->children.size());
+  cell->children.push_back(c);
+  if (fresh) {
+    impl_->sim.addCollisionObject(cell->object, btBroadphaseProxy::StaticFilter,
+                                  btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+    cell->object->setActivationState(ISLAND_SLEEPING);  // its bounds are kept up to date here
+  } else {
+    impl_->sim.updateSingleAabb(cell->object);
+  }
+}
+
+void PhysicsWorld::RemoveStatic(Collider* c) {
+  StaticCell* cell = c->static_cell_;
+  if (!cell) return;
+  int i = c->static_child_;
+  cell->compound->removeChildShapeByIndex(i);  // the last child takes its place
+  cell->children[static_cast<size_t>(i)] = cell->children.back();
+  cell->children[static_cast<size_t>(i)]->static_child_ = i;
+  cell->children.pop_back();
+  c->static_cell_ = nullptr;
+  c->static_child_ = -1;
+  if (cell->children.empty()) {
+    impl_->sim.removeCollisionObject(cell->object);
+    delete cell->object;
+    delete cell->compound;
+    impl_->cells.erase(cell->key);
+    return;
+  }
+  cell->compound->recalculateLocalAabb();
+  impl_->sim.updateSingleAabb(cell->object);
+}
+
 void PhysicsWorld::WakeBodies() {
   for (Rigidbody* b : bodies_)
     if (b->body_ && !b->is_kinematic_) b->body_->activate(true);
@@ -828,9 +880,9 @@ void PhysicsWorld::PlaceCollider(Collider* c) {
   c->query_object_->setWorldTransform(t);
   impl_->query.updateSingleAabb(c->query_object_);
   MakeLoose(c);
-  if (c->static_object_) {
-    c->static_object_->setWorldTransform(t);
-    impl_->sim.updateSingleAabb(c->static_object_);
+  if (c->static_cell_) {
+    RemoveStatic(c);
+    AddStatic(c);
     WakeBodies();
   }
   if (Rigidbody* b = c->body_; b && c->body_child_ >= 0 && b->compound_ &&
@@ -906,13 +958,19 @@ void PhysicsWorld::FixedStep(float dt) {
     b->transform()->SetPositionAndRotation(FromBt(t.getOrigin()), glm::normalize(FromBt(t.getRotation())));
     b->synced_change_ = b->transform()->change_count();
   }
-  for (Collider* c : colliders_) {
+  // Every collider of a body is in the loose list.
+  for (size_t i = 0; i < loose_.size(); ++i) {
+    Collider* c = loose_[i];
     if (!c->body_ || c->transform()->change_count() == c->synced_change_) continue;
     PlaceCollider(c);
   }
   synced_epoch_ = Transform::global_change_count();
 
-  impl_->query.performDiscreteCollisionDetection();
+  // Trigger pairs only; the query world's bounds are kept up to date here,
+  // so Bullet's pass over every object's bounds is skipped.
+  impl_->query.computeOverlappingPairs();
+  impl_->query_dispatcher.dispatchAllCollisionPairs(impl_->query_broadphase.getOverlappingPairCache(),
+                                                   impl_->query.getDispatchInfo(), &impl_->query_dispatcher);
   DeliverContacts();
 }
 
@@ -935,6 +993,10 @@ void PhysicsWorld::DeliverContacts() {
   // Touching solid pairs now; a body's side is the child collider in contact.
   auto collider_at = [](const btCollisionObject* o, int index) -> Collider* {
     if (o->getUserIndex() == bt::kCollider) return static_cast<Collider*>(o->getUserPointer());
+    if (o->getUserIndex() == bt::kStaticCell) {
+      auto* cell = static_cast<StaticCell*>(o->getUserPointer());
+      return index >= 0 && index < static_cast<int>(cell->children.size()) ? cell->children[index] : nullptr;
+    }
     auto* b = static_cast<Rigidbody*>(o->getUserPointer());
     if (b->colliders_.empty()) return nullptr;
     if (index >= 0 && index < static_cast<int>(b->colliders_.size())) return b->colliders_[index];

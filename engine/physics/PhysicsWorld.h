@@ -13,10 +13,23 @@
 #include "engine/physics/Physics.h"
 #include "engine/scene/Scene.h"
 
+class btCollisionObject;
+class btCompoundShape;
+
 namespace engine {
 
 class Collider;
 class Rigidbody;
+
+// Static solids are simulated in groups, one compound shape per area and
+// layer, so that Bullet's per-object passes of each step stay short.
+struct StaticCell {
+  uint64_t key = 0;
+  int layer = 0;
+  btCollisionObject* object = nullptr;
+  btCompoundShape* compound = nullptr;
+  std::vector<Collider*> children;  // in compound child order
+};
 
 class PhysicsWorld : public SceneSystem {
  public:
@@ -63,6 +76,8 @@ class PhysicsWorld : public SceneSystem {
   void PlaceCollider(Collider* c);  // query (and static) object to the transform
   void PlaceBody(Rigidbody* b, bool teleport);
   void UpdateQueryFilter(Collider* c);
+  void AddStatic(Collider* c);
+  void RemoveStatic(Collider* c);
   void WakeBodies();
   void DeliverContacts();
   Vec3 ClampRay(const Vec3& origin, const Vec3& dir, float& max_distance) const;

@@ -5,6 +5,7 @@
 
 #include "TestUtil.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
@@ -131,6 +132,22 @@ TEST_F(NavMeshTest, TriggersAndBodiesAreNotObstacles) {
   std::vector<Vec3> corners;
   ASSERT_TRUE(nav->FindPath({0, 0, -5}, {0, 0, 5}, 1, corners));
   EXPECT_EQ(corners.size(), 2u);
+}
+
+TEST_F(NavMeshTest, SurfaceBuildsBeforeTheFirstFrameFromItsLayers) {
+  Wall("wall", {0, 1.5f, 0}, {20, 3, 1}, 3);
+  auto* surface = scene()->CreateObject("nav")->AddComponent<NavMeshSurface>();
+  surface->layer_mask = 1 << 9;  // the floor only
+  EXPECT_EQ(NavMesh::Current(), nullptr);
+  StepFrames(1);
+  ASSERT_NE(NavMesh::Current(), nullptr);
+  std::vector<Vec3> corners;
+  ASSERT_TRUE(NavMesh::Current()->FindPath({0, 0, -5}, {0, 0, 5}, 1, corners));
+  EXPECT_EQ(corners.size(), 2u);  // the wall's layer was left out
+  surface->layer_mask = kAllLayers;
+  EXPECT_TRUE(surface->BuildNavMesh());
+  ASSERT_TRUE(NavMesh::Current()->FindPath({0, 0, -5}, {0, 0, 5}, 1, corners));
+  EXPECT_GT(corners.size(), 2u);
 }
 
 TEST_F(NavMeshTest, NothingToBuildGivesNoMesh) {

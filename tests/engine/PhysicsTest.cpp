@@ -307,6 +307,23 @@ TEST_F(PhysicsTest, ManyCollidersMovedDisabledOrAddedStayCorrect) {
   EXPECT_EQ(top_at(6, 3), "b22");
 }
 
+TEST_F(PhysicsTest, SphereCastTouchesFirstWhatTheSphereMeets) {
+  Box("wall", {0, 0, 5}, {10, 10, 1}, 3);
+  Box("post", {0, 0, -5}, {1, 1, 1});  // behind the start
+  Object("ball", {0.f, 0.f, 0.f})->AddComponent<SphereCollider>()->SetRadius(0.3f);  // the caster's own
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::SphereCast({0, 0, 0}, 0.5f, vec3::forward, hit, 10.f));
+  EXPECT_EQ(hit.collider->gameObject()->name, "wall");
+  EXPECT_NEAR(hit.distance, 4.f, 0.02f);  // the sphere's front reaches the wall's face at z = 4.5
+  EXPECT_NEAR(hit.point.z, 4.5f, 0.02f);
+  EXPECT_NEAR(hit.normal.z, -1.f, 0.01f);
+  EXPECT_FALSE(Physics::SphereCast({0, 0, 0}, 0.5f, vec3::forward, hit, 3.9f));
+  EXPECT_FALSE(Physics::SphereCast({0, 0, 0}, 0.5f, vec3::forward, hit, 10.f, ~(1 << 3)));
+  // Passing beside the wall's end.
+  EXPECT_FALSE(Physics::SphereCast({5.6f, 0, 0}, 0.5f, vec3::forward, hit, 10.f));
+  EXPECT_TRUE(Physics::SphereCast({5.4f, 0, 0}, 0.5f, vec3::forward, hit, 10.f));
+}
+
 // ---- overlaps, bounds, closest points -----------------------------------------
 
 TEST_F(PhysicsTest, OverlapsFindTouchingCollidersOnly) {
