@@ -923,7 +923,12 @@ void PhysicsWorld::SyncTransforms() {
   }
   for (size_t i = 0; i < colliders_.size(); ++i) {
     Collider* c = colliders_[i];
-    if (c->transform()->change_count() != c->synced_change_) PlaceCollider(c);
+    if (c->transform()->change_count() != c->synced_change_) {
+      PlaceCollider(c);
+    } else if (c->static_cell_ && c->static_cell_->layer != c->layer()) {
+      RemoveStatic(c);  // into a group of its new layer
+      AddStatic(c);
+    }
   }
   synced_epoch_ = Transform::global_change_count();
 }

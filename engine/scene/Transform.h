@@ -71,8 +71,8 @@ class Transform {
 
   // Bumped whenever the world pose changes; lets physics notice moves.
   uint32_t change_count() const { return change_count_; }
-  // Bumped whenever any transform changes; lets queries skip the scan for
-  // moved objects when nothing moved at all.
+  // Bumped whenever any transform (or any object's layer) changes; lets
+  // physics skip its scan for moved objects when nothing changed at all.
   static uint64_t global_change_count() { return global_change_count_; }
 
  private:

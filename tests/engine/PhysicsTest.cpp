@@ -495,6 +495,21 @@ TEST_F(PhysicsTest, IgnoredLayerPairsDoNotCollide) {
   EXPECT_TRUE(Physics::Raycast({3, 5, 3}, vec3::down, 10.f, 1 << 14));
 }
 
+TEST_F(PhysicsTest, ChangingAStaticCollidersLayerAppliesTheMatrixToIt) {
+  GameObject* floor = Floor();  // layer 0
+  GameObject* ball = Object("ball", {0, 2, 0}, 8);
+  ball->AddComponent<SphereCollider>();
+  ball->AddComponent<Rigidbody>();
+  Physics::IgnoreLayerCollision(8, 14);
+  Steps(50);
+  EXPECT_NEAR(ball->transform()->position().y, 0.5f, 0.05f);  // resting on the floor
+  floor->SetLayer(14);
+  Steps(50);
+  EXPECT_LT(ball->transform()->position().y, 0.f);
+  EXPECT_FALSE(Physics::Raycast({3, 5, 3}, vec3::down, 10.f, 1 << 0));
+  EXPECT_TRUE(Physics::Raycast({3, 5, 3}, vec3::down, 10.f, 1 << 14));
+}
+
 // ---- contacts -----------------------------------------------------------------
 
 TEST_F(PhysicsTest, TriggerEnterAndExitOnceEachWhenABodyPassesThrough) {
