@@ -11,6 +11,7 @@
 #include <cstring>
 #include <thread>
 
+#include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
@@ -262,7 +263,10 @@ bool NavMesh::Build(const NavMeshGeometry& geometry, const NavMeshBuildSettings&
   const int tw = std::max(1, static_cast<int>(std::ceil((bmax[0] - bmin[0]) / tile_world)));
   const int th = std::max(1, static_cast<int>(std::ceil((bmax[2] - bmin[2]) / tile_world)));
   const int tile_bits = std::min(Log2(NextPow2(static_cast<unsigned>(tw * th))), 14);
-  if ((1 << tile_bits) < tw * th) return false;  // too many tiles: a larger tile size is needed
+  if ((1 << tile_bits) < tw * th) {
+    Log::Warning("Navigation mesh not built: " + std::to_string(tw * th) + " tiles, at most 16384; use larger tiles");
+    return false;
+  }
   const int poly_bits = 22 - tile_bits;
 
   // Each triangle goes to every tile its footprint (plus the border) touches.

@@ -38,10 +38,10 @@ struct QueryFilter {
   }
 };
 
-// Rays: Bullet's broadphase walks the tree; boxes, spheres and capsules are
-// then hit analytically (much cheaper than Bullet's general convex cast),
-// other shapes go through Bullet's own per-object ray test. A ray that
-// starts inside a convex shape does not hit it.
+// Rays walk our own packed tree (RayTree below); boxes, spheres and capsules
+// are then hit exactly (cheaper, and more precise, than Bullet's general
+// convex cast), other shapes go through Bullet's own per-object ray test. A
+// ray that starts inside a convex shape does not hit it.
 struct RayHitRecord {
   const btCollisionObject* object = nullptr;
   float t = 0.f;  // distance along the ray
@@ -754,7 +754,10 @@ void PhysicsWorld::BodySettingsChanged(Rigidbody* b) {
 namespace {
 constexpr float kCellSize = 32.f;
 uint64_t CellKey(const Vec3& p, int layer) {
-  auto cell = [](float v) { return static_cast<uint64_t>(static_cast<int64_t>(std::floor(v / kCellSize)) & 0xffffff); };
+  auto cell = [](float v) {
+    float f = std::isfinite(v) ? std::clamp(std::floor(v / kCellSize), -8e6f, 8e6f) : 0.f;
+    return static_cast<uint64_t>(static_cast<int64_t>(f) & 0xffffff);
+  };
   return (cell(p.x) << 40) | (cell(p.z) << 16) | static_cast<uint64_t>(layer & 31);
 }
 }  // namespace
