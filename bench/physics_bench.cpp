@@ -20,6 +20,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/scene/GameObject.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
@@ -202,6 +203,17 @@ void Report() {
   double best = 1e9;
   for (int r = 0; r < 5; ++r) best = std::min(best, TimeRays(rays, hits));
   double ray_us = best / kRays * 1e6;
+  // A ray right after a collider moved pays for bringing it up to date.
+  GameObject* mover = SceneManager::GetCurrentScene()->CreateObject("mover");
+  mover->AddComponent<SphereCollider>();
+  RaycastHit probe;
+  auto m0 = Clock::now();
+  for (int i = 0; i < 1000; ++i) {
+    mover->transform()->SetPosition(Vec3(static_cast<float>(i), 0, 0));
+    Physics::Raycast(rays[static_cast<size_t>(i)].origin, rays[static_cast<size_t>(i)].dir, probe,
+                     rays[static_cast<size_t>(i)].length);
+  }
+  double moved_us = std::chrono::duration<double>(Clock::now() - m0).count() / 1000 * 1e6;
   SceneManager::Unload();
 
   Scene* s = MakeIsland();
@@ -233,6 +245,7 @@ void Report() {
   std::printf("\n%-58s %10s %10s  %s\n", "measure", "measured", "target", "");
   std::printf("%-58s %8.2f us %8.2f us  %s  (%d of %d hit)\n", "ray cast among 5,000 colliders (mean of 10,000)", ray_us,
               3.0, ray_us <= 3.0 ? "ok" : "OVER", hits, kRays);
+  std::printf("%-58s %8.2f us %10s\n", "  the same right after a collider moved", moved_us, "-");
   std::printf("%-58s %8.1f us %8.1f us  %s  (%d of %d complete)\n",
               "path query on a 200 m x 200 m nav mesh (median of 1,000)", median_us, 100.0,
               median_us <= 100.0 ? "ok" : "OVER", complete, kPaths);

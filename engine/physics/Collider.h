@@ -91,6 +91,7 @@ class Collider : public Component {
   int index_ = -1;        // in the world's list
   int tree_slot_ = -1;    // in the world's ray tree, -1 when not in it
   int loose_index_ = -1;  // in the world's list of colliders outside the tree
+  bool queued_ = false;   // in the world's list of moved ones
   int body_child_ = -1;   // child of the body's compound shape, -1 when none
 };
 

@@ -508,7 +508,33 @@ struct PhysicsWorld::Impl {
   }
 };
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) { SetGravity(Physics::gravity()); }
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
+  SetGravity(Physics::gravity());
+  synced_layers_ = GameObject::layer_change_count();
+  Transform::on_watched_change = &PhysicsWorld::OnTransformChanged;
+}
+
+void PhysicsWorld::OnTransformChanged(Transform* t) {
+  for (const auto& comp : t->gameObject()->components()) {
+    if (auto* c = dynamic_cast<Collider*>(comp.get())) {
+      if (c->world_) c->world_->QueueMoved(c);
+    } else if (auto* b = dynamic_cast<Rigidbody*>(comp.get())) {
+      if (b->world_) b->world_->QueueMoved(b);
+    }
+  }
+}
+
+void PhysicsWorld::QueueMoved(Collider* c) {
+  if (c->queued_) return;
+  c->queued_ = true;
+  moved_colliders_.push_back(c);
+}
+
+void PhysicsWorld::QueueMoved(Rigidbody* b) {
+  if (b->queued_) return;
+  b->queued_ = true;
+  moved_bodies_.push_back(b);
+}
 
 PhysicsWorld::~PhysicsWorld() {
   // Colliders and bodies normally leave in OnDisable; anything left is cut loose.
@@ -556,10 +582,16 @@ void PhysicsWorld::AddCollider(Collider* c) {
   MakeLoose(c);
   Attach(c);
   c->synced_change_ = c->transform()->change_count();
+  c->transform()->AddWatch();
 }
 
 void PhysicsWorld::RemoveCollider(Collider* c) {
   if (c->world_ != this) return;
+  c->transform()->RemoveWatch();
+  if (c->queued_) {
+    std::erase(moved_colliders_, c);
+    c->queued_ = false;
+  }
   DropLoose(c);
   Detach(c);
   impl_->query.removeCollisionObject(c->query_object_);
@@ -637,6 +669,7 @@ void PhysicsWorld::AddBody(Rigidbody* b) {
   b->body_->setWorldTransform(t);
   b->body_->setInterpolationWorldTransform(t);
   b->synced_change_ = b->transform()->change_count();
+  b->transform()->AddWatch();
   b->has_move_position_ = b->has_move_rotation_ = false;
   // Colliders below it that were static (or another body's) now move with it.
   for (Collider* c : b->GetComponentsInChildren<Collider>(true)) {
@@ -654,6 +687,11 @@ void PhysicsWorld::AddBody(Rigidbody* b) {
 void PhysicsWorld::RemoveBody(Rigidbody* b) {
   if (b->world_ != this) return;
   b->world_ = nullptr;
+  b->transform()->RemoveWatch();
+  if (b->queued_) {
+    std::erase(moved_bodies_, b);
+    b->queued_ = false;
+  }
   std::vector<Collider*> mine;
   for (Collider* c : colliders_)
     if (c->body_ == b) mine.push_back(c);
@@ -918,22 +956,33 @@ void PhysicsWorld::SyncTransforms() {
   // Rebuilt once enough has come in or moved (a scene load, a generated world).
   int out = static_cast<int>(loose_.size()) - loose_at_rebuild_ + tree_dead_;
   if (out > 32 && out * 16 > static_cast<int>(colliders_.size())) RebuildRayTree();
-  uint64_t epoch = Transform::global_change_count();
-  if (epoch == synced_epoch_) return;
-  for (size_t i = 0; i < bodies_.size(); ++i) {
-    Rigidbody* b = bodies_[i];
-    if (b->transform()->change_count() != b->synced_change_) PlaceBody(b, true);
-  }
-  for (size_t i = 0; i < colliders_.size(); ++i) {
-    Collider* c = colliders_[i];
-    if (c->transform()->change_count() != c->synced_change_) {
-      PlaceCollider(c);
-    } else if (c->static_cell_ && c->static_cell_->layer != c->layer()) {
-      RemoveStatic(c);  // into a group of its new layer
-      AddStatic(c);
+  if (GameObject::layer_change_count() != synced_layers_) {
+    synced_layers_ = GameObject::layer_change_count();
+    for (size_t i = 0; i < colliders_.size(); ++i) {
+      Collider* c = colliders_[i];
+      if (c->static_cell_ && c->static_cell_->layer != c->layer()) {
+        RemoveStatic(c);  // into a group of its new layer
+        AddStatic(c);
+      }
     }
   }
-  synced_epoch_ = Transform::global_change_count();
+  // Bodies first: their colliders' places are taken relative to them.
+  if (!moved_bodies_.empty()) {
+    std::vector<Rigidbody*> moved;
+    moved.swap(moved_bodies_);
+    for (Rigidbody* b : moved) {
+      b->queued_ = false;
+      if (b->transform()->change_count() != b->synced_change_) PlaceBody(b, true);
+    }
+  }
+  if (!moved_colliders_.empty()) {
+    std::vector<Collider*> moved;
+    moved.swap(moved_colliders_);
+    for (Collider* c : moved) {
+      c->queued_ = false;
+      if (c->transform()->change_count() != c->synced_change_) PlaceCollider(c);
+    }
+  }
 }
 
 // ---- stepping -----------------------------------------------------------------
@@ -966,13 +1015,7 @@ void PhysicsWorld::FixedStep(float dt) {
     b->transform()->SetPositionAndRotation(FromBt(t.getOrigin()), glm::normalize(FromBt(t.getRotation())));
     b->synced_change_ = b->transform()->change_count();
   }
-  // Every collider of a body is in the loose list.
-  for (size_t i = 0; i < loose_.size(); ++i) {
-    Collider* c = loose_[i];
-    if (!c->body_ || c->transform()->change_count() == c->synced_change_) continue;
-    PlaceCollider(c);
-  }
-  synced_epoch_ = Transform::global_change_count();
+  SyncTransforms();  // the bodies' colliders follow them
 
   // Trigger pairs only; the query world's bounds are kept up to date here,
   // so Bullet's pass over every object's bounds is skipped.

@@ -85,7 +85,13 @@ class PhysicsWorld : public SceneSystem {
   std::unique_ptr<Impl> impl_;
   std::vector<Collider*> colliders_;
   std::vector<Rigidbody*> bodies_;
-  uint64_t synced_epoch_ = ~0ull;
+  // Transforms report their moves here; queries and steps catch up on them.
+  static void OnTransformChanged(Transform* t);
+  void QueueMoved(Collider* c);
+  void QueueMoved(Rigidbody* b);
+  std::vector<Collider*> moved_colliders_;
+  std::vector<Rigidbody*> moved_bodies_;
+  uint64_t synced_layers_ = 0;  // layer changes seen
   // Rays walk a packed tree of the colliders that stay put, plus the short
   // list of the others (bodies' colliders, and anything added or moved since
   // the tree was built).

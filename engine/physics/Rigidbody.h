@@ -110,6 +110,7 @@ class Rigidbody : public Component {
   Quat move_rotation_ = QuatIdentity();
   uint32_t synced_change_ = 0;
   int index_ = -1;
+  bool queued_ = false;   // in the world's list of moved ones
 };
 
 }  // namespace engine

@@ -15,7 +15,7 @@ void GameObject::SetLayer(int layer) {
   layer = std::clamp(layer, 0, 31);
   if (layer == layer_) return;
   layer_ = layer;
-  ++Transform::global_change_count_;  // physics files colliders by layer and rescans on this
+  ++layer_change_count_;
 }
 
 void GameObject::SetLayerRecursively(int layer) {

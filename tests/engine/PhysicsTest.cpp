@@ -278,6 +278,13 @@ TEST_F(PhysicsTest, QueriesSeeTransformsMovedSinceTheLastStep) {
   b->SetSize({1, 2, 1});
   ASSERT_TRUE(Physics::Raycast({5, 10, 0}, vec3::down, hit));
   EXPECT_NEAR(hit.point.y, 5.f, 0.01f);
+  // Moving a parent carries the collider along.
+  GameObject* cart = Object("cart", {0, 0, 0});
+  b->transform()->SetParent(cart->transform());
+  cart->transform()->SetPosition({-5, 0, 0});
+  EXPECT_FALSE(Physics::Raycast({5, 10, 0}, vec3::down, hit));
+  ASSERT_TRUE(Physics::Raycast({0, 10, 0}, vec3::down, hit));
+  EXPECT_EQ(hit.collider, b);
 }
 
 TEST_F(PhysicsTest, ManyCollidersMovedDisabledOrAddedStayCorrect) {
@@ -547,6 +554,47 @@ TEST_F(PhysicsTest, TriggersIgnoreStaticCollidersAndDisabledOnes) {
   sphere->SetEnabled(true);
   Steps(1);
   EXPECT_EQ(log->events, (std::vector<std::string>{"enter ball"}));
+}
+
+// Switches off every other collider that arrives in the same step.
+class Bouncer : public Component {
+ public:
+  std::vector<std::string> events;
+  std::vector<Collider*> guests;
+  void OnTriggerEnter(Collider* other) override {
+    events.push_back("enter " + other->gameObject()->name);
+    for (Collider* g : guests)
+      if (g != other) g->SetEnabled(false);
+  }
+  void OnTriggerExit(Collider* other) override { events.push_back("exit " + other->gameObject()->name); }
+};
+
+TEST_F(PhysicsTest, CollidersLeavingDuringOrBetweenStepsEndTheirContactsSilently) {
+  BoxCollider* zone = Box("zone", {0, 0, 0}, {4, 4, 4});
+  zone->SetTrigger(true);
+  auto* bouncer = zone->gameObject()->AddComponent<Bouncer>();
+  std::vector<GameObject*> balls;
+  for (int i = 0; i < 2; ++i) {
+    GameObject* ball = Object("ball" + std::to_string(i), {static_cast<float>(i), 0, 0});
+    bouncer->guests.push_back(ball->AddComponent<SphereCollider>());
+    ball->AddComponent<Rigidbody>()->SetUseGravity(false);
+    balls.push_back(ball);
+  }
+  Steps(1);
+  // Whichever came first switched the other off before its turn.
+  ASSERT_EQ(bouncer->events.size(), 1u);
+  GameObject* first = bouncer->events[0] == "enter ball0" ? balls[0] : balls[1];
+  GameObject* second = first == balls[0] ? balls[1] : balls[0];
+  bouncer->guests.clear();
+  Destroy(first);
+  Steps(2);
+  EXPECT_EQ(bouncer->events.size(), 1u);  // no exit for a destroyed collider
+  second->GetComponent<Collider>()->SetEnabled(true);
+  Steps(1);
+  EXPECT_EQ(bouncer->events.back(), "enter " + second->name);
+  second->SetActive(false);
+  Steps(2);
+  EXPECT_EQ(bouncer->events.size(), 2u);
 }
 
 TEST_F(PhysicsTest, CollisionEnterOncePerContactStart) {
