@@ -6,6 +6,7 @@
 // A collider under a Rigidbody (on the body's object or a child of it) moves
 // with that body; any other collider is static.
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/content/Reflect.h"
@@ -29,6 +30,10 @@ class Collider : public Component {
 
   bool is_trigger() const { return is_trigger_; }
   void SetTrigger(bool trigger);
+  // Of two touching colliders the smaller friction applies (0: slides freely,
+  // as a character's capsule should along walls).
+  float friction() const { return friction_; }
+  void SetFriction(float friction) { friction_ = std::max(friction, 0.f); }
 
   // The body this collider moves with, or null for a static collider.
   Rigidbody* attached_rigidbody() const { return body_; }
@@ -44,6 +49,7 @@ class Collider : public Component {
   template <class V>
   void Fields(V& v) {
     v("is_trigger", is_trigger_);
+    v("friction", friction_);
   }
 
   void OnEnable() override;
@@ -75,6 +81,7 @@ class Collider : public Component {
   void ShapeChanged();
 
   bool is_trigger_ = false;
+  float friction_ = 0.6f;
 
  private:
   friend class PhysicsWorld;

@@ -461,6 +461,35 @@ void LayerNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher
   btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
+// The collider of a simulation object's contact: a body's or a static
+// group's child by index, or the object's own collider.
+Collider* ColliderAt(const btCollisionObject* o, int index) {
+  switch (o->getUserIndex()) {
+    case bt::kCollider:
+      return static_cast<Collider*>(o->getUserPointer());
+    case bt::kStaticCell: {
+      auto* cell = static_cast<StaticCell*>(o->getUserPointer());
+      return index >= 0 && index < static_cast<int>(cell->children.size()) ? cell->children[index] : nullptr;
+    }
+    case bt::kBody: {
+      const auto& cs = static_cast<Rigidbody*>(o->getUserPointer())->colliders();
+      if (cs.empty()) return nullptr;
+      return index >= 0 && index < static_cast<int>(cs.size()) ? cs[index] : cs.front();
+    }
+    default:
+      return nullptr;
+  }
+}
+
+// New contact points take the smaller friction of the two colliders.
+bool OnContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int index_a,
+                    const btCollisionObjectWrapper* b, int, int index_b) {
+  const Collider* ca = ColliderAt(a->getCollisionObject(), index_a);
+  const Collider* cb = ColliderAt(b->getCollisionObject(), index_b);
+  cp.m_combinedFriction = std::min(ca ? ca->friction() : 0.6f, cb ? cb->friction() : 0.6f);
+  return true;
+}
+
 using ContactPair = std::pair<Collider*, Collider*>;
 ContactPair Ordered(Collider* a, Collider* b) { return a < b ? ContactPair{a, b} : ContactPair{b, a}; }
 
@@ -511,6 +540,7 @@ struct PhysicsWorld::Impl {
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
   SetGravity(Physics::gravity());
   synced_layers_ = GameObject::layer_change_count();
+  gContactAddedCallback = &OnContactAdded;
   Transform::on_watched_change = &PhysicsWorld::OnTransformChanged;
 }
 
@@ -661,7 +691,6 @@ void PhysicsWorld::AddBody(Rigidbody* b) {
   b->index_ = static_cast<int>(bodies_.size());
   bodies_.push_back(b);
   btRigidBody::btRigidBodyConstructionInfo info(b->mass_, nullptr, &impl_->empty_shape);
-  info.m_friction = 0.6f;
   b->body_ = new btRigidBody(info);
   b->body_->setUserPointer(b);
   b->body_->setUserIndex(bt::kBody);
@@ -751,7 +780,8 @@ void PhysicsWorld::BodySettingsChanged(Rigidbody* b) {
   btRigidBody* body = b->body_;
   if (!body) return;
   if (b->in_world_) impl_->sim.removeRigidBody(body);
-  int flags = body->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT);
+  int flags = (body->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT) |
+              btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
   if (b->is_kinematic_) {
     body->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
     body->setMassProps(0.f, btVector3(0, 0, 0));
@@ -815,8 +845,8 @@ void PhysicsWorld::AddStatic(Collider* c) {
     slot->object->setCollisionShape(slot->compound);
     slot->object->setUserPointer(slot.get());
     slot->object->setUserIndex(bt::kStaticCell);
-    slot->object->setCollisionFlags(slot->object->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
-    slot->object->setFriction(0.6f);
+    slot->object->setCollisionFlags(slot->object->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT |
+                                    btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
   }
   StaticCell* cell = slot.get();
   // Bullet notices the compound's new revision and refreshes what it cached.
@@ -1041,18 +1071,7 @@ void PhysicsWorld::DeliverContacts() {
   std::sort(triggers.begin(), triggers.end());
   triggers.erase(std::unique(triggers.begin(), triggers.end()), triggers.end());
 
-  // Touching solid pairs now; a body's side is the child collider in contact.
-  auto collider_at = [](const btCollisionObject* o, int index) -> Collider* {
-    if (o->getUserIndex() == bt::kCollider) return static_cast<Collider*>(o->getUserPointer());
-    if (o->getUserIndex() == bt::kStaticCell) {
-      auto* cell = static_cast<StaticCell*>(o->getUserPointer());
-      return index >= 0 && index < static_cast<int>(cell->children.size()) ? cell->children[index] : nullptr;
-    }
-    auto* b = static_cast<Rigidbody*>(o->getUserPointer());
-    if (b->colliders_.empty()) return nullptr;
-    if (index >= 0 && index < static_cast<int>(b->colliders_.size())) return b->colliders_[index];
-    return b->colliders_.front();
-  };
+  // Touching solid pairs now; each side is the child collider in contact.
   std::vector<ContactPair> collisions;
   btCollisionDispatcher& sd = impl_->sim_dispatcher;
   for (int i = 0, n = sd.getNumManifolds(); i < n; ++i) {
@@ -1060,8 +1079,8 @@ void PhysicsWorld::DeliverContacts() {
     for (int k = 0; k < m->getNumContacts(); ++k) {
       const btManifoldPoint& p = m->getContactPoint(k);
       if (p.getDistance() > 0.01f) continue;
-      Collider* a = collider_at(m->getBody0(), p.m_index0);
-      Collider* b = collider_at(m->getBody1(), p.m_index1);
+      Collider* a = ColliderAt(m->getBody0(), p.m_index0);
+      Collider* b = ColliderAt(m->getBody1(), p.m_index1);
       if (a && b && a != b) collisions.push_back(Ordered(a, b));
     }
   }

@@ -426,6 +426,50 @@ TEST_F(PhysicsTest, CapsuleBodyFallsOntoTheFloorAndRests) {
   EXPECT_EQ(hit.collider->gameObject()->name, "floor");
 }
 
+// Drives its body the way characters do: velocity set every step, with its
+// own gravity, turned by MoveRotation.
+class Walker : public Component {
+ public:
+  Vec3 move{0.f};
+  float fall = 0.f;
+  void FixedUpdate() override {
+    auto* rb = GetComponent<Rigidbody>();
+    fall = std::max(fall - 40.f * Time::fixed_delta_time, -20.f);
+    RaycastHit hit;
+    bool grounded = Physics::Raycast(transform()->position() + Vec3(0, 1, 0), vec3::down, hit, 1.1f);
+    if (grounded) fall = 0.f;
+    rb->SetVelocity(move + Vec3(0, fall, 0));
+    rb->MoveRotation(LookRotation(move));
+  }
+};
+
+TEST_F(PhysicsTest, VelocityDrivenCapsuleWalksUntilAWallStopsIt) {
+  Floor();
+  Box("wall", {0, 1.5f, 5}, {10, 3, 1});
+  GameObject* go = Object("walker", {0, 0.2f, 0});
+  auto* capsule = go->AddComponent<CapsuleCollider>();
+  capsule->SetCenter({0, 1, 0});
+  auto* rb = go->AddComponent<Rigidbody>();
+  rb->SetUseGravity(false);
+  rb->SetFreezeRotation(true);
+  auto* walker = go->AddComponent<Walker>();
+  walker->move = Vec3(1, 0, 4);  // mostly toward the wall
+  Steps(150);                    // 3 s: it would be 12 m on
+  Vec3 p = go->transform()->position();
+  EXPECT_NEAR(p.z, 4.f, 0.05f);  // the wall's face at 4.5, less the radius
+  EXPECT_NEAR(p.x, 1.f, 0.1f);   // held by friction once it reached the wall after 1 s
+  EXPECT_NEAR(p.y, 0.f, 0.05f);  // on the floor
+  EXPECT_NEAR(Angle(go->transform()->forward(), SafeNormalize(walker->move)), 0.f, 0.5f);
+
+  // Without friction it slides along the wall.
+  go->transform()->SetPosition({0, 0.2f, 0});
+  capsule->SetFriction(0.f);
+  Steps(150);
+  p = go->transform()->position();
+  EXPECT_NEAR(p.z, 4.f, 0.05f);
+  EXPECT_NEAR(p.x, 3.f, 0.1f);
+}
+
 TEST_F(PhysicsTest, BodyMovesByVelocityAndByMovePosition) {
   GameObject* go = Object("mover", {0, 1, 0});
   go->AddComponent<SphereCollider>();
