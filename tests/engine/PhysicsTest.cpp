@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "TestUtil.h"
+#include "engine/content/AssetDatabase.h"
+#include "engine/content/LoadReport.h"
+#include "engine/content/Template.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
@@ -401,6 +404,49 @@ TEST_F(PhysicsTest, BoundsAndClosestPointsFollowTheTransform) {
   p = hull->ClosestPoint({0, -10, 5});
   EXPECT_NEAR(p.z, 0.5f, 1e-3f);
   EXPECT_NEAR(hull->bounds().size().y, 1.f, 1e-4f);
+}
+
+TEST_F(PhysicsTest, CollidersAndBodiesComeFromTemplates) {
+  const char* json = R"({
+    "kind": "Template", "name": "deer", "layer": 8,
+    "components": [
+      {"type": "Rigidbody", "mass": 40, "use_gravity": false, "constraints": 112},
+      {"type": "CapsuleCollider", "center": [0, 0.8, 0], "radius": 0.4, "height": 1.6, "friction": 0},
+      {"type": "SphereCollider", "radius": 3, "is_trigger": true}
+    ],
+    "children": [{"name": "antlers", "position": [0, 1.8, 0.3],
+                  "components": [{"type": "BoxCollider", "size": [0.8, 0.4, 0.2]}]},
+                 {"name": "hull", "components": [{"type": "MeshCollider", "convex": true,
+                   "vertices": [[0, 0, 0], [1, 0, 0], [0, 1, 0], [0, 0, 1]], "triangles": [0, 1, 2, 0, 2, 3]}]}]
+  })";
+  LoadReport report;
+  AssetDatabase::Main().LoadJsonText(json, "deer.json", report);
+  AssetDatabase::Main().Resolve(report);
+  ASSERT_TRUE(report.ok());
+  EXPECT_EQ(report.warning_count(), 0) << (report.problems().empty() ? "" : report.problems()[0].ToString());
+  const Template* t = AssetDatabase::Main().Find<Template>("deer");
+  ASSERT_NE(t, nullptr);
+  GameObject* deer = t->Instantiate(*scene(), {10, 0, 0}, QuatIdentity());
+  auto* body = deer->GetComponent<Rigidbody>();
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(body->mass(), 40.f);
+  EXPECT_TRUE(body->freeze_rotation());
+  // The solid colliders make the body's shape; the trigger rides along.
+  EXPECT_EQ(body->colliders().size(), 3u);
+  auto* cap = deer->GetComponent<CapsuleCollider>();
+  EXPECT_EQ(cap->friction(), 0.f);
+  EXPECT_EQ(deer->GetComponent<SphereCollider>()->attached_rigidbody(), body);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({10, 5, 0.3f}, vec3::down, hit, 10.f, kAllLayers, QueryTriggers::Ignore));
+  EXPECT_EQ(hit.collider->gameObject()->name, "antlers");
+  EXPECT_NEAR(hit.point.y, 2.f, 1e-3f);
+  // The antlers' object keeps its own layer (0); the deer's is 8.
+  ASSERT_TRUE(Physics::Raycast({10, 5, 0.3f}, vec3::down, hit, 10.f, 1 << 8, QueryTriggers::Ignore));
+  EXPECT_EQ(hit.collider, cap);
+  EXPECT_NEAR(hit.point.y, 1.2f + std::sqrt(0.4f * 0.4f - 0.3f * 0.3f), 1e-3f);  // on the top cap, off its axis
+  ASSERT_TRUE(Physics::Raycast({10, 5, 0.3f}, vec3::down, hit, 10.f, 1 << 8));
+  EXPECT_TRUE(hit.collider->is_trigger());
+  EXPECT_FALSE(deer->FindChild("hull")->GetComponent<MeshCollider>()->vertices().empty());
 }
 
 // ---- simulation ---------------------------------------------------------------
