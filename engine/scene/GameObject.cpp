@@ -11,7 +11,12 @@ GameObject::GameObject(Scene* scene, std::string n) : name(std::move(n)), scene_
 
 GameObject::~GameObject() = default;
 
-void GameObject::SetLayer(int layer) { layer_ = std::clamp(layer, 0, 31); }
+void GameObject::SetLayer(int layer) {
+  layer = std::clamp(layer, 0, 31);
+  if (layer == layer_) return;
+  layer_ = layer;
+  ++layer_change_count_;
+}
 
 void GameObject::SetLayerRecursively(int layer) {
   SetLayer(layer);

@@ -29,6 +29,8 @@ class GameObject final : public Object {
 
   int layer() const { return layer_; }
   void SetLayer(int layer);  // 0..31
+  // Bumped by every layer change of any object (physics files colliders by layer).
+  static uint64_t layer_change_count() { return layer_change_count_; }
   void SetLayerRecursively(int layer);
 
   bool active_self() const { return active_self_; }
@@ -110,6 +112,7 @@ class GameObject final : public Object {
   bool active_in_hierarchy_ = true;
   bool destroying_ = false;  // Destroy was asked for this object itself
   bool dying_ = false;       // being torn down this frame
+  static inline uint64_t layer_change_count_ = 0;
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@ namespace engine {
 void Transform::MarkDirty() {
   ++change_count_;
   dirty_ = true;
+  if (watch_count_ > 0 && on_watched_change) on_watched_change(this);
   for (Transform* c : children_) c->MarkDirty();
 }
 

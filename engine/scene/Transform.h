@@ -71,6 +71,11 @@ class Transform {
 
   // Bumped whenever the world pose changes; lets physics notice moves.
   uint32_t change_count() const { return change_count_; }
+  // Physics watches the transforms it mirrors (a count of watchers): a
+  // change of a watched transform's world pose is reported to this hook.
+  static inline void (*on_watched_change)(Transform*) = nullptr;
+  void AddWatch() { ++watch_count_; }
+  void RemoveWatch() { watch_count_ -= watch_count_ > 0 ? 1 : 0; }
 
  private:
   friend class GameObject;
@@ -88,6 +93,7 @@ class Transform {
   mutable Quat world_rotation_ = QuatIdentity();
   mutable bool dirty_ = false;
   uint32_t change_count_ = 0;
+  uint32_t watch_count_ = 0;
 };
 
 }  // namespace engine
