@@ -19,7 +19,7 @@ class Light : public Component {
   KESTRIN_REFLECT(Light)
 
  public:
-  LightType type = LightType::Directional;
+  LightType light_type = LightType::Directional;  // "type" names the component class in content
   Color color = Color::White();
   float intensity = 1.f;
   float range = 10.f;  // point lights
@@ -29,7 +29,7 @@ class Light : public Component {
 
   template <class V>
   void Fields(V& v) {
-    v("type", type);
+    v("light_type", light_type);
     v("color", color);
     v("intensity", intensity);
     v("range", range);

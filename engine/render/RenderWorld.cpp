@@ -18,7 +18,7 @@ RenderSettings& RenderSettings::Current() {
 
 Light* RenderWorld::GetSun() const {
   for (Light* l : lights_)
-    if (l->type == LightType::Directional) return l;
+    if (l->light_type == LightType::Directional) return l;
   return nullptr;
 }
 

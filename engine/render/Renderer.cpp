@@ -60,7 +60,7 @@ SceneLights CollectLights(const RenderWorld& world, const RenderSettings& s, con
   }
   std::vector<std::pair<float, const Light*>> points;
   for (const Light* l : world.lights())
-    if (l->type == LightType::Point && l->intensity > 0.f && l->range > 0.f)
+    if (l->light_type == LightType::Point && l->intensity > 0.f && l->range > 0.f)
       points.emplace_back(SqrMagnitude(l->transform()->position() - eye), l);
   std::stable_sort(points.begin(), points.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
