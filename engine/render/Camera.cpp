@@ -1,6 +1,7 @@
 #include "engine/render/Camera.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -29,9 +30,10 @@ Camera* Camera::main() {
 
 Rect Camera::PixelRectFor(int target_width, int target_height) const {
   const float w = static_cast<float>(target_width), h = static_cast<float>(target_height);
-  float x0 = std::clamp(rect.x, 0.f, 1.f), y0 = std::clamp(rect.y, 0.f, 1.f);
-  float x1 = std::clamp(rect.x + rect.z, 0.f, 1.f), y1 = std::clamp(rect.y + rect.w, 0.f, 1.f);
-  return {x0 * w, y0 * h, std::max(0.f, x1 - x0) * w, std::max(0.f, y1 - y0) * h};
+  // Whole pixels, so that cameras sharing an edge neither overlap nor leave a gap.
+  auto px = [](float v, float size) { return std::round(std::clamp(v, 0.f, 1.f) * size); };
+  float x0 = px(rect.x, w), y0 = px(rect.y, h), x1 = px(rect.x + rect.z, w), y1 = px(rect.y + rect.w, h);
+  return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
 }
 
 Rect Camera::pixel_rect() const { return PixelRectFor(Screen::width(), Screen::height()); }

@@ -55,6 +55,7 @@ class Camera : public Component {
   static std::vector<Camera*> GetAllCameras();
 
   // On the screen, or on a target of another size.
+  // Whole pixels.
   Rect pixel_rect() const;
   Rect PixelRectFor(int target_width, int target_height) const;
   int pixel_width() const;

@@ -40,7 +40,7 @@ void RenderList::Collect(const RenderWorld& world, const Frustum& frustum, const
       ++culled;
       continue;
     }
-    ++visible;
+    const size_t items_before = items_.size();
     const int last_sub = mesh->submesh_count() - 1;
     const float dist = SqrMagnitude(b.center - eye);
     for (size_t slot = 0; slot < r->materials.size(); ++slot) {
@@ -60,6 +60,7 @@ void RenderList::Collect(const RenderWorld& world, const Frustum& frustum, const
       (!shadows && mat->IsTransparent() ? transparent_order_ : opaque_order_)
           .push_back(static_cast<uint32_t>(items_.size() - 1));
     }
+    if (items_.size() > items_before) ++visible;
   }
   std::sort(opaque_order_.begin(), opaque_order_.end(), [this](uint32_t a, uint32_t b) {
     const Item &x = items_[a], &y = items_[b];

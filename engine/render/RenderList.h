@@ -36,7 +36,7 @@ class RenderList {
   std::vector<DrawBatch> opaque;
   std::vector<DrawBatch> transparent;
   std::vector<Mat4> matrices;
-  int visible = 0;  // renderers that passed culling
+  int visible = 0;  // renderers in the volume with something to draw
   int culled = 0;   // renderers outside the volume
   size_t instance_count() const { return matrices.size(); }
   uint64_t triangle_count() const;
