@@ -21,9 +21,10 @@ namespace {
 
 constexpr int kFloatsPerVertex = 16;  // position 3, normal 3, uv 2, colour 4, tangent 4
 
-GLuint Compile(GLenum stage, const char* body, bool gles, std::string& error) {
+GLuint Compile(GLenum stage, const char* body, bool gles, bool alpha_test, std::string& error) {
   std::string src = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
                          : "#version 330 core\nprecision highp float;\nprecision highp int;\n";
+  if (alpha_test) src += "#define ALPHA_TEST 1\n";
   if (stage == GL_FRAGMENT_SHADER) src += "precision highp sampler2DShadow;\n";
   src += body;
   GLuint s = glCreateShader(stage);
@@ -42,10 +43,10 @@ GLuint Compile(GLenum stage, const char* body, bool gles, std::string& error) {
   return s;
 }
 
-GLuint Link(const char* vs, const char* fs, bool gles, std::string& error) {
-  GLuint v = Compile(GL_VERTEX_SHADER, vs, gles, error);
+GLuint Link(const char* vs, const char* fs, bool gles, bool alpha_test, std::string& error) {
+  GLuint v = Compile(GL_VERTEX_SHADER, vs, gles, alpha_test, error);
   if (!v) return 0;
-  GLuint f = Compile(GL_FRAGMENT_SHADER, fs, gles, error);
+  GLuint f = Compile(GL_FRAGMENT_SHADER, fs, gles, alpha_test, error);
   if (!f) {
     glDeleteShader(v);
     return 0;
@@ -98,14 +99,14 @@ struct GpuTexture {
 
 struct LitProgram {
   GLuint id = 0;
-  GLint view_proj, shadow_matrix, shadow_normal_offset, color, main_tex, cutoff, alpha_test, premultiply, lit,
+  GLint view_proj, shadow_matrix, shadow_normal_offset, color, main_tex, cutoff, premultiply, lit,
       sun_dir, sun_color, ambient, point_count, point_pos, point_color, fog_mode, fog_params, fog_color, camera_pos,
       shadow_map, shadow_strength, shadow_soft, receive_shadows, shadow_texel;
 };
 
 struct DepthProgram {
   GLuint id = 0;
-  GLint view_proj, main_tex, color, cutoff, alpha_test;
+  GLint view_proj, main_tex, color, cutoff;
 };
 
 struct GuiProgram {
@@ -117,8 +118,8 @@ struct GuiProgram {
 
 struct GlRenderer::Impl {
   bool gles = false;
-  LitProgram lit;
-  DepthProgram depth;
+  LitProgram lit[2];      // [1]: alpha-tested
+  DepthProgram depth[2];
   GuiProgram gui;
   std::unordered_map<uint64_t, GpuMesh> meshes;
   std::unordered_map<uint64_t, GpuTexture> textures;
@@ -331,43 +332,43 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(std::string* error) {
     return fail(std::string("OpenGL ") + (s.gles ? "ES 3.0" : "3.3") + " is needed, the context has " +
                 std::to_string(version / 10) + "." + std::to_string(version % 10));
   std::string why;
-  s.lit.id = Link(glsl::kLitVertex, glsl::kLitFragment, s.gles, why);
-  if (s.lit.id) s.depth.id = Link(glsl::kDepthVertex, glsl::kDepthFragment, s.gles, why);
-  if (s.depth.id) s.gui.id = Link(glsl::kGuiVertex, glsl::kGuiFragment, s.gles, why);
-  if (!s.gui.id) return fail(why);
-
   auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-  LitProgram& l = s.lit;
-  l.view_proj = loc(l.id, "u_view_proj");
-  l.shadow_matrix = loc(l.id, "u_shadow_matrix");
-  l.shadow_normal_offset = loc(l.id, "u_shadow_normal_offset");
-  l.color = loc(l.id, "u_color");
-  l.main_tex = loc(l.id, "u_main_tex");
-  l.cutoff = loc(l.id, "u_cutoff");
-  l.alpha_test = loc(l.id, "u_alpha_test");
-  l.premultiply = loc(l.id, "u_premultiply");
-  l.lit = loc(l.id, "u_lit");
-  l.sun_dir = loc(l.id, "u_sun_dir");
-  l.sun_color = loc(l.id, "u_sun_color");
-  l.ambient = loc(l.id, "u_ambient");
-  l.point_count = loc(l.id, "u_point_count");
-  l.point_pos = loc(l.id, "u_point_pos");
-  l.point_color = loc(l.id, "u_point_color");
-  l.fog_mode = loc(l.id, "u_fog_mode");
-  l.fog_params = loc(l.id, "u_fog_params");
-  l.fog_color = loc(l.id, "u_fog_color");
-  l.camera_pos = loc(l.id, "u_camera_pos");
-  l.shadow_map = loc(l.id, "u_shadow_map");
-  l.shadow_strength = loc(l.id, "u_shadow_strength");
-  l.shadow_soft = loc(l.id, "u_shadow_soft");
-  l.receive_shadows = loc(l.id, "u_receive_shadows");
-  l.shadow_texel = loc(l.id, "u_shadow_texel");
-  DepthProgram& d = s.depth;
-  d.view_proj = loc(d.id, "u_view_proj");
-  d.main_tex = loc(d.id, "u_main_tex");
-  d.color = loc(d.id, "u_color");
-  d.cutoff = loc(d.id, "u_cutoff");
-  d.alpha_test = loc(d.id, "u_alpha_test");
+  for (int variant = 0; variant < 2; ++variant) {
+    LitProgram& l = s.lit[variant];
+    DepthProgram& d = s.depth[variant];
+    l.id = Link(glsl::kLitVertex, glsl::kLitFragment, s.gles, variant == 1, why);
+    if (l.id) d.id = Link(glsl::kDepthVertex, glsl::kDepthFragment, s.gles, variant == 1, why);
+    if (!d.id) return fail(why);
+    l.view_proj = loc(l.id, "u_view_proj");
+    l.shadow_matrix = loc(l.id, "u_shadow_matrix");
+    l.shadow_normal_offset = loc(l.id, "u_shadow_normal_offset");
+    l.color = loc(l.id, "u_color");
+    l.main_tex = loc(l.id, "u_main_tex");
+    l.cutoff = loc(l.id, "u_cutoff");
+    l.premultiply = loc(l.id, "u_premultiply");
+    l.lit = loc(l.id, "u_lit");
+    l.sun_dir = loc(l.id, "u_sun_dir");
+    l.sun_color = loc(l.id, "u_sun_color");
+    l.ambient = loc(l.id, "u_ambient");
+    l.point_count = loc(l.id, "u_point_count");
+    l.point_pos = loc(l.id, "u_point_pos");
+    l.point_color = loc(l.id, "u_point_color");
+    l.fog_mode = loc(l.id, "u_fog_mode");
+    l.fog_params = loc(l.id, "u_fog_params");
+    l.fog_color = loc(l.id, "u_fog_color");
+    l.camera_pos = loc(l.id, "u_camera_pos");
+    l.shadow_map = loc(l.id, "u_shadow_map");
+    l.shadow_strength = loc(l.id, "u_shadow_strength");
+    l.shadow_soft = loc(l.id, "u_shadow_soft");
+    l.receive_shadows = loc(l.id, "u_receive_shadows");
+    l.shadow_texel = loc(l.id, "u_shadow_texel");
+    d.view_proj = loc(d.id, "u_view_proj");
+    d.main_tex = loc(d.id, "u_main_tex");
+    d.color = loc(d.id, "u_color");
+    d.cutoff = loc(d.id, "u_cutoff");
+  }
+  s.gui.id = Link(glsl::kGuiVertex, glsl::kGuiFragment, s.gles, false, why);
+  if (!s.gui.id) return fail(why);
   s.gui.projection = loc(s.gui.id, "u_projection");
   s.gui.texture = loc(s.gui.id, "u_texture");
 
@@ -418,8 +419,10 @@ GlRenderer::~GlRenderer() {
   glDeleteVertexArrays(1, &s.gui_vao);
   glDeleteBuffers(1, &s.gui_vbo);
   glDeleteBuffers(1, &s.gui_ibo);
-  glDeleteProgram(s.lit.id);
-  glDeleteProgram(s.depth.id);
+  for (int v = 0; v < 2; ++v) {
+    glDeleteProgram(s.lit[v].id);
+    glDeleteProgram(s.depth[v].id);
+  }
   glDeleteProgram(s.gui.id);
 }
 
@@ -524,18 +527,26 @@ void GlRenderer::DrawShadows(const ShadowPass& pass) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 2.f);
-  glUseProgram(s.depth.id);
-  glUniformMatrix4fv(s.depth.view_proj, 1, GL_FALSE, glm::value_ptr(pass.view_proj));
-  glUniform1i(s.depth.main_tex, 0);
+  for (const DepthProgram& d : s.depth) {
+    glUseProgram(d.id);
+    glUniformMatrix4fv(d.view_proj, 1, GL_FALSE, glm::value_ptr(pass.view_proj));
+    glUniform1i(d.main_tex, 0);
+  }
   glActiveTexture(GL_TEXTURE0);
   s.UploadInstances(pass.casters.matrices);
+  int program = -1;
   for (const DrawBatch& b : pass.casters.opaque) {
+    // A material is kept in a shadow batch only when alpha cuts holes.
     const Material* m = b.material;
-    glUniform1i(s.depth.alpha_test, m ? 1 : 0);
+    if (program != (m ? 1 : 0)) {
+      program = m ? 1 : 0;
+      glUseProgram(s.depth[program].id);
+    }
     if (m) {
-      glUniform1f(s.depth.cutoff, m->GetFloat("_Cutoff"));
+      const DepthProgram& d = s.depth[1];
+      glUniform1f(d.cutoff, m->GetFloat("_Cutoff"));
       Color c = m->HasProperty("_Color") ? m->color() : Color::White();
-      glUniform4f(s.depth.color, c.r, c.g, c.b, c.a);
+      glUniform4f(d.color, c.r, c.g, c.b, c.a);
       glBindTexture(GL_TEXTURE_2D, s.TextureOf(m->main_texture()));
     }
     if (s.Draw(b)) {
@@ -571,48 +582,56 @@ void GlRenderer::DrawCamera(const CameraPass& pass) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
 
-  const LitProgram& l = s.lit;
-  glUseProgram(l.id);
-  glUniformMatrix4fv(l.view_proj, 1, GL_FALSE, glm::value_ptr(pass.view_proj));
-  glUniform3fv(l.camera_pos, 1, glm::value_ptr(pass.position));
   const SceneLights& lights = pass.lights;
-  glUniform3fv(l.sun_dir, 1, glm::value_ptr(lights.sun_direction));
-  glUniform3f(l.sun_color, lights.sun_color.r, lights.sun_color.g, lights.sun_color.b);
-  glUniform3f(l.ambient, lights.ambient.r, lights.ambient.g, lights.ambient.b);
-  glUniform1i(l.point_count, lights.point_count);
-  if (lights.point_count > 0) {
-    float colors[SceneLights::kMaxPointLights * 3];
-    for (int i = 0; i < lights.point_count; ++i) {
-      colors[i * 3] = lights.point_color[i].r;
-      colors[i * 3 + 1] = lights.point_color[i].g;
-      colors[i * 3 + 2] = lights.point_color[i].b;
-    }
-    glUniform4fv(l.point_pos, lights.point_count, glm::value_ptr(lights.point_position_range[0]));
-    glUniform3fv(l.point_color, lights.point_count, colors);
-  }
   const RenderSettings& rs = *pass.settings;
-  glUniform1i(l.fog_mode, rs.fog ? static_cast<int>(rs.fog_mode) : 0);
-  glUniform3f(l.fog_params, rs.fog_start_distance, rs.fog_end_distance, rs.fog_density);
-  glUniform3f(l.fog_color, rs.fog_color.r, rs.fog_color.g, rs.fog_color.b);
-
   const bool shadows = pass.shadow && pass.shadow->enabled && s.shadow_size > 0;
+  float point_colors[SceneLights::kMaxPointLights * 3];
+  for (int i = 0; i < lights.point_count; ++i) {
+    point_colors[i * 3] = lights.point_color[i].r;
+    point_colors[i * 3 + 1] = lights.point_color[i].g;
+    point_colors[i * 3 + 2] = lights.point_color[i].b;
+  }
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadows ? s.shadow_tex : 0);
-  glUniform1i(l.shadow_map, 1);
-  glUniform1f(l.shadow_strength, shadows ? pass.shadow->strength : 0.f);
-  glUniform1i(l.shadow_soft, shadows && pass.shadow->soft ? 1 : 0);
-  glUniform1f(l.shadow_texel, shadows ? 1.f / static_cast<float>(s.shadow_size) : 0.f);
-  glUniform1f(l.shadow_normal_offset, shadows ? pass.shadow->normal_offset : 0.f);
-  glUniformMatrix4fv(l.shadow_matrix, 1, GL_FALSE, glm::value_ptr(shadows ? pass.shadow->view_proj : Mat4(1.f)));
   glActiveTexture(GL_TEXTURE0);
-  glUniform1i(l.main_tex, 0);
+  for (const LitProgram& l : s.lit) {
+    glUseProgram(l.id);
+    glUniformMatrix4fv(l.view_proj, 1, GL_FALSE, glm::value_ptr(pass.view_proj));
+    glUniform3fv(l.camera_pos, 1, glm::value_ptr(pass.position));
+    glUniform3fv(l.sun_dir, 1, glm::value_ptr(lights.sun_direction));
+    glUniform3f(l.sun_color, lights.sun_color.r, lights.sun_color.g, lights.sun_color.b);
+    glUniform3f(l.ambient, lights.ambient.r, lights.ambient.g, lights.ambient.b);
+    glUniform1i(l.point_count, lights.point_count);
+    if (lights.point_count > 0) {
+      glUniform4fv(l.point_pos, lights.point_count, glm::value_ptr(lights.point_position_range[0]));
+      glUniform3fv(l.point_color, lights.point_count, point_colors);
+    }
+    glUniform1i(l.fog_mode, rs.fog ? static_cast<int>(rs.fog_mode) : 0);
+    glUniform3f(l.fog_params, rs.fog_start_distance, rs.fog_end_distance, rs.fog_density);
+    glUniform3f(l.fog_color, rs.fog_color.r, rs.fog_color.g, rs.fog_color.b);
+    glUniform1i(l.shadow_map, 1);
+    glUniform1f(l.shadow_strength, shadows ? pass.shadow->strength : 0.f);
+    glUniform1i(l.shadow_soft, shadows && pass.shadow->soft ? 1 : 0);
+    glUniform1f(l.shadow_texel, shadows ? 1.f / static_cast<float>(s.shadow_size) : 0.f);
+    glUniform1f(l.shadow_normal_offset, shadows ? pass.shadow->normal_offset : 0.f);
+    glUniformMatrix4fv(l.shadow_matrix, 1, GL_FALSE, glm::value_ptr(shadows ? pass.shadow->view_proj : Mat4(1.f)));
+    glUniform1i(l.main_tex, 0);
+  }
 
   s.UploadInstances(pass.list->matrices);
   const Material* current = nullptr;
-  int receive = -1;
+  int program = -1, receive = -1;
   for (const auto* batches : {&pass.list->opaque, &pass.list->transparent})
     for (const DrawBatch& b : *batches) {
       const Material* m = b.material;
+      const int variant = m->IsKeywordEnabled("_ALPHATEST_ON") ? 1 : 0;
+      const LitProgram& l = s.lit[variant];
+      if (variant != program) {
+        program = variant;
+        glUseProgram(l.id);
+        current = nullptr;
+        receive = -1;
+      }
       if (m != current) {
         current = m;
         s.ApplyMaterialState(*m);
@@ -620,7 +639,6 @@ void GlRenderer::DrawCamera(const CameraPass& pass) {
         glUniform4f(l.color, c.r, c.g, c.b, c.a);
         glBindTexture(GL_TEXTURE_2D, s.TextureOf(m->main_texture()));
         glUniform1f(l.cutoff, m->GetFloat("_Cutoff"));
-        glUniform1i(l.alpha_test, m->IsKeywordEnabled("_ALPHATEST_ON") ? 1 : 0);
         glUniform1i(l.premultiply, m->IsKeywordEnabled("_ALPHAPREMULTIPLY_ON") ? 1 : 0);
         glUniform1i(l.lit, m->IsLit() ? 1 : 0);
       }

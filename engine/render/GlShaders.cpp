@@ -51,7 +51,6 @@ in vec4 v_shadow;
 uniform vec4 u_color;
 uniform sampler2D u_main_tex;
 uniform float u_cutoff;
-uniform int u_alpha_test;
 uniform int u_premultiply;
 uniform int u_lit;
 
@@ -89,7 +88,9 @@ float SunVisibility() {
 
 void main() {
   vec4 albedo = texture(u_main_tex, v_uv) * u_color * v_color;
-  if (u_alpha_test != 0 && albedo.a < u_cutoff) discard;
+#ifdef ALPHA_TEST
+  if (albedo.a < u_cutoff) discard;
+#endif
   vec3 rgb = albedo.rgb;
   if (u_lit != 0) {
     vec3 n = normalize(v_normal);
@@ -145,9 +146,10 @@ in vec2 v_uv;
 uniform sampler2D u_main_tex;
 uniform vec4 u_color;
 uniform float u_cutoff;
-uniform int u_alpha_test;
 void main() {
-  if (u_alpha_test != 0 && texture(u_main_tex, v_uv).a * u_color.a < u_cutoff) discard;
+#ifdef ALPHA_TEST
+  if (texture(u_main_tex, v_uv).a * u_color.a < u_cutoff) discard;
+#endif
 }
 )";
 

@@ -1,7 +1,10 @@
 #pragma once
 // GLSL sources of the OpenGL back end, written once for both OpenGL 3.3 core
 // and OpenGL ES 3.0 (only features both have): the version line and
-// precision statements are put in front when they are compiled.
+// precision statements are put in front when they are compiled. The lit and
+// depth shaders come in two variants: with ALPHA_TEST defined they discard
+// cut-out fragments; without, they keep early depth testing, which a
+// shader that may discard loses on most GPUs.
 
 namespace engine::glsl {
 

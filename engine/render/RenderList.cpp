@@ -69,6 +69,8 @@ void RenderList::Collect(const RenderWorld& world, const Frustum& frustum, const
     if (x.mesh_key != y.mesh_key) return x.mesh_key < y.mesh_key;
     if (x.submesh != y.submesh) return x.submesh < y.submesh;
     if (x.receive != y.receive) return x.receive < y.receive;
+    // Near to far inside a batch, so the depth test rejects hidden pixels early.
+    if (x.distance != y.distance) return x.distance < y.distance;
     return a < b;
   });
   std::sort(transparent_order_.begin(), transparent_order_.end(), [this](uint32_t a, uint32_t b) {
@@ -80,6 +82,11 @@ void RenderList::Collect(const RenderWorld& world, const Frustum& frustum, const
   matrices.reserve(items_.size());
   Emit(opaque_order_, opaque);
   Emit(transparent_order_, transparent);
+  // Opaque batches may go in any order within a queue: nearest first.
+  std::stable_sort(opaque.begin(), opaque.end(), [this](const DrawBatch& x, const DrawBatch& y) {
+    if (x.queue != y.queue) return x.queue < y.queue;
+    return x.nearest < y.nearest;
+  });
 }
 
 void RenderList::Emit(const std::vector<uint32_t>& order, std::vector<DrawBatch>& out) {
@@ -89,7 +96,9 @@ void RenderList::Emit(const std::vector<uint32_t>& order, std::vector<DrawBatch>
     // Only neighbours merge, so back-to-front order survives batching.
     bool same = prev && prev->material == it.material && prev->mesh == it.mesh && prev->submesh == it.submesh &&
                 prev->receive == it.receive;
-    if (!same) out.push_back({it.mesh, it.submesh, it.material, static_cast<uint32_t>(matrices.size()), 0, it.receive});
+    if (!same)
+      out.push_back({it.mesh, it.submesh, it.material, static_cast<uint32_t>(matrices.size()), 0, it.receive, it.queue,
+                     it.distance});
     matrices.push_back(*it.matrix);
     ++out.back().count;
     prev = &it;

@@ -2,7 +2,8 @@
 // What one pass draws: the visible renderers of a scene cut into batches.
 // Each batch is one mesh, sub-mesh and material drawn at every matrix in its
 // range, so many copies of one model cost one draw call. Opaque batches go
-// by queue, then material, then mesh; transparent ones back to front.
+// by queue, then nearest first, each drawing its instances near to far;
+// transparent ones go by queue, then back to front.
 
 #include <cstdint>
 #include <vector>
@@ -23,6 +24,8 @@ struct DrawBatch {
   uint32_t first = 0;                  // range in RenderList::matrices
   uint32_t count = 0;
   bool receive_shadows = true;
+  int queue = 0;
+  float nearest = 0.f;  // squared distance of the nearest instance's box centre
 };
 
 class RenderList {
