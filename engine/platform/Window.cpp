@@ -30,9 +30,19 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::stri
     return std::unique_ptr<Window>();
   };
   if (settings.width <= 0 || settings.height <= 0) return fail("the window needs a positive size");
+  // Ctrl-C and SIGTERM stay with the app's own handlers (engine::App).
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The driver is picked when video starts; a window already open keeps its own.
   if (settings.offscreen && !SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(SdlError("cannot start SDL video"));
+  // The GL driver is loaded once and kept: SDL would unload it with the last
+  // window, orphaning what the driver still holds (sanitizers report it as
+  // leaked) and paying the load again for the next window.
+  static bool gl_loaded = false;
+  if (!gl_loaded) {
+    if (SDL_GL_LoadLibrary(nullptr) != 0) return fail(SdlError("cannot load OpenGL"));
+    gl_loaded = true;
+  }
 
   std::unique_ptr<Window> w(new Window());
   w->settings_ = settings;
@@ -56,9 +66,7 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::stri
   w->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 settings.width, settings.height, flags);
   if (!w->window_) {
-    std::string why = SdlError("cannot open a window");
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return fail(why);
+    return fail(SdlError("cannot open a window"));
   }
   w->context_ = SDL_GL_CreateContext(w->window_);
   if (!w->context_) {
@@ -66,7 +74,6 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::stri
                                              : "cannot create an OpenGL 3.3 core context");
     SDL_DestroyWindow(w->window_);
     w->window_ = nullptr;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return fail(why);
   }
   SDL_GL_MakeCurrent(w->window_, w->context_);
@@ -83,10 +90,8 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::stri
 Window::~Window() {
   if (g_main == this) g_main = nullptr;
   if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
-  if (window_) {
-    SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
+  // SDL video stays up, with the GL driver, for the next window.
+  if (window_) SDL_DestroyWindow(window_);
 }
 
 void Window::RefreshSize() {

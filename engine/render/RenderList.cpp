@@ -83,7 +83,7 @@ void RenderList::Collect(const RenderWorld& world, const Frustum& frustum, const
   Emit(opaque_order_, opaque);
   Emit(transparent_order_, transparent);
   // Opaque batches may go in any order within a queue: nearest first.
-  std::stable_sort(opaque.begin(), opaque.end(), [this](const DrawBatch& x, const DrawBatch& y) {
+  std::stable_sort(opaque.begin(), opaque.end(), [](const DrawBatch& x, const DrawBatch& y) {
     if (x.queue != y.queue) return x.queue < y.queue;
     return x.nearest < y.nearest;
   });
