@@ -17,6 +17,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderWorld.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/SceneManager.h"
 
 #include <imgui.h>
@@ -159,6 +160,46 @@ TEST_P(GlRenderTest, FloatingSlabCastsItsShadowAlongTheSunlight) {
   img = Draw();
   EXPECT_EQ(renderer->stats().shadow_draw_calls, 0);
   EXPECT_GT(red_at(img, shadow_spot), 0.9f);
+}
+
+TEST_P(GlRenderTest, ChangedMeshesAndTexturesAreUploadedAgain) {
+  AddCamera({0, 0, -5}, {0, 0, 0}, Color::Black());
+  Material* m = MakeMaterial(Color::White(), RenderMode::Opaque, "unlit");
+  Texture tex(1, 1, Color::White());
+  m->SetTexture("_MainTex", &tex);
+  GameObject* cube = AddModel(PrimitiveType::Box, {0, 0, 0}, vec3::one, m);
+  Mesh* mesh = cube->GetComponent<MeshFilter>()->GetMesh();
+  mesh->SetColors(std::vector<Color>(static_cast<size_t>(mesh->vertex_count()), Color::Red()));
+  Color c = Draw().GetPixel(kW / 2, kH / 2);
+  EXPECT_GT(c.r, 0.95f);
+  EXPECT_LT(c.g, 0.05f);
+  mesh->SetColors(std::vector<Color>(static_cast<size_t>(mesh->vertex_count()), Color::Green()));
+  c = Draw().GetPixel(kW / 2, kH / 2);
+  EXPECT_LT(c.r, 0.05f);
+  EXPECT_GT(c.g, 0.95f);
+  tex.SetPixel(0, 0, {0.f, 0.5f, 0.f, 1.f});
+  tex.Apply();
+  EXPECT_NEAR(Draw().GetPixel(kW / 2, kH / 2).g, 0.5f, 0.02f);
+  SceneManager::Unload();  // before the texture goes
+}
+
+TEST_P(GlRenderTest, CutoutDropsPixelsBelowTheAlphaLimit) {
+  AddCamera({0, 0, -5}, {0, 0, 0}, {0.f, 0.f, 1.f, 1.f});
+  Texture tex(2, 1, Color::White());
+  tex.SetPixel(0, 0, {1.f, 1.f, 1.f, 0.2f});  // the plane's -x half
+  tex.filter_mode = FilterMode::Point;
+  tex.mipmaps = false;
+  Material* m = MakeMaterial(Color::White(), RenderMode::Cutout, "unlit");
+  m->SetTexture("_MainTex", &tex);
+  AddModel(PrimitiveType::Plane, {0, 0, 0}, {4, 1, 2}, m)->transform()->SetEulerAngles({-90, 0, 0});
+  Image img = Draw();
+  Vec3 left = Camera::main()->WorldToScreenPoint({-1, 0, 0}), right = Camera::main()->WorldToScreenPoint({1, 0, 0});
+  EXPECT_EQ(img.GetPixel(static_cast<int>(left.x), kH / 2), Color::Blue());
+  EXPECT_EQ(img.GetPixel(static_cast<int>(right.x), kH / 2), Color::White());
+  m->SetFloat("_Cutoff", 0.1f);
+  img = Draw();
+  EXPECT_EQ(img.GetPixel(static_cast<int>(left.x), kH / 2), Color::White());
+  SceneManager::Unload();
 }
 
 TEST_P(GlRenderTest, OverlayTextIsDrawnOverTheScene) {
