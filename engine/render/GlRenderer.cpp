@@ -214,8 +214,11 @@ struct GlRenderer::Impl {
     if (!g.tex) glGenTextures(1, &g.tex);
     glBindTexture(GL_TEXTURE_2D, g.tex);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // GL's first row is v = 0, the bottom of the picture; images keep the top row first.
+    Image upright = t->image();
+    upright.FlipVertically();
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 t->image().pixels.data());
+                 upright.pixels.data());
     const bool point = t->filter_mode == FilterMode::Point;
     const GLint wrap = t->wrap_mode == WrapMode::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);

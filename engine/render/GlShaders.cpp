@@ -161,7 +161,7 @@ uniform mat4 u_projection;
 out vec2 v_uv;
 out vec4 v_color;
 void main() {
-  v_uv = a_uv;
+  v_uv = vec2(a_uv.x, 1.0 - a_uv.y);  // ImGui's v runs down the picture, meshes' up
   v_color = a_color;
   gl_Position = u_projection * vec4(a_position, 0.0, 1.0);
 }

@@ -1,7 +1,9 @@
 #pragma once
 // An RGBA image the renderer samples. PNG files under the content folder
 // load as textures named after the file; code can also fill one and call
-// Apply() so that renderers upload it again.
+// Apply() so that renderers upload it again. On meshes, texture coordinate
+// (0, 0) is the picture's lower-left corner; in the ImGui overlay, as ImGui
+// has it, the upper-left.
 
 #include <cstdint>
 #include <memory>

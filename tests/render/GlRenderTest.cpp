@@ -202,6 +202,33 @@ TEST_P(GlRenderTest, CutoutDropsPixelsBelowTheAlphaLimit) {
   SceneManager::Unload();
 }
 
+TEST_P(GlRenderTest, TexturesAreUprightOnMeshesAndInTheOverlay) {
+  AddCamera({0, 0, -5}, {0, 0, 0}, Color::Black());
+  Texture tex(1, 2, Color::Green());
+  tex.SetPixel(0, 0, Color::Red());  // top row
+  tex.filter_mode = FilterMode::Point;
+  tex.mipmaps = false;
+  Material* m = MakeMaterial(Color::White(), RenderMode::Opaque, "unlit");
+  m->SetTexture("_MainTex", &tex);
+  // Stood up facing the camera: the plane's +z (texture v) points up.
+  AddModel(PrimitiveType::Plane, {0, 0, 0}, {2, 1, 2}, m)->transform()->SetEulerAngles({-90, 0, 0});
+  ASSERT_TRUE(Gui::Init());
+  Gui::NewFrame(1.f / 60.f, kW, kH);
+  ImGui::GetForegroundDrawList()->AddImage(&tex, {4, 4}, {24, 44});
+  StepFrames(1);
+  renderer->Render(scene(), kW, kH);
+  renderer->RenderGui(Gui::Render());
+  Image img;
+  ASSERT_TRUE(renderer->ReadPixels(img));
+  Gui::Shutdown();
+  Vec3 top = Camera::main()->WorldToScreenPoint({0, 0.5f, 0}), bottom = Camera::main()->WorldToScreenPoint({0, -0.5f, 0});
+  EXPECT_EQ(img.GetPixel(static_cast<int>(top.x), kH - 1 - static_cast<int>(top.y)), Color::Red());
+  EXPECT_EQ(img.GetPixel(static_cast<int>(bottom.x), kH - 1 - static_cast<int>(bottom.y)), Color::Green());
+  EXPECT_EQ(img.GetPixel(14, 10), Color::Red());  // the overlay's image, top half
+  EXPECT_EQ(img.GetPixel(14, 38), Color::Green());
+  SceneManager::Unload();
+}
+
 TEST_P(GlRenderTest, OverlayTextIsDrawnOverTheScene) {
   AddCamera({0, 0, -5}, {0, 0, 0}, Color::Black());
   ASSERT_TRUE(Gui::Init());
