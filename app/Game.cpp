@@ -13,35 +13,91 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/platform/App.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/Window.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/Gui.h"
+#include "engine/render/PixelImage.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/SceneManager.h"
+
+#include <imgui.h>
 
 namespace kestrin_app {
 
 namespace {
-bool HasDisplay() {
-  const char* x = std::getenv("DISPLAY");
-  const char* w = std::getenv("WAYLAND_DISPLAY");
-  return (x && *x) || (w && *w);
-}
-
 void Fail(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 
 bool LoadContent(const Options& o, const char* argv0, engine::LoadReport& report) {
   auto folder = engine::FindContentFolder(o.content_dir, argv0);
   return engine::AssetDatabase::Main().LoadFolder(folder, report);
 }
+
+// The window (visible, or SDL's offscreen one for a screenshot without a
+// display) and the OpenGL renderer drawing into it.
+struct Video {
+  std::unique_ptr<engine::Window> window;
+  std::unique_ptr<engine::GlRenderer> renderer;
+  bool visible = false;
+
+  bool Open(const Options& o, bool show, std::string& error) {
+    engine::WindowSettings ws;
+    ws.width = o.width;
+    ws.height = o.height;
+    ws.offscreen = !show;
+    ws.hidden = !show;
+    ws.resizable = o.screenshot.empty();  // a screenshot keeps the size asked for
+    window = engine::Window::Create(ws, &error);
+    if (!window) return false;
+    renderer = engine::GlRenderer::Create(&error);
+    if (!renderer) return false;
+    if (!o.screenshot.empty() && !renderer->SetOffscreenTarget(o.width, o.height)) {
+      error = "cannot make a " + std::to_string(o.width) + " x " + std::to_string(o.height) + " offscreen picture";
+      return false;
+    }
+    visible = show;
+    engine::Renderer::SetMain(renderer.get());
+    engine::Gui::Init();
+    return true;
+  }
+  void Close() {
+    engine::Gui::Shutdown();
+    engine::Renderer::SetMain(nullptr);
+    renderer.reset();
+    window.reset();
+  }
+};
+
+void DrawVersionLabel(int height) {
+  if (!engine::Gui::IsActive()) return;
+  ImGui::GetForegroundDrawList()->AddText(ImVec2(10.f, static_cast<float>(height) - 28.f),
+                                          IM_COL32(255, 255, 255, 210), "Kestrin " KESTRIN_VERSION);
+}
 }  // namespace
 
 nlohmann::json DescribeState() {
   const Kestrin::PlayerData* data = Kestrin::PlayerData::Get();
-  return data ? data->Summary() : nlohmann::json();
+  nlohmann::json j = data ? data->Summary() : nlohmann::json::object();
+  engine::Scene* scene = engine::SceneManager::GetCurrentScene();
+  j["scene"] = scene ? scene->name() : "";
+  const engine::FrameStats& r = engine::Renderer::Main().stats();
+  j["render"] = {{"renderer", engine::Renderer::Main().IsNull() ? "null" : "opengl"},
+                 {"cameras", r.cameras},
+                 {"visible_renderers", r.visible_renderers},
+                 {"draw_calls", r.draw_calls}};
+  return j;
 }
 
 int RunGame(const Options& o, const char* argv0) {
-  if (!o.headless && o.frames < 0 && !HasDisplay()) {
-    Fail("kestrin: no display found; run with --headless or --frames N");
+  const bool display = engine::Window::HasDisplay();
+  const bool screenshot = !o.screenshot.empty();
+  if (!o.headless && o.frames < 0 && !screenshot && !display) {
+    Fail("kestrin: no display found; run with --headless, --frames N or --screenshot FILE");
     return 1;
   }
+  // A window shows when there is a display and the run is not headless; a
+  // screenshot renders offscreen as well, and needs no display at all.
+  const bool show = display && !o.headless;
   engine::App::InstallSignalHandlers();
   if (!o.data_dir.empty()) engine::SetDataFolder(o.data_dir);
   std::string error;
@@ -66,27 +122,63 @@ int RunGame(const Options& o, const char* argv0) {
     Fail("kestrin: no scene named \"" + scene + "\"");
     return 1;
   }
+
+  Video video;
+  if ((show || screenshot) && !video.Open(o, show, error)) {
+    video.Close();
+    Fail("kestrin: " + error);
+    return 1;
+  }
+  engine::Screen::SetSize(o.width, o.height);
+  if (video.window && !screenshot)
+    engine::Screen::SetSize(video.window->drawable_width(), video.window->drawable_height());
   engine::SceneManager::LoadNow(scene);
 
-  // Headless runs step a fixed frame time as fast as they can; a run with a
-  // display paces itself to the clock.
-  const bool fixed = o.fixed_dt.has_value() || o.headless;
+  // Runs without a window step a fixed frame time as fast as they can; a
+  // window paces itself to the clock. An offscreen screenshot without
+  // --frames draws one frame.
+  const bool fixed = o.fixed_dt.has_value() || o.headless || (screenshot && !show);
+  const long long frames = o.frames >= 0 ? o.frames : (screenshot && !show ? 1 : -1);
   const float fixed_dt = static_cast<float>(o.fixed_dt.value_or(1.0 / 60.0));
   auto last = std::chrono::steady_clock::now();
-  for (long long frame = 0; !engine::App::quit_requested() && (o.frames < 0 || frame < o.frames); ++frame) {
+  for (long long frame = 0; !engine::App::quit_requested() && (frames < 0 || frame < frames); ++frame) {
     float dt = fixed_dt;
     if (!fixed) {
       auto now = std::chrono::steady_clock::now();
       dt = std::chrono::duration<float>(now - last).count();
       last = now;
-      std::this_thread::sleep_for(std::chrono::milliseconds(15));
+      if (!video.visible || !video.window->vsync()) std::this_thread::sleep_for(std::chrono::milliseconds(15));
     }
+    if (video.window) video.window->PollEvents();
+    const int w = screenshot || !video.window ? o.width : video.window->drawable_width();
+    const int h = screenshot || !video.window ? o.height : video.window->drawable_height();
+    engine::Gui::NewFrame(dt, w, h);
+    DrawVersionLabel(h);
     engine::SceneManager::Step(dt);
+    engine::Renderer& renderer = engine::Renderer::Main();
+    renderer.Render(engine::SceneManager::GetCurrentScene(), w, h);
+    renderer.RenderGui(engine::Gui::Render());
+    if (video.visible) {
+      if (screenshot) video.renderer->BlitToWindow(video.window->drawable_width(), video.window->drawable_height());
+      video.window->Present();
+    }
   }
 
+  int code = engine::App::exit_code();
+  if (screenshot) {
+    engine::PixelImage picture;
+    std::string why;
+    if (!video.renderer->ReadPixels(picture)) why = "no frame was drawn";
+    if (why.empty()) engine::WritePng(o.screenshot, picture, &why);
+    if (!why.empty()) {
+      Fail("kestrin: cannot write the screenshot " + o.screenshot + ": " + why);
+      if (code == 0) code = 1;
+    }
+  }
   if (o.print_state) std::printf("%s\n", DescribeState().dump(2).c_str());
   engine::SceneManager::Unload();
-  return engine::App::exit_code();
+  video.Close();
+  return code;
 }
 
 int RunTool(const Options& o, const char* argv0) {

@@ -17,6 +17,9 @@ std::string UsageText() {
          "  --fixed-dt S      fixed frame time in seconds (deterministic runs)\n"
          "  --seed N          seed the shared random generator\n"
          "  --print-state     print a JSON summary of the game state at exit\n"
+         "  --screenshot FILE render offscreen too and write the last frame to FILE (PNG) at exit\n"
+         "  --width N         window and screenshot width in pixels (default 1280)\n"
+         "  --height N        window and screenshot height in pixels (default 720)\n"
          "  --version         print the version\n"
          "  --help            this text\n";
 }
@@ -69,6 +72,20 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
         return false;
       }
       out.fixed_dt = d;
+    } else if (a == "--screenshot") {
+      if (!value(a, out.screenshot)) return false;
+      if (out.screenshot.empty()) {
+        error = "kestrin: --screenshot needs a file name";
+        return false;
+      }
+    } else if (a == "--width" || a == "--height") {
+      long long n;
+      if (!value(a, v)) return false;
+      if (!engine::ParseInt(v, n) || n < 1 || n > 16384) {
+        error = "kestrin: " + a + " needs a whole number of pixels from 1 to 16384, got \"" + v + "\"";
+        return false;
+      }
+      (a == "--width" ? out.width : out.height) = static_cast<int>(n);
     } else if (a == "--seed") {
       long long n;
       if (!value(a, v)) return false;

@@ -16,6 +16,9 @@ struct Options {
   std::optional<double> fixed_dt;
   std::optional<int> seed;
   bool print_state = false;
+  std::string screenshot;        // PNG written at exit; empty: none
+  int width = 1280;              // window and screenshot size in pixels
+  int height = 720;
   bool help = false;
   bool version = false;
   std::vector<std::string> tool_args;  // "kestrin tool ..." arguments after "tool"

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "engine/content/Reflect.h"
-#include "engine/physics/Bounds.h"
+#include "engine/core/Bounds.h"
 #include "engine/scene/Component.h"
 
 class btCollisionShape;

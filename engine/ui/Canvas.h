@@ -16,8 +16,8 @@ namespace engine {
 class CanvasGroup;
 class Graphic;
 
-enum class RenderMode { ScreenOverlay = 0, WorldSpace = 2 };
-KESTRIN_ENUM_NAMES(RenderMode, {"ScreenOverlay", 0}, {"WorldSpace", 2})
+enum class CanvasRenderMode { ScreenOverlay = 0, WorldSpace = 2 };
+KESTRIN_ENUM_NAMES(CanvasRenderMode, {"ScreenOverlay", 0}, {"WorldSpace", 2})
 
 enum class CanvasScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };
 KESTRIN_ENUM_NAMES(CanvasScaleMode, {"ConstantPixelSize", 0}, {"ScaleWithScreenSize", 1})
@@ -37,7 +37,7 @@ class Canvas : public Component {
   KESTRIN_REFLECT(Canvas)
 
  public:
-  RenderMode render_mode = RenderMode::ScreenOverlay;
+  CanvasRenderMode render_mode = CanvasRenderMode::ScreenOverlay;
   CanvasScaleMode scale_mode = CanvasScaleMode::ScaleWithScreenSize;
   Vec2 reference_resolution{1280.f, 720.f};
   float match_width_or_height = 0.5f;  // 0 follows the width, 1 the height
@@ -60,7 +60,7 @@ class Canvas : public Component {
   void OnEnable() override;
   void OnDisable() override;
 
-  bool is_world_space() const { return render_mode == RenderMode::WorldSpace; }
+  bool is_world_space() const { return render_mode == CanvasRenderMode::WorldSpace; }
   // Pixels per canvas unit of a screen overlay canvas.
   float GetScaleFactor() const;
   // The canvas rectangle in canvas coordinates (centred on 0).

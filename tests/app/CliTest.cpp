@@ -7,6 +7,9 @@
 #include <sys/wait.h>
 
 #include "TestUtil.h"
+#include "engine/render/PixelImage.h"
+#include <nlohmann/json.hpp>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -56,6 +59,8 @@ TEST(Cli, BadInputGivesOneLineAndNonZeroExit) {
   };
   for (const Case& c : {Case{"--headless --scene nope", "no scene named \"nope\""},
                         Case{"--bogus", "unknown flag \"--bogus\""}, Case{"--frames x", "--frames"},
+                        Case{"--width 0", "--width needs a whole number of pixels"},
+                        Case{"--height 99999", "--height needs"}, Case{"--screenshot", "--screenshot needs a value"},
                         Case{"", "no display"}}) {
     RunResult r = Kestrin(c.args);
     EXPECT_NE(r.code, 0) << c.args;
@@ -77,4 +82,35 @@ TEST(Cli, ValidateChecksContent) {
   EXPECT_NE(bad.out.find("scenes/default.json: /objects/0/layer: expected a whole number"), std::string::npos)
       << bad.out;
   fs::remove_all(copy);
+}
+
+TEST(Cli, ScreenshotWithoutADisplayWritesThePictureOfTheScene) {
+  fs::path data = test::MakeTempFolder("shot");
+  fs::path shot = data / "shot.png";
+  RunResult r = Kestrin("--frames 3 --width 320 --height 200 --screenshot " + shot.string() + " --data-dir " +
+                        data.string());
+  if (r.code != 0 && (r.out.find("OpenGL") != std::string::npos || r.out.find("SDL") != std::string::npos))
+    GTEST_SKIP() << "no OpenGL context: " << r.out;
+  ASSERT_EQ(r.code, 0) << r.out;
+  engine::PixelImage img;
+  ASSERT_TRUE(engine::ReadPng(shot, img));
+  EXPECT_EQ(img.width, 320);
+  EXPECT_EQ(img.height, 200);
+  // Sky, ground and lit models: many colours, not one flat fill.
+  std::set<uint32_t> colours;
+  for (size_t i = 0; i < img.pixels.size(); i += 4)
+    colours.insert(uint32_t(img.pixels[i]) << 16 | uint32_t(img.pixels[i + 1]) << 8 | img.pixels[i + 2]);
+  EXPECT_GT(colours.size(), 200u);
+  fs::remove_all(data);
+}
+
+TEST(Cli, HeadlessRunsDrawWithTheNullRenderer) {
+  fs::path data = test::MakeTempFolder("state");
+  RunResult r = Kestrin("--headless --frames 2 --print-state --data-dir " + data.string());
+  ASSERT_EQ(r.code, 0) << r.out;
+  auto state = nlohmann::json::parse(r.out.substr(r.out.find('{')));
+  EXPECT_EQ(state["render"]["renderer"], "null");
+  EXPECT_EQ(state["render"]["cameras"], 1);
+  EXPECT_GT(state["render"]["visible_renderers"].get<int>(), 5);
+  fs::remove_all(data);
 }

@@ -322,7 +322,7 @@ TEST_F(UIEventTest, WorldSpaceCanvasesAreHitThroughTheCamera) {
   bar->transform()->SetPosition({0.f, 1.f, 10.f});
   bar->transform()->SetLocalScale(Vec3(0.01f));
   auto* world = bar->AddComponent<Canvas>();
-  world->render_mode = RenderMode::WorldSpace;
+  world->render_mode = CanvasRenderMode::WorldSpace;
   world->size = {200.f, 40.f};
   GameObject* fill = scene()->CreateObject("Fill", bar);
   auto* frt = fill->AddComponent<RectTransform>();

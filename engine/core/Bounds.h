@@ -1,7 +1,9 @@
 #pragma once
-// Axis-aligned box in world space, kept as centre and half size.
+// Axis-aligned box in world space, kept as centre and half size. Physics
+// queries, culling and shadow fitting all use this one type.
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Math.h"
 
@@ -14,6 +16,7 @@ struct Bounds {
   Bounds() = default;
   Bounds(const Vec3& c, const Vec3& size) : center(c), extents(size * 0.5f) {}
   static Bounds FromMinMax(const Vec3& mn, const Vec3& mx) { return Bounds((mn + mx) * 0.5f, mx - mn); }
+  static Bounds FromCenterExtents(const Vec3& c, const Vec3& e) { return Bounds(c, e * 2.f); }
 
   Vec3 min() const { return center - extents; }
   Vec3 max() const { return center + extents; }
@@ -34,6 +37,15 @@ struct Bounds {
   void Encapsulate(const Vec3& p) { *this = FromMinMax(glm::min(min(), p), glm::max(max(), p)); }
   void Encapsulate(const Bounds& b) { *this = FromMinMax(glm::min(min(), b.min()), glm::max(max(), b.max())); }
   void Expand(float amount) { extents += Vec3(amount * 0.5f); }
+
+  // The box that holds this one after an affine transform.
+  Bounds Transformed(const Mat4& m) const {
+    Vec3 c = Vec3(m * Vec4(center, 1.f));
+    Vec3 e;
+    for (int row = 0; row < 3; ++row)
+      e[row] = std::abs(m[0][row]) * extents.x + std::abs(m[1][row]) * extents.y + std::abs(m[2][row]) * extents.z;
+    return FromCenterExtents(c, e);
+  }
 };
 
 }  // namespace engine

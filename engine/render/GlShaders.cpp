@@ -1,0 +1,180 @@
+#include "engine/render/GlShaders.h"
+
+namespace engine::glsl {
+
+// Normals use the model matrix divided by each axis's squared scale: the
+// inverse transpose of a rotation-and-scale matrix without inverting one.
+const char* const kLitVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_color;
+layout(location = 5) in vec4 a_model0;
+layout(location = 6) in vec4 a_model1;
+layout(location = 7) in vec4 a_model2;
+layout(location = 8) in vec4 a_model3;
+
+uniform mat4 u_view_proj;
+uniform mat4 u_shadow_matrix;
+uniform float u_shadow_normal_offset;
+
+out vec3 v_world;
+out vec3 v_normal;
+out vec2 v_uv;
+out vec4 v_color;
+out vec4 v_shadow;
+
+void main() {
+  mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
+  vec4 world = model * vec4(a_position, 1.0);
+  mat3 m = mat3(model);
+  vec3 inv_sq = 1.0 / max(vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2])), vec3(1e-12));
+  vec3 n = m * (a_normal * inv_sq);
+  float len = length(n);
+  n = len > 0.0 ? n / len : vec3(0.0, 1.0, 0.0);
+  v_world = world.xyz;
+  v_normal = n;
+  v_uv = a_uv;
+  v_color = a_color;
+  v_shadow = u_shadow_matrix * vec4(world.xyz + n * u_shadow_normal_offset, 1.0);
+  gl_Position = u_view_proj * world;
+}
+)";
+
+const char* const kLitFragment = R"(
+in vec3 v_world;
+in vec3 v_normal;
+in vec2 v_uv;
+in vec4 v_color;
+in vec4 v_shadow;
+
+uniform vec4 u_color;
+uniform sampler2D u_main_tex;
+uniform float u_cutoff;
+uniform int u_premultiply;
+uniform int u_lit;
+
+uniform vec3 u_sun_dir;
+uniform vec3 u_sun_color;
+uniform vec3 u_ambient;
+uniform int u_point_count;
+uniform vec4 u_point_pos[4];
+uniform vec3 u_point_color[4];
+
+uniform int u_fog_mode;      // 0 none, 1 linear, 2 exp, 3 exp2
+uniform vec3 u_fog_params;   // start, end, density
+uniform vec3 u_fog_color;
+uniform vec3 u_camera_pos;
+
+uniform sampler2DShadow u_shadow_map;
+uniform float u_shadow_strength;
+uniform int u_shadow_soft;
+uniform int u_receive_shadows;
+uniform float u_shadow_texel;
+
+out vec4 o_color;
+
+float SunVisibility() {
+  vec3 p = v_shadow.xyz / v_shadow.w * 0.5 + 0.5;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  if (u_shadow_soft == 0) return texture(u_shadow_map, p);
+  float t = u_shadow_texel;
+  float s = texture(u_shadow_map, vec3(p.xy + vec2(-0.75, -0.25) * t, p.z));
+  s += texture(u_shadow_map, vec3(p.xy + vec2(0.25, -0.75) * t, p.z));
+  s += texture(u_shadow_map, vec3(p.xy + vec2(0.75, 0.25) * t, p.z));
+  s += texture(u_shadow_map, vec3(p.xy + vec2(-0.25, 0.75) * t, p.z));
+  return s * 0.25;
+}
+
+void main() {
+  vec4 albedo = texture(u_main_tex, v_uv) * u_color * v_color;
+#ifdef ALPHA_TEST
+  if (albedo.a < u_cutoff) discard;
+#endif
+  vec3 rgb = albedo.rgb;
+  if (u_lit != 0) {
+    vec3 n = normalize(v_normal);
+    if (!gl_FrontFacing) n = -n;
+    float ndl = max(dot(n, u_sun_dir), 0.0);
+    float visible = 1.0;
+    if (u_receive_shadows != 0 && u_shadow_strength > 0.0 && ndl > 0.0)
+      visible = mix(1.0, SunVisibility(), u_shadow_strength);
+    vec3 light = u_ambient + u_sun_color * (ndl * visible);
+    for (int i = 0; i < 4; ++i) {
+      if (i >= u_point_count) break;
+      vec3 d = u_point_pos[i].xyz - v_world;
+      float dist = length(d);
+      float fall = clamp(1.0 - dist / u_point_pos[i].w, 0.0, 1.0);
+      light += u_point_color[i] * (max(dot(n, d / max(dist, 1e-4)), 0.0) * fall * fall);
+    }
+    rgb *= light;
+  }
+  if (u_fog_mode != 0) {
+    float dist = length(v_world - u_camera_pos);
+    float f;
+    if (u_fog_mode == 1)
+      f = (u_fog_params.y - dist) / max(u_fog_params.y - u_fog_params.x, 1e-4);
+    else if (u_fog_mode == 2)
+      f = exp(-u_fog_params.z * dist);
+    else
+      f = exp(-(u_fog_params.z * dist) * (u_fog_params.z * dist));
+    rgb = mix(u_fog_color, rgb, clamp(f, 0.0, 1.0));
+  }
+  if (u_premultiply != 0) rgb *= albedo.a;
+  o_color = vec4(rgb, albedo.a);
+}
+)";
+
+const char* const kDepthVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 2) in vec2 a_uv;
+layout(location = 5) in vec4 a_model0;
+layout(location = 6) in vec4 a_model1;
+layout(location = 7) in vec4 a_model2;
+layout(location = 8) in vec4 a_model3;
+uniform mat4 u_view_proj;
+out vec2 v_uv;
+void main() {
+  v_uv = a_uv;
+  gl_Position = u_view_proj * (mat4(a_model0, a_model1, a_model2, a_model3) * vec4(a_position, 1.0));
+}
+)";
+
+// Only cut-out casters look at their texture.
+const char* const kDepthFragment = R"(
+in vec2 v_uv;
+uniform sampler2D u_main_tex;
+uniform vec4 u_color;
+uniform float u_cutoff;
+void main() {
+#ifdef ALPHA_TEST
+  if (texture(u_main_tex, v_uv).a * u_color.a < u_cutoff) discard;
+#endif
+}
+)";
+
+const char* const kGuiVertex = R"(
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform mat4 u_projection;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+  v_uv = vec2(a_uv.x, 1.0 - a_uv.y);  // ImGui's v runs down the picture, meshes' up
+  v_color = a_color;
+  gl_Position = u_projection * vec4(a_position, 0.0, 1.0);
+}
+)";
+
+const char* const kGuiFragment = R"(
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_texture;
+out vec4 o_color;
+void main() {
+  o_color = v_color * texture(u_texture, v_uv);
+}
+)";
+
+}  // namespace engine::glsl

@@ -1,0 +1,21 @@
+#pragma once
+// GLSL sources of the OpenGL back end, written once for both OpenGL 3.3 core
+// and OpenGL ES 3.0 (only features both have): the version line and
+// precision statements are put in front when they are compiled. The lit and
+// depth shaders come in two variants: with ALPHA_TEST defined they discard
+// cut-out fragments; without, they keep early depth testing, which a
+// shader that may discard loses on most GPUs.
+
+namespace engine::glsl {
+
+// Vertex inputs.
+inline constexpr int kPosition = 0, kNormal = 1, kUv = 2, kColor = 3, kTangent = 4, kModel = 5;  // 5..8
+
+extern const char* const kLitVertex;
+extern const char* const kLitFragment;
+extern const char* const kDepthVertex;
+extern const char* const kDepthFragment;
+extern const char* const kGuiVertex;
+extern const char* const kGuiFragment;
+
+}  // namespace engine::glsl

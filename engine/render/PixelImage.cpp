@@ -1,0 +1,79 @@
+#include "engine/render/PixelImage.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include "engine/core/Files.h"
+
+namespace engine {
+
+namespace {
+uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
+}  // namespace
+
+PixelImage::PixelImage(int w, int h, const Color& fill) : width(std::max(w, 0)), height(std::max(h, 0)) {
+  pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  const uint8_t px[4] = {ToByte(fill.r), ToByte(fill.g), ToByte(fill.b), ToByte(fill.a)};
+  for (size_t i = 0; i < pixels.size(); i += 4) std::copy(px, px + 4, pixels.begin() + static_cast<long>(i));
+}
+
+Color PixelImage::GetPixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width || y >= height) return Color::Clear();
+  const uint8_t* p = &pixels[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+  return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, p[3] / 255.f};
+}
+
+void PixelImage::SetPixel(int x, int y, const Color& c) {
+  if (x < 0 || y < 0 || x >= width || y >= height) return;
+  uint8_t* p = &pixels[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+  p[0] = ToByte(c.r);
+  p[1] = ToByte(c.g);
+  p[2] = ToByte(c.b);
+  p[3] = ToByte(c.a);
+}
+
+void PixelImage::FlipVertically() {
+  const size_t row = static_cast<size_t>(width) * 4;
+  for (int y = 0; y < height / 2; ++y)
+    std::swap_ranges(pixels.begin() + static_cast<long>(static_cast<size_t>(y) * row),
+                     pixels.begin() + static_cast<long>(static_cast<size_t>(y + 1) * row),
+                     pixels.begin() + static_cast<long>(static_cast<size_t>(height - 1 - y) * row));
+}
+
+bool ReadPng(const std::filesystem::path& file, PixelImage& out, std::string* error) {
+  std::string bytes;
+  if (!files::ReadFile(file, bytes, error)) return false;
+  int w = 0, h = 0, channels = 0;
+  stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                        static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+  if (!data) {
+    if (error) *error = std::string("not a readable image: ") + stbi_failure_reason();
+    return false;
+  }
+  out.width = w;
+  out.height = h;
+  out.pixels.assign(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  stbi_image_free(data);
+  return true;
+}
+
+bool WritePng(const std::filesystem::path& file, const PixelImage& image, std::string* error) {
+  if (image.empty() || image.pixels.size() != static_cast<size_t>(image.width) * image.height * 4) {
+    if (error) *error = "no picture to write";
+    return false;
+  }
+  std::string png;
+  auto append = [](void* ctx, void* data, int size) {
+    static_cast<std::string*>(ctx)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+  };
+  if (!stbi_write_png_to_func(append, &png, image.width, image.height, 4, image.pixels.data(), image.width * 4)) {
+    if (error) *error = "PNG encoding failed";
+    return false;
+  }
+  return files::WriteFileAtomic(file, png, error);
+}
+
+}  // namespace engine

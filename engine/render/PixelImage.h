@@ -1,0 +1,31 @@
+#pragma once
+// 8-bit RGBA pixels in memory, top row first, and PNG files.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/Color.h"
+
+namespace engine {
+
+struct PixelImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> pixels;  // width * height * 4 bytes
+
+  PixelImage() = default;
+  PixelImage(int w, int h, const Color& fill = Color::Clear());
+  bool empty() const { return width <= 0 || height <= 0; }
+  // (0, 0) is the top-left pixel; outside the image reads as clear.
+  Color GetPixel(int x, int y) const;
+  void SetPixel(int x, int y, const Color& c);
+  void FlipVertically();
+};
+
+bool ReadPng(const std::filesystem::path& file, PixelImage& out, std::string* error = nullptr);
+// Written through a temporary file, so a crash never leaves half a picture.
+bool WritePng(const std::filesystem::path& file, const PixelImage& image, std::string* error = nullptr);
+
+}  // namespace engine

@@ -1,0 +1,116 @@
+#include "engine/render/RenderList.h"
+
+#include <algorithm>
+
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderWorld.h"
+
+namespace engine {
+
+void RenderList::Clear() {
+  opaque.clear();
+  transparent.clear();
+  matrices.clear();
+  items_.clear();
+  opaque_order_.clear();
+  transparent_order_.clear();
+  visible = culled = 0;
+}
+
+uint64_t RenderList::triangle_count() const {
+  uint64_t n = 0;
+  for (const auto* list : {&opaque, &transparent})
+    for (const DrawBatch& b : *list) n += b.mesh->GetTriangles(b.submesh).size() / 3 * b.count;
+  return n;
+}
+
+void RenderList::Collect(const RenderWorld& world, const Frustum& frustum, const Vec3& eye, int culling_mask,
+                         bool shadows) {
+  Clear();
+  for (MeshRenderer* r : world.renderers()) {
+    if (shadows && !r->cast_shadows) continue;
+    if (!shadows && !(culling_mask & (1 << r->gameObject()->layer()))) continue;
+    const Mesh* mesh = r->GetMesh();
+    if (!mesh || mesh->IsEmpty() || !mesh->IsValid() || r->materials.empty()) continue;
+    const Mat4& m = r->transform()->local_to_world();
+    Bounds b = mesh->bounds().Transformed(m);
+    if (!frustum.Intersects(b)) {
+      ++culled;
+      continue;
+    }
+    const size_t items_before = items_.size();
+    const int last_sub = mesh->submesh_count() - 1;
+    const float dist = SqrMagnitude(b.center - eye);
+    for (size_t slot = 0; slot < r->materials.size(); ++slot) {
+      const Material* mat = r->materials[slot];
+      if (!mat) continue;
+      int sub = std::min(static_cast<int>(slot), last_sub);
+      if (mesh->GetTriangles(sub).empty()) continue;
+      int queue = mat->render_queue();
+      if (shadows) {
+        if (mat->IsTransparent()) continue;
+        // Depth alone does not depend on the material unless alpha cuts holes.
+        if (!mat->IsKeywordEnabled("_ALPHATEST_ON")) mat = nullptr;
+        queue = 0;
+      }
+      items_.push_back({queue, mat ? mat->id() : 0, mesh->id(), sub, !shadows && r->receive_shadows, dist, mesh, mat,
+                        &m});
+      (!shadows && mat->IsTransparent() ? transparent_order_ : opaque_order_)
+          .push_back(static_cast<uint32_t>(items_.size() - 1));
+    }
+    if (items_.size() > items_before) ++visible;
+  }
+  std::sort(opaque_order_.begin(), opaque_order_.end(), [this](uint32_t a, uint32_t b) {
+    const Item &x = items_[a], &y = items_[b];
+    if (x.queue != y.queue) return x.queue < y.queue;
+    if (x.material_key != y.material_key) return x.material_key < y.material_key;
+    if (x.mesh_key != y.mesh_key) return x.mesh_key < y.mesh_key;
+    if (x.submesh != y.submesh) return x.submesh < y.submesh;
+    if (x.receive != y.receive) return x.receive < y.receive;
+    // Near to far inside a batch, so the depth test rejects hidden pixels early.
+    if (x.distance != y.distance) return x.distance < y.distance;
+    return a < b;
+  });
+  std::sort(transparent_order_.begin(), transparent_order_.end(), [this](uint32_t a, uint32_t b) {
+    const Item &x = items_[a], &y = items_[b];
+    if (x.queue != y.queue) return x.queue < y.queue;
+    if (x.distance != y.distance) return x.distance > y.distance;
+    return a < b;
+  });
+  matrices.reserve(items_.size());
+  Emit(opaque_order_, opaque);
+  Emit(transparent_order_, transparent);
+  // Opaque batches may go in any order within a queue: nearest first.
+  std::stable_sort(opaque.begin(), opaque.end(), [](const DrawBatch& x, const DrawBatch& y) {
+    if (x.queue != y.queue) return x.queue < y.queue;
+    return x.nearest < y.nearest;
+  });
+}
+
+void RenderList::Emit(const std::vector<uint32_t>& order, std::vector<DrawBatch>& out) {
+  const Item* prev = nullptr;
+  for (uint32_t i : order) {
+    const Item& it = items_[i];
+    // Only neighbours merge, so back-to-front order survives batching.
+    bool same = prev && prev->material == it.material && prev->mesh == it.mesh && prev->submesh == it.submesh &&
+                prev->receive == it.receive;
+    if (!same)
+      out.push_back({it.mesh, it.submesh, it.material, static_cast<uint32_t>(matrices.size()), 0, it.receive, it.queue,
+                     it.distance});
+    matrices.push_back(*it.matrix);
+    ++out.back().count;
+    prev = &it;
+  }
+}
+
+void RenderList::Build(const RenderWorld& world, const Frustum& frustum, const Vec3& eye, int culling_mask) {
+  Collect(world, frustum, eye, culling_mask, false);
+}
+
+void RenderList::BuildShadowCasters(const RenderWorld& world, const Frustum& volume) {
+  Collect(world, volume, Vec3(0.f), -1, true);
+}
+
+}  // namespace engine

@@ -1,0 +1,66 @@
+#pragma once
+// What one pass draws: the visible renderers of a scene cut into batches.
+// Each batch is one mesh, sub-mesh and material drawn at every matrix in its
+// range, so many copies of one model cost one draw call. Opaque batches go
+// by queue, then nearest first, each drawing its instances near to far;
+// transparent ones go by queue, then back to front.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/Frustum.h"
+
+namespace engine {
+
+class Material;
+class Mesh;
+class RenderWorld;
+
+struct DrawBatch {
+  const Mesh* mesh = nullptr;
+  int submesh = 0;
+  const Material* material = nullptr;  // null in a shadow pass unless alpha-tested
+  uint32_t first = 0;                  // range in RenderList::matrices
+  uint32_t count = 0;
+  bool receive_shadows = true;
+  int queue = 0;
+  float nearest = 0.f;  // squared distance of the nearest instance's box centre
+};
+
+class RenderList {
+ public:
+  void Build(const RenderWorld& world, const Frustum& frustum, const Vec3& eye, int culling_mask);
+  // Shadow casters inside the light's volume: opaque and cut-out materials
+  // only, grouped by mesh (and by material where alpha decides coverage).
+  void BuildShadowCasters(const RenderWorld& world, const Frustum& volume);
+  void Clear();
+
+  std::vector<DrawBatch> opaque;
+  std::vector<DrawBatch> transparent;
+  std::vector<Mat4> matrices;
+  int visible = 0;  // renderers in the volume with something to draw
+  int culled = 0;   // renderers outside the volume
+  size_t instance_count() const { return matrices.size(); }
+  uint64_t triangle_count() const;
+
+ private:
+  struct Item {
+    int queue;
+    uint64_t material_key;
+    uint64_t mesh_key;
+    int submesh;
+    bool receive;
+    float distance;
+    const Mesh* mesh;
+    const Material* material;
+    const Mat4* matrix;
+  };
+  void Collect(const RenderWorld& world, const Frustum& frustum, const Vec3& eye, int culling_mask, bool shadows);
+  void Emit(const std::vector<uint32_t>& order, std::vector<DrawBatch>& out);
+
+  std::vector<Item> items_;
+  std::vector<uint32_t> opaque_order_, transparent_order_;
+};
+
+}  // namespace engine

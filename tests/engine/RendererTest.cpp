@@ -1,0 +1,194 @@
+// The shared planning of every renderer, seen through the null back end and
+// the draw lists themselves: culling, batching, draw order, shadow casters.
+
+#include <gtest/gtest.h>
+
+#include "TestUtil.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Environment.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/NullRenderer.h"
+#include "engine/render/RenderWorld.h"
+#include "engine/scene/SceneManager.h"
+
+using namespace engine;
+
+namespace {
+
+class RendererTest : public test::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    SceneManager::CreateScene("r");
+    cube = Mesh::CreatePrimitive(PrimitiveType::Box);
+    ball = Mesh::CreatePrimitive(PrimitiveType::Sphere);
+    red.SetColor(Color::Red());
+    glass.SetRenderMode(RenderMode::Fade);
+    GameObject* c = scene()->CreateObject("camera");
+    camera = c->AddComponent<Camera>();
+    camera->far_clip_plane = 100;
+  }
+  MeshRenderer* Add(Mesh* mesh, Material* m, const Vec3& pos) {
+    GameObject* go = scene()->CreateObject("o");
+    go->transform()->SetPosition(pos);
+    go->AddComponent<MeshFilter>()->SetMesh(mesh);
+    auto* r = go->AddComponent<MeshRenderer>();
+    r->SetSharedMaterial(m);
+    return r;
+  }
+  const FrameStats& Render() {
+    StepFrames(1);
+    null.Render(scene(), 640, 480);
+    return null.stats();
+  }
+  RenderList ListFromCamera() {
+    RenderList list;
+    Mat4 vp = camera->ProjectionMatrix(640.f / 480.f) * camera->world_to_camera_matrix();
+    list.Build(*RenderWorld::Current(), Frustum::FromMatrix(vp), camera->transform()->position(), -1);
+    return list;
+  }
+
+  NullRenderer null;
+  std::unique_ptr<Mesh> cube, ball;
+  Material plain, red, glass;
+  Camera* camera = nullptr;
+};
+
+TEST_F(RendererTest, CopiesOfOneMeshAndMaterialShareOneDrawCall) {
+  for (int i = 0; i < 300; ++i) Add(cube.get(), &plain, {static_cast<float>(i % 20) - 10.f, 0, 20.f + i / 20});
+  const FrameStats& s = Render();
+  EXPECT_EQ(s.visible_renderers, 300);
+  EXPECT_EQ(s.instances, 300u);
+  EXPECT_EQ(s.scene_draw_calls, 1);
+  EXPECT_EQ(s.triangles, 300u * 12);
+
+  for (int i = 0; i < 50; ++i) Add(cube.get(), &red, {0, 2, 30.f + i});
+  for (int i = 0; i < 50; ++i) Add(ball.get(), &red, {0, -2, 30.f + i});
+  EXPECT_EQ(Render().scene_draw_calls, 3);
+  EXPECT_EQ(Render().draw_calls, 3);  // no sun, no shadow pass
+}
+
+TEST_F(RendererTest, OnlyWhatTheCameraSeesIsDrawn) {
+  Add(cube.get(), &plain, {0, 0, 10});
+  Add(cube.get(), &plain, {0, 0, -10});   // behind
+  Add(cube.get(), &plain, {0, 0, 200});   // past the far plane
+  Add(cube.get(), &plain, {100, 0, 10});  // far to the side
+  MeshRenderer* off = Add(cube.get(), &plain, {0, 1, 10});
+  MeshRenderer* hidden = Add(cube.get(), &plain, {0, 2, 10});
+  MeshRenderer* other_layer = Add(cube.get(), &plain, {0, 3, 10});
+  off->SetEnabled(false);
+  hidden->gameObject()->SetActive(false);
+  other_layer->gameObject()->SetLayer(5);
+  camera->culling_mask = ~(1 << 5);
+  const FrameStats& s = Render();
+  EXPECT_EQ(s.visible_renderers, 1);
+  EXPECT_EQ(s.culled_renderers, 3);
+  EXPECT_EQ(s.instances, 1u);
+  // A big object whose centre is out of view but which reaches into it is drawn.
+  Add(cube.get(), &plain, {30, 0, 10})->transform()->SetLocalScale({50, 1, 1});
+  EXPECT_EQ(Render().visible_renderers, 2);
+}
+
+TEST_F(RendererTest, TransparentObjectsComeAfterOpaqueOnesBackToFront) {
+  Material glass2;
+  glass2.SetRenderMode(RenderMode::Fade);
+  Material late;
+  late.SetRenderMode(RenderMode::Fade);
+  late.SetRenderQueue(3100);
+  Add(cube.get(), &glass, {0, 0, 5});
+  Add(cube.get(), &glass, {0, 0, 15});
+  Add(cube.get(), &glass2, {0, 0, 10});
+  Add(cube.get(), &glass, {0, 0, 12});
+  Add(cube.get(), &late, {0, 0, 2});
+  Add(cube.get(), &plain, {0, 0, 30});
+  StepFrames(1);
+  RenderList list = ListFromCamera();
+  ASSERT_EQ(list.opaque.size(), 1u);
+  // 15 and 12 share a material and are neighbours in the order: one batch.
+  ASSERT_EQ(list.transparent.size(), 4u);
+  std::vector<float> z;
+  std::vector<const Material*> mats;
+  for (const DrawBatch& b : list.transparent) {
+    mats.push_back(b.material);
+    for (uint32_t i = 0; i < b.count; ++i) z.push_back(list.matrices[b.first + i][3].z);
+  }
+  EXPECT_EQ(z, (std::vector<float>{15, 12, 10, 5, 2}));
+  EXPECT_EQ(mats, (std::vector<const Material*>{&glass, &glass2, &glass, &late}));
+  EXPECT_EQ(list.transparent[0].count, 2u);
+}
+
+TEST_F(RendererTest, MaterialSlotsDrawSubMeshesAndTheLastOneRepeats) {
+  Mesh two("two");
+  two.SetVertices({{0, 0, 5}, {0, 1, 5}, {1, 0, 5}, {0, 0, 6}, {0, 1, 6}, {1, 0, 6}});
+  two.SetTriangles({0, 1, 2}, 0);
+  two.SetTriangles({3, 4, 5}, 1);
+  MeshRenderer* r = Add(&two, &plain, {0, 0, 0});
+  r->materials = {&plain, &red, &glass};
+  StepFrames(1);
+  RenderList list = ListFromCamera();
+  ASSERT_EQ(list.opaque.size(), 2u);
+  ASSERT_EQ(list.transparent.size(), 1u);
+  EXPECT_EQ(list.transparent[0].submesh, 1);
+  EXPECT_EQ(list.opaque[0].material == &red ? list.opaque[0].submesh : list.opaque[1].submesh, 1);
+
+  // A broken mesh is left out rather than drawn out of bounds.
+  two.SetTriangles({0, 1, 9}, 0);
+  EXPECT_EQ(Render().instances, 0u);
+}
+
+TEST_F(RendererTest, TheSunCastsShadowsFromOpaqueCastersUnlessTurnedOff) {
+  camera->transform()->SetPosition({0, 10, -10});
+  camera->transform()->SetEulerAngles({40, 0, 0});
+  Add(cube.get(), &plain, {0, 0, 5})->transform()->SetLocalScale({40, 0.1f, 40});
+  Add(cube.get(), &plain, {0, 1, 2});
+  Add(ball.get(), &plain, {2, 1, 2});
+  Add(ball.get(), &glass, {-2, 1, 2});                   // transparent: casts nothing
+  Add(ball.get(), &red, {4, 1, 2})->cast_shadows = false;  // asked not to
+  EXPECT_EQ(Render().shadow_draw_calls, 0);  // no light yet
+
+  GameObject* sun_go = scene()->CreateObject("sun");
+  sun_go->transform()->SetEulerAngles({50, 30, 0});
+  Light* sun = sun_go->AddComponent<Light>();
+  const FrameStats& s = Render();
+  EXPECT_EQ(s.shadow_casters, 3);
+  EXPECT_EQ(s.shadow_draw_calls, 2);  // by mesh: cubes, spheres
+  EXPECT_EQ(s.scene_draw_calls, 4);
+  EXPECT_EQ(s.draw_calls, 6);
+
+  for (auto off : {+[](Light* l) { l->shadow_strength = 0; }, +[](Light* l) { l->shadows = LightShadows::None; },
+                   +[](Light* l) { l->light_type = LightType::Point; }}) {
+    off(sun);
+    EXPECT_EQ(Render().shadow_draw_calls, 0);
+    sun->shadow_strength = 1;
+    sun->shadows = LightShadows::Soft;
+    sun->light_type = LightType::Directional;
+    EXPECT_EQ(Render().shadow_draw_calls, 2);
+  }
+  RenderWorld::Current()->settings.shadow_distance = 0;
+  EXPECT_EQ(Render().shadow_draw_calls, 0);
+}
+
+TEST_F(RendererTest, NoCameraDrawsNothingAndEnvironmentSetsTheScenesLighting) {
+  Add(cube.get(), &plain, {0, 0, 10});
+  camera->SetEnabled(false);
+  const FrameStats& s = Render();
+  EXPECT_EQ(s.cameras, 0);
+  EXPECT_EQ(s.draw_calls, 0);
+
+  scene()->BeginBuild();
+  auto* env = scene()->CreateObject("env")->AddComponent<Environment>();
+  env->settings.fog = true;
+  env->settings.ambient_intensity = 0.25f;
+  EXPECT_FALSE(RenderSettings::Current().fog);
+  scene()->EndBuild();
+  EXPECT_TRUE(RenderSettings::Current().fog);
+  EXPECT_EQ(RenderSettings::Current().ambient_intensity, 0.25f);
+  EXPECT_TRUE(Renderer::Main().IsNull());
+}
+
+}  // namespace
