@@ -5,7 +5,17 @@
 #include <cstdlib>
 #include <thread>
 
+#include "Autoplay.h"
+#include "core/GameHooks.h"
 #include "core/PlayerData.h"
+#include "core/TheGame.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/DebugInspector.h"
+#include "engine/ui/UICamera.h"
+#include "engine/ui/UIContext.h"
 #include "engine/content/AssetDatabase.h"
 #include "engine/content/SceneAsset.h"
 #include "engine/core/Files.h"
@@ -57,7 +67,8 @@ struct Video {
     }
     visible = show;
     engine::Renderer::SetMain(renderer.get());
-    engine::Gui::Init();
+    engine::Gui::Init();  // takes the UI's fonts into its atlas texture
+    window->AddEventListener([](const SDL_Event& e) { engine::Input::HandleEvent(e); });
     return true;
   }
   void Close() {
@@ -67,6 +78,73 @@ struct Video {
     window.reset();
   }
 };
+
+// What the UI, the inspector and the bot need from the rest of the game.
+void WireHooks() {
+  engine::UICamera::provider = [](engine::CameraView& view) {
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam) return false;
+    view.view_projection = cam->projection_matrix() * cam->world_to_camera_matrix();
+    view.position = cam->transform()->position();
+    return true;
+  };
+  engine::UIContext::texture_resolver = [](const std::string& name, engine::UIContext::TextureInfo& out) {
+    engine::Texture* t = engine::AssetDatabase::Main().Find<engine::Texture>(name);
+    if (!t) return false;
+    out.id = static_cast<void*>(t);
+    out.size = engine::Vec2(static_cast<float>(t->width()), static_cast<float>(t->height()));
+    return true;
+  };
+  engine::DebugInspector::saved_state = [] {
+    const Kestrin::PlayerData* data = Kestrin::PlayerData::Get();
+    return data ? engine::ToJson(*data) : nlohmann::json();
+  };
+}
+
+// An object by scene path, else the active one of that name nearest to the
+// first player (or to the camera).
+engine::GameObject* FindForBot(const std::string& name) {
+  engine::Scene* scene = engine::SceneManager::GetCurrentScene();
+  if (!scene) return nullptr;
+  if (engine::GameObject* obj = scene->Find(name); obj && obj->IsActiveInHierarchy()) return obj;
+  engine::Vec3 from(0.f);
+  if (Kestrin::GamePlayer* p = Kestrin::GamePlayer::GetFirst())
+    from = p->GamePlayerPosition();
+  else if (engine::Camera* cam = engine::Camera::main())
+    from = cam->transform()->position();
+  engine::GameObject* best = nullptr;
+  float best_d = 0.f;
+  scene->ForEachObject([&](engine::GameObject* o) {
+    if (o->name != name || !o->IsActiveInHierarchy() || o->IsDestroying()) return;
+    float d = engine::Distance(o->transform()->position(), from);
+    if (!best || d < best_d) {
+      best = o;
+      best_d = d;
+    }
+  });
+  return best;
+}
+
+std::unique_ptr<Autoplay> MakeBot(const std::string& file, std::string& error) {
+  auto bot = std::make_unique<Autoplay>();
+  if (!bot->LoadFile(file, error)) return nullptr;
+  bot->find = FindForBot;
+  bot->project = [](const engine::Vec3& world, engine::Vec2& screen) {
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam) return false;
+    engine::Vec3 p = cam->WorldToScreenPoint(world);
+    const engine::Vec2 size = engine::Input::screen_size();
+    if (p.z <= 0.f || p.x < 0.f || p.y < 0.f || p.x >= size.x || p.y >= size.y) return false;
+    screen = engine::Vec2(p.x, p.y);
+    return true;
+  };
+  bot->save = [](const std::string& name) {
+    Kestrin::TheGame* game = Kestrin::TheGame::Get();
+    return game && game->Save(name);
+  };
+  bot->load = [](const std::string& name) { return Kestrin::TheGame::Load(name); };
+  return bot;
+}
 
 void DrawVersionLabel(int height) {
   if (!engine::Gui::IsActive()) return;
@@ -106,6 +184,9 @@ int RunGame(const Options& o, const char* argv0) {
     return 1;
   }
   if (o.seed) engine::Random::InitState(*o.seed);
+  Kestrin::TheGame::SetMobile(o.mobile);
+  engine::Input::Reset();
+  WireHooks();
 
   engine::LoadReport report;
   report.log_immediately = true;
@@ -123,6 +204,13 @@ int RunGame(const Options& o, const char* argv0) {
     return 1;
   }
 
+  std::unique_ptr<Autoplay> bot;
+  if (!o.autoplay.empty() && !(bot = MakeBot(o.autoplay, error))) {
+    Fail("kestrin: autoplay " + error);
+    return 2;
+  }
+
+  engine::UIContext::Init();
   Video video;
   if ((show || screenshot) && !video.Open(o, show, error)) {
     video.Close();
@@ -132,6 +220,9 @@ int RunGame(const Options& o, const char* argv0) {
   engine::Screen::SetSize(o.width, o.height);
   if (video.window && !screenshot)
     engine::Screen::SetSize(video.window->drawable_width(), video.window->drawable_height());
+  engine::Input::SetScreenSize(engine::Vec2(static_cast<float>(engine::Screen::width()),
+                                            static_cast<float>(engine::Screen::height())));
+  if (show) engine::AudioMixer::Main().OpenDevice();
   engine::SceneManager::LoadNow(scene);
 
   // Runs without a window step a fixed frame time as fast as they can; a
@@ -141,6 +232,7 @@ int RunGame(const Options& o, const char* argv0) {
   const long long frames = o.frames >= 0 ? o.frames : (screenshot && !show ? 1 : -1);
   const float fixed_dt = static_cast<float>(o.fixed_dt.value_or(1.0 / 60.0));
   auto last = std::chrono::steady_clock::now();
+  int exit_code = 0;
   for (long long frame = 0; !engine::App::quit_requested() && (frames < 0 || frame < frames); ++frame) {
     float dt = fixed_dt;
     if (!fixed) {
@@ -149,22 +241,35 @@ int RunGame(const Options& o, const char* argv0) {
       last = now;
       if (!video.visible || !video.window->vsync()) std::this_thread::sleep_for(std::chrono::milliseconds(15));
     }
+    engine::Input::BeginFrame();
     if (video.window) video.window->PollEvents();
     const int w = screenshot || !video.window ? o.width : video.window->drawable_width();
     const int h = screenshot || !video.window ? o.height : video.window->drawable_height();
-    engine::Gui::NewFrame(dt, w, h);
+    if (bot) {
+      bot->Frame(dt);
+      if (bot->failed()) {
+        Fail("kestrin: autoplay " + o.autoplay + ": " + bot->error());
+        exit_code = 1;
+        break;
+      }
+      if (bot->quit_requested()) engine::App::RequestQuit(0);
+    }
+    engine::UIContext::BeginFrame(dt);
     DrawVersionLabel(h);
     engine::SceneManager::Step(dt);
+    engine::Scene* current = engine::SceneManager::GetCurrentScene();
+    engine::UIContext::DrawScene(current);
+    ImDrawData* ui = engine::UIContext::EndFrame();
     engine::Renderer& renderer = engine::Renderer::Main();
-    renderer.Render(engine::SceneManager::GetCurrentScene(), w, h);
-    renderer.RenderGui(engine::Gui::Render());
+    renderer.Render(current, w, h);
+    renderer.RenderGui(ui);
     if (video.visible) {
       if (screenshot) video.renderer->BlitToWindow(video.window->drawable_width(), video.window->drawable_height());
       video.window->Present();
     }
   }
 
-  int code = engine::App::exit_code();
+  int code = exit_code ? exit_code : engine::App::exit_code();
   if (screenshot) {
     engine::PixelImage picture;
     std::string why;
@@ -177,7 +282,9 @@ int RunGame(const Options& o, const char* argv0) {
   }
   if (o.print_state) std::printf("%s\n", DescribeState().dump(2).c_str());
   engine::SceneManager::Unload();
+  engine::AudioMixer::Main().CloseDevice();
   video.Close();
+  engine::UIContext::Shutdown();
   return code;
 }
 

@@ -18,6 +18,8 @@ std::string UsageText() {
          "  --seed N          seed the shared random generator\n"
          "  --print-state     print a JSON summary of the game state at exit\n"
          "  --screenshot FILE render offscreen too and write the last frame to FILE (PNG) at exit\n"
+         "  --autoplay FILE   play the game with a bot script (see app/Autoplay.h)\n"
+         "  --mobile          the touch user interface\n"
          "  --width N         window and screenshot width in pixels (default 1280)\n"
          "  --height N        window and screenshot height in pixels (default 720)\n"
          "  --version         print the version\n"
@@ -72,6 +74,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
         return false;
       }
       out.fixed_dt = d;
+    } else if (a == "--autoplay") {
+      if (!value(a, out.autoplay)) return false;
+    } else if (a == "--mobile") {
+      out.mobile = true;
     } else if (a == "--screenshot") {
       if (!value(a, out.screenshot)) return false;
       if (out.screenshot.empty()) {

@@ -16,6 +16,8 @@ struct Options {
   std::optional<double> fixed_dt;
   std::optional<int> seed;
   bool print_state = false;
+  std::string autoplay;           // bot script to play; empty: none
+  bool mobile = false;           // touch user interface
   std::string screenshot;        // PNG written at exit; empty: none
   int width = 1280;              // window and screenshot size in pixels
   int height = 720;

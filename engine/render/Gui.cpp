@@ -15,6 +15,7 @@ struct State {
   std::unique_ptr<Texture> font;
   bool font_file = false;
   bool in_frame = false;
+  bool owns_context = false;
 };
 State& S() {
   static State s;
@@ -26,15 +27,23 @@ bool Gui::Init(const std::string& font_file, float pixel_size) {
   State& s = S();
   if (s.context) return false;
   IMGUI_CHECKVERSION();
-  s.context = ImGui::CreateContext();
+  // The UI toolkit may have made the context and put its fonts in the atlas
+  // already; then only the texture is made here.
+  const bool adopted = ImGui::GetCurrentContext() != nullptr;
+  s.context = adopted ? ImGui::GetCurrentContext() : ImGui::CreateContext();
+  s.owns_context = !adopted;
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;  // no imgui.ini in whatever folder the game runs from
   io.LogFilename = nullptr;
   io.BackendRendererName = "kestrin_engine";
   std::error_code ec;
-  s.font_file = !font_file.empty() && std::filesystem::is_regular_file(font_file, ec) &&
-                io.Fonts->AddFontFromFileTTF(font_file.c_str(), pixel_size) != nullptr;
-  if (!s.font_file) io.Fonts->AddFontDefault();
+  if (adopted && io.Fonts->Fonts.Size > 0) {
+    s.font_file = true;
+  } else {
+    s.font_file = !font_file.empty() && std::filesystem::is_regular_file(font_file, ec) &&
+                  io.Fonts->AddFontFromFileTTF(font_file.c_str(), pixel_size) != nullptr;
+    if (!s.font_file) io.Fonts->AddFontDefault();
+  }
   unsigned char* pixels = nullptr;
   int w = 0, h = 0;
   io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
@@ -53,7 +62,7 @@ bool Gui::Init(const std::string& font_file, float pixel_size) {
 void Gui::Shutdown() {
   State& s = S();
   if (!s.context) return;
-  ImGui::DestroyContext(s.context);
+  if (s.owns_context) ImGui::DestroyContext(s.context);
   s.context = nullptr;
   s.font.reset();
   s.in_frame = false;
