@@ -1,0 +1,72 @@
+// The shipped player, camera and joystick templates put together in a scene.
+
+#include <gtest/gtest.h>
+
+#include "engine/content/AssetDatabase.h"
+#include "engine/content/LoadReport.h"
+#include "engine/content/Template.h"
+#include "engine/input/Input.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/Scene.h"
+#include "data/TheData.h"
+#include "player/EquipAttach.h"
+#include "player/JoystickMobile.h"
+#include "player/PlayerCharacter.h"
+#include "player/PlayerCharacterInventory.h"
+#include "player/PlayerControlsMouse.h"
+#include "player/PlayerTestUtil.h"
+#include "player/TheCamera.h"
+
+using namespace engine;
+using namespace Kestrin;
+
+namespace {
+
+class PlayerTemplateTest : public test::PlayerTest {
+ protected:
+  void SetUp() override {
+    PlayerTest::SetUp();
+    LoadReport report;
+    AssetDatabase::Main().LoadFolder(KESTRIN_SOURCE_CONTENT_DIR, report);
+    for (const auto& p : report.problems()) ADD_FAILURE() << p.ToString();
+    TheData::LoadRegistries();
+  }
+  const Template* T(const std::string& name) { return AssetDatabase::Main().Find<Template>(name); }
+};
+
+TEST_F(PlayerTemplateTest, ThePlayerWalksWhereTheCameraLooksAndClicksSendItToTheFloor) {
+  Floor();
+  ASSERT_TRUE(T("player") && T("player_camera") && T("joystick_mobile"));
+  GameObject* avatar = T("player")->Instantiate(*scene(), {0, 0, 0}, Euler(0, 0, 0));
+  T("player_camera")->Instantiate(*scene(), {0, 7, -8}, Euler(41, 0, 0));
+  GameObject* joystick = T("joystick_mobile")->Instantiate(*scene());
+  Frame();
+  PlayerCharacter* p = avatar->GetComponent<PlayerCharacter>();
+  ASSERT_TRUE(p && p->rigid && p->collide && p->Inventory());
+  EXPECT_EQ(PlayerCharacter::GetFirst(), p);
+  EXPECT_EQ(p->Inventory()->equip_attachments.size(), 6u);
+  EXPECT_NE(p->Inventory()->GetEquipAttachment(EquipSlot::Hand, EquipSide::Left),
+            p->Inventory()->GetEquipAttachment(EquipSlot::Hand, EquipSide::Right));
+  EXPECT_FALSE(joystick->GetComponentInChildren<JoystickMobile>(true)->enabled());  // desktop
+  ASSERT_NE(TheCamera::Get(), nullptr);
+  ASSERT_NE(PlayerControlsMouse::Get(), nullptr);
+
+  Frame([] { Input::InjectKeyDown(KeyCode::W); });
+  Seconds(1.f);
+  Frame([] { Input::InjectKeyUp(KeyCode::W); });
+  Seconds(0.5f);
+  const Vec3 after_keys = avatar->transform()->position();
+  EXPECT_GT(after_keys.z, 3.f);
+  EXPECT_NEAR(after_keys.x, 0.f, 0.01f);
+  EXPECT_NEAR(after_keys.y, 0.f, 0.02f);
+  EXPECT_NEAR(Distance(TheCamera::Get()->GetTargetPos(), after_keys), 0.f, 0.1f);
+
+  const Vec3 target = after_keys + Vec3(-3, 0, 2);
+  Click(ScreenOf(target));
+  Seconds(3.f);
+  EXPECT_FALSE(p->IsAutoMove());
+  // The interaction centre, 0.3 ahead, is what arrives.
+  EXPECT_LT(Distance(p->GetInteractCenter(), target), 2.f * p->moving_threshold + 0.05f);
+}
+
+}  // namespace
