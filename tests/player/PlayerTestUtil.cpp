@@ -86,7 +86,7 @@ TheCamera* PlayerTest::CameraRig(const Vec3& pos, const Vec3& look_at, bool smoo
 
 PlayerControlsMouse* PlayerTest::Mouse() { return PlayerControlsMouse::Get(); }
 
-PlayerCharacter* PlayerTest::Player(const Vec3& pos, int player_id) {
+PlayerCharacter* PlayerTest::Player(const Vec3& pos, int player_id, const std::function<void(GameObject*)>& extra) {
   scene()->BeginBuild();
   GameObject* go = scene()->CreateObject("Player");
   go->transform()->SetPosition(pos);
@@ -105,6 +105,7 @@ PlayerCharacter* PlayerTest::Player(const Vec3& pos, int player_id) {
   GameObject* hand = scene()->CreateObject("Hand", go);
   hand->transform()->SetLocalPosition({0.4f, 1.f, 0.3f});
   hand->AddComponent<EquipAttach>()->slot = EquipSlot::Hand;
+  if (extra) extra(go);
   scene()->EndBuild();
   return player;
 }

@@ -39,7 +39,9 @@ class PlayerTest : public EngineTest {
   // A camera at `pos` looking at `look_at`, following the first player at
   // its current offset from it (smoothing off unless asked).
   Kestrin::TheCamera* CameraRig(const engine::Vec3& pos, const engine::Vec3& look_at, bool smooth = false);
-  Kestrin::PlayerCharacter* Player(const engine::Vec3& pos, int player_id = 0);
+  // `extra` adds components before the character wakes (siblings it finds at creation).
+  Kestrin::PlayerCharacter* Player(const engine::Vec3& pos, int player_id = 0,
+                                   const std::function<void(engine::GameObject*)>& extra = {});
   Kestrin::PlayerControlsMouse* Mouse();
 
   // Item definitions, registered at once.
