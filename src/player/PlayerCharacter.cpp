@@ -342,7 +342,11 @@ void PlayerCharacter::FixedUpdate() {
   DetectGrounded();
   DetectFronted();
 
-  if (IsDead() || !move_enabled) return;
+  if (IsDead() || !move_enabled) {
+    // The body keeps its velocity between steps: switched off, it must not coast on.
+    if (rigid && !move_enabled) rigid->SetVelocity(Vec3(0.f));
+    return;
+  }
 
   const Vec3 dir = FindMovementDirection();
   move += (dir - move) * std::clamp(move_accel * dt, 0.f, 1.f);

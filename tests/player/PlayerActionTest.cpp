@@ -124,3 +124,18 @@ TEST_F(PlayerActionTest, DisablingControlsOrMovementEndsTheWalk) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlayerActionTest, SwitchedOffTheCharacterStopsWhereItIs) {
+  Frame([] { Input::InjectKeyDown(KeyCode::W); });
+  Seconds(0.5f);
+  p->move_enabled = false;
+  Frame();
+  const Vec3 at = p->transform()->position();
+  Seconds(0.5f);
+  EXPECT_NEAR(Distance(p->transform()->position(), at), 0.f, 0.01f);
+  EXPECT_FALSE(p->IsControlsEnabled());
+}
+
+}  // namespace
