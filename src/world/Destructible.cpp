@@ -50,7 +50,7 @@ void Destructible::Awake() {
 
 void Destructible::Start() {
   PlayerData* pdata = PlayerData::Get();
-  if (!pdata) return;
+  if (!pdata || dead) return;  // killed before its first frame: its own removal is under way
   if (HasUID() && pdata->IsObjectRemoved(GetUID())) {
     // Killed in an earlier session: it never comes back into play, so no
     // death and no onDestroy, just gone.

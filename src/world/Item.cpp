@@ -54,6 +54,7 @@ void Item::Awake() {
 }
 
 void Item::Start() {
+  if (destroyed_) return;
   PlayerData* pdata = PlayerData::Get();
   if (!was_spawned && pdata && HasUID() && pdata->IsObjectRemoved(GetUID())) {
     // Taken in an earlier session.

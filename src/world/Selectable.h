@@ -54,7 +54,7 @@ class Selectable : public engine::Component {
 
   template <class V>
   void Fields(V& v) {
-    v("type", type);
+    v("selectable_type", type);  // "type" names the component in content
     v("use_range", use_range);
     v("actions", actions);
     v("groups", groups);

@@ -31,7 +31,7 @@ class TooltipTarget : public engine::Component {
 
   template <class V>
   void Fields(V& v) {
-    v("type", type);
+    v("tooltip_type", type);  // "type" names the component in content
     v("title", title);
     v("icon", icon);
     v("text", text);
