@@ -1,6 +1,7 @@
 #include "world/Selectable.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/TheGame.h"
 #include "core/UniqueID.h"
@@ -55,28 +56,13 @@ bool AnyGamepadConnected() {
 
 const std::string kNoUID;
 
-// The nearest of the usable active selectables that pass `keep`, by
-// `measure`; strictly nearer than range, ties to the first met.
-template <class Keep, class Measure>
-Selectable* Nearest(const std::vector<Selectable*>& list, float range, Keep keep, Measure measure) {
-  Selectable* best = nullptr;
-  float best_dist = range;
-  for (Selectable* s : list) {
-    if (!s->enabled() || !s->gameObject()->IsActiveInHierarchy() || !keep(s)) continue;
-    const float dist = measure(s);
-    if (dist < best_dist) {
-      best = s;
-      best_dist = dist;
-    }
-  }
-  return best;
-}
-
 }  // namespace
 
 Selectable::~Selectable() {
   Unregister();
   RemoveActive();
+  // Only its own transform: children may be gone already.
+  if (transf && transf->listener() == this) transf->SetListener(nullptr);
 }
 
 // ---- lifecycle ---------------------------------------------------------------------
@@ -92,16 +78,71 @@ void Selectable::Awake() {
     if (c.get() != this && IsScript(c.get())) scripts.emplace_back(c.get());
   active_groups = groups;
   is_active = true;
+  Listen();
   Register();
   AddActive();
 }
 
+void Selectable::Listen() {
+  if (!transf->listener()) transf->SetListener(this);
+  listens_ = transf->listener() == this;
+  listens_all_ = listens_;
+  for (const auto& ref : colliders) {
+    engine::Transform* t = ref->transform();
+    if (t == transf) continue;
+    // Not a nested selectable's own transform: that one listens itself.
+    engine::GameObject* child = t->gameObject();
+    const Selectable* owner = child->GetComponent<Selectable>();
+    if (!t->listener() && (!owner || owner == this)) {
+      t->SetListener(this);
+      listened_.emplace_back(child);
+    }
+    listens_all_ = listens_all_ && t->listener() == this;
+  }
+}
+
+void Selectable::StopListening() {
+  if (transf && transf->listener() == this) transf->SetListener(nullptr);
+  for (const auto& ref : listened_)
+    if (engine::GameObject* child = ref.get(); child && child->transform()->listener() == this)
+      child->transform()->SetListener(nullptr);
+  listened_.clear();
+  listens_ = listens_all_ = false;
+}
+
+void Selectable::OnEnable() {
+  if (active_index_ < 0) return;
+  active_entries[static_cast<size_t>(active_index_)].usable = true;
+  SyncEntryType();
+}
+
+void Selectable::SetType(SelectableType new_type) {
+  type = new_type;
+  SyncEntryType();
+}
+
+void Selectable::SyncEntryType() {
+  if (active_index_ >= 0) active_entries[static_cast<size_t>(active_index_)].type = type;
+}
+
+void Selectable::OnDisable() {
+  if (active_index_ >= 0) active_entries[static_cast<size_t>(active_index_)].usable = false;
+}
+
+void Selectable::OnTransformChanged(engine::Transform*) {
+  if (active_index_ < 0) return;
+  active_entries[static_cast<size_t>(active_index_)].moved = true;
+  active_boxes[static_cast<size_t>(active_index_)].dirty = true;
+}
+
 void Selectable::Start() {
+  SyncEntryType();
   GenerateOutline();
   CreateMergeFX();
 }
 
 void Selectable::Update() {
+  SyncEntryType();
   if (engine::GameObject* o = outline.get(); o && o->active_self() != is_hovered) o->SetActive(is_hovered);
   const PlayerControlsMouse* mouse = PlayerControlsMouse::Get();
   is_hovered = mouse && mouse->IsInRaycast(this);
@@ -110,6 +151,7 @@ void Selectable::Update() {
 void Selectable::OnDestroy() {
   Unregister();
   RemoveActive();
+  StopListening();
 }
 
 void Selectable::Register() {
@@ -130,15 +172,61 @@ void Selectable::AddActive() {
   if (active_index_ >= 0) return;
   active_index_ = static_cast<int>(active_list.size());
   active_list.push_back(this);
+  ActiveEntry e;
+  e.type = type;
+  e.usable = IsActiveAndEnabled();
+  e.observed = listens_;
+  active_entries.push_back(e);
+  ActiveBox box;
+  box.observed = listens_all_;
+  active_boxes.push_back(box);
 }
 
 void Selectable::RemoveActive() {
   if (active_index_ < 0) return;
+  const size_t at = static_cast<size_t>(active_index_);
   Selectable* last = active_list.back();
-  active_list[static_cast<size_t>(active_index_)] = last;
+  active_list[at] = last;
+  active_entries[at] = active_entries.back();
+  active_boxes[at] = active_boxes.back();
   last->active_index_ = active_index_;
   active_list.pop_back();
+  active_entries.pop_back();
+  active_boxes.pop_back();
   active_index_ = -1;
+}
+
+// The copy was out of date, or cannot be trusted.
+const engine::Vec3& Selectable::EntryPosition(size_t index) {
+  ActiveEntry& e = active_entries[index];
+  e.pos = active_list[index]->transf->position();
+  e.moved = false;
+  return e.pos;
+}
+
+void Selectable::CheckColliderShapes() {
+  const uint64_t count = engine::Collider::shape_change_count();
+  if (count == shape_count_seen_) return;
+  shape_count_seen_ = count;
+  for (ActiveBox& box : active_boxes) box.dirty = true;
+}
+
+// How near pos any interaction point of the object can be, squared.
+float Selectable::BoxSquaredDistance(size_t index, const engine::Vec3& pos) {
+  ActiveBox& box = active_boxes[index];
+  if (box.dirty || !box.observed) {
+    const Selectable* s = active_list[index];
+    box.min = box.max = s->GetPosition();
+    for (const auto& ref : s->colliders)
+      if (const engine::Collider* c = ref.get()) {
+        const engine::Bounds b = c->bounds();
+        box.min = glm::min(box.min, b.min());
+        box.max = glm::max(box.max, b.max());
+      }
+    box.dirty = false;
+  }
+  const engine::Vec3 v = glm::clamp(pos, box.min, box.max) - pos;
+  return glm::dot(v, v);
 }
 
 void Selectable::GenerateOutline() {
@@ -326,45 +414,127 @@ Selectable* Selectable::GetNearestRaycast(float range) {
   return best;
 }
 
+// The interaction point's distance from pos, given the object's position.
+float Selectable::InteractDistance(const engine::Vec3& position, const engine::Vec3& pos,
+                                   float surface_penalty) const {
+  switch (type) {
+    case SelectableType::InteractBound: return engine::Distance(GetClosestPoint(pos), pos);
+    case SelectableType::InteractSurface: return engine::Distance(GetClosestPoint(pos), pos) + surface_penalty;
+    default: return engine::Distance(position, pos);
+  }
+}
+
+// The scans below read the dense entries first and touch an object only
+// when it may still win: these queries run over every active object.
+// Squared distances and lower bounds sort out most candidates; the margins
+// leave the decision on the distance itself, as rounded, to the exact test.
+
+namespace {
+bool MeasuredAtPosition(SelectableType type) {
+  return type != SelectableType::InteractBound && type != SelectableType::InteractSurface;
+}
+
+struct Best {
+  Selectable* select = nullptr;
+  float dist;
+  float squared_limit;  // a squared distance above it cannot win
+  explicit Best(float range) : dist(range), squared_limit(range * range * 1.0001f) {}
+  // Whether a point at least sqrt(squared) away, plus penalty, may still win.
+  bool MayBeat(float squared, float penalty) const {
+    if (penalty <= 0.f) return squared < squared_limit;
+    return std::sqrt(squared) + penalty < dist * 1.0001f + 1e-4f;
+  }
+  void Offer(Selectable* s, float d) {
+    if (d >= dist) return;
+    select = s;
+    dist = d;
+    squared_limit = d * d * 1.0001f;
+  }
+};
+}  // namespace
+
+inline const engine::Vec3& Selectable::PositionAt(size_t index) {
+  const ActiveEntry& e = active_entries[index];
+  return e.moved || !e.observed ? EntryPosition(index) : e.pos;
+}
+
 Selectable* Selectable::GetNearest(const engine::Vec3& pos, float range) {
-  return Nearest(
-      active_list, range, [](const Selectable*) { return true; },
-      [&](const Selectable* s) { return engine::Distance(s->GetPosition(), pos); });
+  Best best(range);
+  for (size_t i = 0, n = active_list.size(); i < n; ++i) {
+    if (!active_entries[i].usable) continue;
+    const engine::Vec3 v = PositionAt(i) - pos;
+    const float squared = glm::dot(v, v);
+    if (squared < best.squared_limit) best.Offer(active_list[i], std::sqrt(squared));
+  }
+  return best.select;
 }
 
 Selectable* Selectable::GetNearestHover(const engine::Vec3& pos, float range) {
-  return Nearest(
-      active_list, range, [](const Selectable* s) { return s->is_hovered; },
-      [&](const Selectable* s) { return engine::Distance(s->GetPosition(), pos); });
+  Best best(range);
+  for (size_t i = 0, n = active_list.size(); i < n; ++i) {
+    if (!active_entries[i].usable) continue;
+    const engine::Vec3 v = PositionAt(i) - pos;
+    const float squared = glm::dot(v, v);
+    if (squared < best.squared_limit && active_list[i]->is_hovered) best.Offer(active_list[i], std::sqrt(squared));
+  }
+  return best.select;
 }
 
 // A surface (a bank of water) loses against an object at the same distance.
 Selectable* Selectable::GetNearestAutoInteract(const engine::Vec3& pos, float range) {
-  return Nearest(
-      active_list, range, [](const Selectable* s) { return s->CanAutoInteract(); },
-      [&](const Selectable* s) {
-        const float penalty = s->type == SelectableType::InteractSurface ? 2.f : 0.f;
-        return engine::Distance(s->GetClosestInteractPoint(pos), pos) + penalty;
-      });
+  CheckColliderShapes();
+  Best best(range);
+  for (size_t i = 0, n = active_list.size(); i < n; ++i) {
+    const ActiveEntry& e = active_entries[i];
+    if (!e.usable) continue;
+    Selectable* s = active_list[i];
+    switch (e.type) {
+      case SelectableType::Interact: {
+        const engine::Vec3 v = PositionAt(i) - pos;
+        if (glm::dot(v, v) >= best.squared_limit || !s->CanAutoInteract()) continue;
+        break;
+      }
+      case SelectableType::InteractBound:
+        if (!best.MayBeat(BoxSquaredDistance(i, pos), 0.f) || !s->CanAutoInteract()) continue;
+        break;
+      case SelectableType::InteractSurface:
+        if (!best.MayBeat(BoxSquaredDistance(i, pos), 2.f) || !s->CanAutoInteract()) continue;
+        break;
+      default:
+        continue;  // never interacted with
+    }
+    best.Offer(s, s->InteractDistance(PositionAt(i), pos, 2.f));
+  }
+  return best.select;
+}
+
+template <class Groups>
+Selectable* Selectable::NearestInGroup(const Groups& groups, const engine::Vec3& pos, float range) {
+  CheckColliderShapes();
+  Best best(range);
+  for (size_t i = 0, n = active_list.size(); i < n; ++i) {
+    const ActiveEntry& e = active_entries[i];
+    if (!e.usable) continue;
+    Selectable* s = active_list[i];
+    if (MeasuredAtPosition(e.type)) {
+      const engine::Vec3 v = PositionAt(i) - pos;
+      if (glm::dot(v, v) >= best.squared_limit || !s->HasGroup(groups)) continue;
+    } else {
+      const float penalty = e.type == SelectableType::InteractSurface ? 1.f : 0.f;
+      if (!best.MayBeat(BoxSquaredDistance(i, pos), penalty) || !s->HasGroup(groups)) continue;
+    }
+    best.Offer(s, s->InteractDistance(PositionAt(i), pos, 1.f));
+  }
+  return best.select;
 }
 
 Selectable* Selectable::GetNearestGroup(const GroupData* group, const engine::Vec3& pos, float range) {
-  return Nearest(
-      active_list, range, [&](const Selectable* s) { return s->HasGroup(group); },
-      [&](const Selectable* s) {
-        const float penalty = s->type == SelectableType::InteractSurface ? 1.f : 0.f;
-        return engine::Distance(s->GetClosestInteractPoint(pos), pos) + penalty;
-      });
+  return NearestInGroup(group, pos, range);
 }
 
 Selectable* Selectable::GetNearestGroup(const std::vector<GroupData*>& mgroups, const engine::Vec3& pos,
                                         float range) {
-  return Nearest(
-      active_list, range, [&](const Selectable* s) { return s->HasGroup(mgroups); },
-      [&](const Selectable* s) {
-        const float penalty = s->type == SelectableType::InteractSurface ? 1.f : 0.f;
-        return engine::Distance(s->GetClosestInteractPoint(pos), pos) + penalty;
-      });
+  return NearestInGroup(mgroups, pos, range);
 }
 
 Selectable* Selectable::GetByUID(const std::string& uid) {

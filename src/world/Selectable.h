@@ -4,6 +4,7 @@
 // (near enough to the camera to run its scripts). Class-wide registries of
 // every selectable and of the active ones serve the nearest-object queries.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -37,10 +38,12 @@ enum class SelectableType {
 KESTRIN_ENUM_NAMES(SelectableType, {"Interact", 0}, {"InteractBound", 5}, {"InteractSurface", 10},
                    {"CantInteract", 20}, {"CantSelect", 30})
 
-class Selectable : public engine::Component {
+class Selectable : public engine::Component, public engine::Transform::Listener {
   KESTRIN_REFLECT(Selectable)
 
  public:
+  // Changed at run time through SetType: the nearest queries read a copy,
+  // which otherwise catches up in the object's next frame.
   SelectableType type = SelectableType::Interact;
   float use_range = 2.f;  // plus the character's interact_range
   std::vector<SAction*> actions;
@@ -91,6 +94,7 @@ class Selectable : public engine::Component {
   void Use(PlayerCharacter* character, const engine::Vec3& pos);
   void Select();
   AAction* FindAutoAction(PlayerCharacter* character);
+  void SetType(SelectableType new_type);
 
   // Culling: switches the object's scripts (or the whole object) on or off.
   void SetActive(bool visible, bool turn_off_object = false);
@@ -147,11 +151,44 @@ class Selectable : public engine::Component {
   static inline engine::Ref<engine::GameObject> fx_parent;
 
   void Awake() override;
+  void OnEnable() override;
   void Start() override;
   void Update() override;
+  void OnDisable() override;
   void OnDestroy() override;
+  void OnTransformChanged(engine::Transform* t) override;
 
  private:
+  // What the nearest queries read of an active selectable without touching
+  // it, kept next to active_list (same index): its position, its type, a
+  // box holding its position and its colliders' bounds (no interaction
+  // point lies outside it), and whether it is enabled on an active object.
+  // The copies are refreshed when the transforms they come from report a
+  // change; an object whose transforms cannot report is read afresh.
+  struct ActiveEntry {
+    engine::Vec3 pos{0.f};
+    SelectableType type = SelectableType::Interact;
+    bool usable = false;
+    bool moved = true;
+    bool observed = false;  // its transform reports its moves
+  };
+  struct ActiveBox {
+    engine::Vec3 min{0.f};
+    engine::Vec3 max{0.f};
+    bool dirty = true;
+    bool observed = false;  // the transforms of all its colliders report too
+  };
+  void SyncEntryType();
+  void Listen();
+  void StopListening();
+  static void CheckColliderShapes();
+  static float BoxSquaredDistance(size_t index, const engine::Vec3& pos);
+  static const engine::Vec3& EntryPosition(size_t index);
+  static const engine::Vec3& PositionAt(size_t index);
+  template <class Groups>
+  static Selectable* NearestInGroup(const Groups& groups, const engine::Vec3& pos, float range);
+  float InteractDistance(const engine::Vec3& position, const engine::Vec3& pos, float surface_penalty) const;
+
   void Register();
   void Unregister();
   void AddActive();
@@ -162,8 +199,14 @@ class Selectable : public engine::Component {
 
   static inline std::vector<Selectable*> selectable_list;
   static inline std::vector<Selectable*> active_list;
+  static inline std::vector<ActiveEntry> active_entries;
+  static inline std::vector<ActiveBox> active_boxes;
+  static inline uint64_t shape_count_seen_ = 0;  // colliders' shape changes the boxes know of
   int active_index_ = -1;  // in active_list, -1 when not in it
   bool registered_ = false;
+  bool listens_ = false;      // to its own transform
+  bool listens_all_ = false;  // and to the transform of every collider
+  std::vector<engine::Ref<engine::GameObject>> listened_;  // children whose transforms it listens to
 };
 
 }  // namespace Kestrin

@@ -310,6 +310,96 @@ TEST_F(SelectableTest, NearestQueriesKeepTheFirstOfEqualsAndSkipWhatCannotTakePa
   EXPECT_EQ(Selectable::GetNearest(Vec3(0)), a);
 }
 
+// The queries keep copies of positions and bounds: every way an object can
+// move or change shape must show at once.
+TEST_F(SelectableTest, NearestQueriesSeeMovesResizesAndTypeChangesAtOnce) {
+  GroupData* stone = Find<GroupData>("stone");
+  auto tagged = [&](Selectable* s) {
+    s->groups = {stone};
+    s->actions = {Find<SAction>("plain")};
+  };
+  Selectable* a = MakeSelectable("A", Vec3(5, 0, 0), tagged);
+  Selectable* b = MakeSelectable("B", Vec3(-6, 0, 0), tagged);
+  EXPECT_EQ(Selectable::GetNearest(Vec3(0)), a);
+  a->transform()->SetPosition(Vec3(7, 0, 0));
+  EXPECT_EQ(Selectable::GetNearest(Vec3(0)), b);
+  EXPECT_EQ(Selectable::GetNearestGroup(stone, Vec3(0)), b);
+
+  // Moved with its parent.
+  engine::GameObject* cart = scene()->CreateObject("Cart");
+  a->transform()->SetParent(cart->transform());
+  cart->transform()->SetPosition(Vec3(-3, 0, 0));  // a is now at 4
+  EXPECT_EQ(Selectable::GetNearestAutoInteract(Vec3(0)), a);
+
+  // Bounds: a wall whose child collider moves or grows.
+  engine::BoxCollider* post = nullptr;
+  Selectable* wall = MakeSelectable("Wall", Vec3(0, 0, 20), [&](Selectable* s) {
+    tagged(s);
+    s->type = SelectableType::InteractBound;
+    engine::GameObject* child = s->scene()->CreateObject("Post", s->gameObject());
+    post = AddBox(child, Vec3(0), Vec3(1));
+  });
+  EXPECT_EQ(Selectable::GetNearestGroup(stone, Vec3(0)), a);
+  post->transform()->SetLocalPosition(Vec3(0, 0, -17));  // its box reaches z = 2.5
+  EXPECT_EQ(Selectable::GetNearestGroup(stone, Vec3(0)), wall);
+  EXPECT_EQ(Selectable::GetNearestAutoInteract(Vec3(0)), wall);
+  post->transform()->SetLocalPosition(Vec3(0));
+  EXPECT_EQ(Selectable::GetNearestGroup(stone, Vec3(0)), a);
+  post->SetSize(Vec3(1, 1, 36));  // reaches z = 2
+  EXPECT_EQ(Selectable::GetNearestGroup(stone, Vec3(0)), wall);
+  EXPECT_EQ(Selectable::GetNearestAutoInteract(Vec3(0)), wall);
+
+  // A type set through SetType counts at once; a plain write from the next frame.
+  wall->SetType(SelectableType::Interact);
+  EXPECT_EQ(Selectable::GetNearestGroup(stone, Vec3(0)), a);
+  wall->type = SelectableType::InteractBound;
+  StepFrames(1);
+  EXPECT_EQ(Selectable::GetNearestGroup(stone, Vec3(0)), wall);
+
+  // Switched off with its parent.
+  cart->SetActive(false);
+  wall->SetEnabled(false);
+  EXPECT_EQ(Selectable::GetNearest(Vec3(0)), b);
+  cart->SetActive(true);
+  EXPECT_EQ(Selectable::GetNearest(Vec3(0)), a);
+}
+
+TEST_F(SelectableTest, NestedSelectablesAndTakenTransformsStayExact) {
+  // A raft with a seat of its own: the seat's collider is in the raft's list.
+  Selectable* seat = nullptr;
+  Selectable* raft = MakeSelectable("Raft", Vec3(0, 0, 10), [&](Selectable* s) {
+    s->type = SelectableType::InteractBound;
+    AddBox(s->gameObject(), Vec3(0), Vec3(2, 0.2f, 2));
+    engine::GameObject* child = s->scene()->CreateObject("Seat", s->gameObject());
+    seat = child->AddComponent<Selectable>();
+    AddBox(child, Vec3(0), Vec3(0.5f));
+  });
+  raft->onUse.Subscribe([](PlayerCharacter*) {});
+  seat->onUse.Subscribe([](PlayerCharacter*) {});
+  EXPECT_EQ(raft->colliders.size(), 2u);
+  seat->transform()->SetLocalPosition(Vec3(0, 0, -8));  // seat at z = 2
+  EXPECT_EQ(Selectable::GetNearest(Vec3(0)), seat);
+  EXPECT_EQ(Selectable::GetNearestAutoInteract(Vec3(0)), raft);  // its box reaches the seat's: 1.75
+  seat->transform()->SetLocalPosition(Vec3(0));
+  EXPECT_EQ(Selectable::GetNearestAutoInteract(Vec3(0)), raft);
+  EXPECT_NEAR(engine::Distance(raft->GetClosestPoint(Vec3(0)), Vec3(0, 0, 9)), 0.f, 1e-5f);
+
+  // An object whose transform reports to someone else is read afresh.
+  struct Other : engine::Transform::Listener {
+    void OnTransformChanged(engine::Transform*) override {}
+  } other;
+  engine::GameObject* obj = scene()->CreateObject("Taken");
+  obj->transform()->SetPosition(Vec3(0, 0, 30));
+  obj->transform()->SetListener(&other);
+  Selectable* taken = obj->AddComponent<Selectable>();
+  taken->transform()->SetPosition(Vec3(0, 0, 1));
+  EXPECT_EQ(Selectable::GetNearest(Vec3(0)), taken);
+  taken->transform()->SetPosition(Vec3(0, 0, 12));
+  EXPECT_NE(Selectable::GetNearest(Vec3(0)), taken);
+  engine::Destroy(obj);
+  StepFrames(1);
+}
+
 TEST_F(SelectableTest, GetByUIDFindsOnlyActiveObjects) {
   Selectable* rock = MakeSelectable("Rock", Vec3(0), [](Selectable* s) {
     s->gameObject()->AddComponent<UniqueID>()->unique_id = "rock1";
