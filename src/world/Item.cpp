@@ -50,7 +50,12 @@ void Item::Awake() {
   in_list_ = true;
   selectable = GetComponent<Selectable>();
   unique_id = GetComponent<UniqueID>();
-  if (selectable) selectable->onUse.Subscribe(this, [this](PlayerCharacter* character) { OnUse(character); });
+  if (selectable) {
+    selectable->onUse.Subscribe(this, [this](PlayerCharacter* character) { OnUse(character); });
+    // Removed some other way (killed through a Destructible, an action):
+    // its record must go with it, or the item would come back at the next load.
+    selectable->onDestroy.Subscribe(this, [this] { Forget(); });
+  }
 }
 
 void Item::Start() {
@@ -121,6 +126,15 @@ void Item::EatItem() {
 }
 
 void Item::DestroyItem() {
+  if (destroyed_) return;
+  Forget();
+  if (selectable)
+    selectable->Destroy();
+  else
+    engine::Destroy(gameObject());
+}
+
+void Item::Forget() {
   // Once: a second removal would announce the item gone twice.
   if (destroyed_) return;
   destroyed_ = true;
@@ -132,10 +146,6 @@ void Item::DestroyItem() {
   }
   LeaveList();
   onDestroy.Raise();
-  if (selectable)
-    selectable->Destroy();
-  else
-    engine::Destroy(gameObject());
 }
 
 bool Item::HasGroup(const GroupData* group) const {

@@ -104,6 +104,7 @@ class Item : public Craftable {
  private:
   static Item* Instantiate(ItemData* data, const engine::Vec3& pos, engine::GameObject* parent);
   void LeaveList();
+  void Forget();  // out of the save and the registry, onDestroy raised
 
   bool in_list_ = false;
   bool destroyed_ = false;

@@ -251,6 +251,29 @@ TEST_F(ItemTest, TakingEatingAndDestroying) {
   EXPECT_TRUE(Item::GetAll().empty());
 }
 
+TEST_F(ItemTest, AnItemRemovedThroughItsSelectableLeavesTheSaveToo) {
+  OpenScene();
+  Item* dropped = Item::Create(Def("stick"), Vec3(0), 1);
+  Item* placed = SceneItem("placed1", Vec3(1, 0, 0), Def("stick"));
+  const std::string uid = dropped->GetUID();
+  int gone = 0;
+  dropped->onDestroy.Subscribe([&] { ++gone; });
+  dropped->GetSelectable()->Destroy();
+  placed->GetSelectable()->Destroy(1.f);
+  EXPECT_EQ(gone, 1);
+  EXPECT_EQ(Data().GetDroppedItem(uid), nullptr);
+  EXPECT_TRUE(Data().IsObjectRemoved("placed1"));
+  EXPECT_TRUE(Item::GetAll().empty());
+  dropped->DestroyItem();
+  EXPECT_EQ(gone, 1);
+
+  // Unloading the scene is no removal.
+  Item* kept = Item::Create(Def("stick"), Vec3(0), 1);
+  const std::string kept_uid = kept->GetUID();
+  engine::SceneManager::Unload();
+  EXPECT_NE(Data().GetDroppedItem(kept_uid), nullptr);
+}
+
 TEST_F(ItemTest, TheNearestPlayerInRangeCollectsAutomatically) {
   OpenScene();
   TheGame* game = AddGame(0.f);

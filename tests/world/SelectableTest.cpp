@@ -400,6 +400,23 @@ TEST_F(SelectableTest, NestedSelectablesAndTakenTransformsStayExact) {
   StepFrames(1);
 }
 
+TEST_F(SelectableTest, UnderThePointerTheOneNearestTheCameraWins) {
+  Selectable* far = MakeSelectable("Far", Vec3(0, 0, 5));
+  Selectable* near = MakeSelectable("Near", Vec3(0, 0, 3));
+  MakeSelectable("Beside", Vec3(1, 0, 0));  // nearer, but not under the pointer
+  auto* mouse = Make("Mouse", Vec3(0), [](engine::GameObject* o) { o->AddComponent<PlayerControlsMouse>(); })
+                    ->GetComponent<PlayerControlsMouse>();
+  mouse->raycast_list = {far, near};
+  EXPECT_EQ(Selectable::GetNearestRaycast(), nullptr);  // no camera
+  TheCamera* camera = MakeCamera(Vec3(0));
+  camera->current_offset = Vec3(0, 0, -20);  // the focus is elsewhere; the camera itself counts
+  EXPECT_EQ(Selectable::GetNearestRaycast(), near);
+  EXPECT_EQ(Selectable::GetNearestRaycast(3.f), nullptr);
+  EXPECT_EQ(Selectable::GetNearestRaycast(3.01f), near);
+  mouse->raycast_list.erase(near);
+  EXPECT_EQ(Selectable::GetNearestRaycast(), far);
+}
+
 TEST_F(SelectableTest, GetByUIDFindsOnlyActiveObjects) {
   Selectable* rock = MakeSelectable("Rock", Vec3(0), [](Selectable* s) {
     s->gameObject()->AddComponent<UniqueID>()->unique_id = "rock1";
