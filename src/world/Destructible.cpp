@@ -55,6 +55,7 @@ void Destructible::Start() {
     // Killed in an earlier session: it never comes back into play, so no
     // death and no onDestroy, just gone.
     removed_at_load_ = true;
+    gameObject()->SetActive(false);  // not even this frame
     engine::Destroy(gameObject());
     return;
   }

@@ -25,17 +25,24 @@ KESTRIN_REFLECT_IMPL(Item)
 namespace {
 const std::string kNoUID;
 
-const bool kHooksRegistered [[maybe_unused]] = (Item::RegisterGameHooks(), true);
+void SpoilHook(engine::GameObject* obj) {
+  if (Item* item = obj ? obj->GetComponent<Item>() : nullptr) item->SpoilItem();
+}
+
+void RegisterRestorer() {
+  TheGame::RegisterRecordRestorer(TheGame::RecordKind::DroppedItems, "dropped_items",
+                                  [](const std::string& uid, engine::GameObject* parent) {
+                                    Item::Spawn(uid, parent ? parent->transform() : nullptr);
+                                  });
+}
+
+// The restorer list is built on first use, so it can take this at start-up.
+const bool kRestorerRegistered [[maybe_unused]] = (RegisterRestorer(), true);
 }  // namespace
 
 void Item::RegisterGameHooks() {
-  GameHooks::spoil_item = [](engine::GameObject* obj) {
-    if (Item* item = obj ? obj->GetComponent<Item>() : nullptr) item->SpoilItem();
-  };
-  TheGame::RegisterRecordRestorer(TheGame::RecordKind::DroppedItems, "dropped_items",
-                                  [](const std::string& uid, engine::GameObject* parent) {
-                                    Spawn(uid, parent ? parent->transform() : nullptr);
-                                  });
+  GameHooks::spoil_item = SpoilHook;
+  RegisterRestorer();
 }
 
 Item::~Item() { LeaveList(); }
@@ -44,8 +51,9 @@ Item::~Item() { LeaveList(); }
 
 void Item::Awake() {
   Craftable::Awake();
-  // The game loop's hook may have been cleared since start-up.
-  if (!GameHooks::spoil_item) RegisterGameHooks();
+  // Set here rather than at start-up, where the hook itself may not be
+  // built yet: any record that can spoil belongs to an item that woke first.
+  if (!GameHooks::spoil_item) GameHooks::spoil_item = SpoilHook;
   if (!in_list_) item_list.push_back(this);
   in_list_ = true;
   selectable = GetComponent<Selectable>();
@@ -65,6 +73,7 @@ void Item::Start() {
     // Taken in an earlier session.
     destroyed_ = true;
     LeaveList();
+    gameObject()->SetActive(false);  // not even this frame
     engine::Destroy(gameObject());
     return;
   }

@@ -29,19 +29,19 @@ class Selectable;
 class SpawnData;
 
 struct WorldHooks {
-  // ---- the player's HUD (PlayerUI) ----
+  // ---- the player's HUD: set by PlayerUI ----
   // The inventory slot selected in this player's HUD, or none. Unset: no
   // HUD, so using an object never merges a held item with it.
   static inline std::function<ItemSlot*(PlayerCharacter* character)> selected_slot;
   // Cancels the slot selection of this player's HUD.
   static inline std::function<void(PlayerCharacter* character)> cancel_selection;
 
-  // ---- action menus (ActionSelector) ----
+  // ---- action menus: set by ActionSelector ----
   // Opens this player's menu of the object's actions at pos.
   static inline std::function<void(PlayerCharacter* character, Selectable* select, const engine::Vec3& pos)>
       show_action_menu;
 
-  // ---- the hover tooltip (TooltipUI) and the pointer controls ----
+  // ---- the hover tooltip: set by TooltipUI; the pointer test by PlayerControlsMouse ----
   // False when there is no tooltip panel; otherwise target is what it shows.
   static inline std::function<bool(Selectable*& target)> tooltip_target;
   static inline std::function<void(Selectable* target, const CraftData* data)> set_tooltip;
@@ -51,7 +51,7 @@ struct WorldHooks {
   // Whether the pointer moved more than distance lately. Unset: it is still.
   static inline std::function<bool(float distance)> is_pointer_moving;
 
-  // ---- the player's inventory (PlayerCharacterInventory) ----
+  // ---- the player's inventory: set by PlayerCharacterInventory ----
   // Takes a world item after the take delay; the inventory then calls Item::TakeItem.
   static inline std::function<void(PlayerCharacter* character, Item* item)> take_item;
   // Takes a world item at once (auto-collect).
@@ -60,7 +60,9 @@ struct WorldHooks {
   // Removes that many of the item from the player's inventories.
   static inline std::function<void(PlayerCharacter* character, ItemData* item, int quantity)> remove_item;
 
-  // ---- the player's timed actions and combat ----
+  // ---- the player's timed actions: set by the player character's commands
+  // (the animation name comes from its PlayerCharacterAnim); combat: set by
+  // PlayerCharacterCombat ----
   // Plays the character's take animation facing face_at.
   static inline std::function<void(PlayerCharacter* character, const engine::Vec3& face_at)> play_take_anim;
   // Holds the character in a non-cancellable action; on_done runs when it ends.
@@ -69,12 +71,13 @@ struct WorldHooks {
   // The character's combat may attack the target by a plain click.
   static inline std::function<bool(PlayerCharacter* character, Destructible* target)> can_auto_attack;
 
-  // ---- other kinds of world objects, created as loot ----
+  // ---- other kinds of world objects, created as loot: set by Construction,
+  // Plant (a finished plant at that stage) and Spawnable ----
   static inline std::function<void(ConstructionData* data, const engine::Vec3& pos)> create_construction;
   static inline std::function<void(PlantData* data, const engine::Vec3& pos, int stage)> create_plant;
   static inline std::function<void(SpawnData* data, const engine::Vec3& pos)> create_spawnable;
 
-  // ---- item effects ----
+  // ---- item effects: set by ItemMergeFX and ItemTakeFX ----
   // Points a new merge-hint effect (the asset registry's item_merge_fx) at its object.
   static inline std::function<void(engine::GameObject* fx, Selectable* target)> set_merge_fx_target;
   // A taken coin's icon flies from pos to the player's gold counter.
