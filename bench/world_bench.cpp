@@ -130,8 +130,12 @@ void BM_CullPass(benchmark::State& state, bool moving) {
 BENCHMARK_CAPTURE(BM_CullPass, Steady, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_CullPass, Moving, true)->Unit(benchmark::kMicrosecond);
 
+struct Timing {
+  double median, best;
+};
+
 template <class F>
-double MedianMicros(int runs, F&& f) {
+Timing Measure(int runs, F&& f) {
   using clock = std::chrono::steady_clock;
   std::vector<double> times;
   for (int r = 0; r < runs; ++r) {
@@ -140,35 +144,37 @@ double MedianMicros(int runs, F&& f) {
     times.push_back(std::chrono::duration<double, std::micro>(clock::now() - t0).count());
   }
   std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+  return {times[times.size() / 2], times.front()};
 }
 
-void Print(const std::string& what, double micros, double target) {
-  std::printf("%s: median %.2f us (target <= %.0f us): %s\n", what.c_str(), micros, target,
-              micros <= target ? "within target" : "OVER TARGET");
+void Print(const std::string& what, Timing t, double per, double target) {
+  const double median = t.median / per;
+  std::printf("%s: median %.2f us, best %.2f us (target <= %.0f us): %s\n", what.c_str(), median, t.best / per,
+              target, median <= target ? "within target" : "OVER TARGET");
 }
 
 void ReportAgainstTargets() {
   BuildWorld(kQueryObjects, kQueryArea);
-  std::printf("active selectables: %zu\n", Selectable::GetAllActive().size());
+  std::printf("%zu active selectables: 1 in 10 measured to its bounds, 1 in 50 a surface\n",
+              Selectable::GetAllActive().size());
   const std::vector<Vec3> points = QueryPoints();
   for (const auto& [name, query] : Queries()) {
     Selectable* sink = nullptr;
     // Each run: 64 queries at different points.
-    const double run = MedianMicros(200, [&](int r) {
+    const Timing run = Measure(200, [&](int r) {
       for (int i = 0; i < 64; ++i) sink = query(points[static_cast<size_t>((r * 64 + i) & 255)]);
     });
     benchmark::DoNotOptimize(sink);
-    Print(std::string(name) + " over " + std::to_string(kQueryObjects) + " active selectables, per query", run / 64,
+    Print(std::string(name) + " over " + std::to_string(kQueryObjects) + " active selectables, per query", run, 64,
           kQueryTargetMicros);
   }
 
   BuildWorld(kCullObjects, kCullArea);
   CullPass(Vec3(0));
   Print("culling pass over " + std::to_string(kCullObjects) + " selectables, focus still",
-        MedianMicros(100, [](int) { CullPass(Vec3(0)); }), kCullTargetMicros);
+        Measure(100, [](int) { CullPass(Vec3(0)); }), 1, kCullTargetMicros);
   Print("culling pass over " + std::to_string(kCullObjects) + " selectables, focus jumping 60 units",
-        MedianMicros(100, [](int r) { CullPass(r & 1 ? Vec3(0) : Vec3(60, 0, 0)); }), kCullTargetMicros);
+        Measure(100, [](int r) { CullPass(r & 1 ? Vec3(0) : Vec3(60, 0, 0)); }), 1, kCullTargetMicros);
   std::printf("(%zu of %d active after a pass)\n", Selectable::GetAllActive().size(), kCullObjects);
   engine::SceneManager::Unload();
 }

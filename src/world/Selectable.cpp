@@ -211,20 +211,24 @@ void Selectable::CheckColliderShapes() {
   for (ActiveBox& box : active_boxes) box.dirty = true;
 }
 
-// How near pos any interaction point of the object can be, squared.
-float Selectable::BoxSquaredDistance(size_t index, const engine::Vec3& pos) {
+// The box around the object's interaction points, made again.
+void Selectable::RefreshBox(size_t index) {
   ActiveBox& box = active_boxes[index];
-  if (box.dirty || !box.observed) {
-    const Selectable* s = active_list[index];
-    box.min = box.max = s->GetPosition();
-    for (const auto& ref : s->colliders)
-      if (const engine::Collider* c = ref.get()) {
-        const engine::Bounds b = c->bounds();
-        box.min = glm::min(box.min, b.min());
-        box.max = glm::max(box.max, b.max());
-      }
-    box.dirty = false;
-  }
+  const Selectable* s = active_list[index];
+  box.min = box.max = s->GetPosition();
+  for (const auto& ref : s->colliders)
+    if (const engine::Collider* c = ref.get()) {
+      const engine::Bounds b = c->bounds();
+      box.min = glm::min(box.min, b.min());
+      box.max = glm::max(box.max, b.max());
+    }
+  box.dirty = false;
+}
+
+// How near pos any interaction point of the object can be, squared.
+inline float Selectable::BoxSquaredDistance(size_t index, const engine::Vec3& pos) {
+  const ActiveBox& box = active_boxes[index];
+  if (box.dirty || !box.observed) RefreshBox(index);
   const engine::Vec3 v = glm::clamp(pos, box.min, box.max) - pos;
   return glm::dot(v, v);
 }
@@ -460,22 +464,28 @@ inline const engine::Vec3& Selectable::PositionAt(size_t index) {
 
 Selectable* Selectable::GetNearest(const engine::Vec3& pos, float range) {
   Best best(range);
+  // Nothing joins or leaves the lists during a scan.
+  Selectable* const* list = active_list.data();
+  const ActiveEntry* entries = active_entries.data();
   for (size_t i = 0, n = active_list.size(); i < n; ++i) {
-    if (!active_entries[i].usable) continue;
+    if (!entries[i].usable) continue;
     const engine::Vec3 v = PositionAt(i) - pos;
     const float squared = glm::dot(v, v);
-    if (squared < best.squared_limit) best.Offer(active_list[i], std::sqrt(squared));
+    if (squared < best.squared_limit) best.Offer(list[i], std::sqrt(squared));
   }
   return best.select;
 }
 
 Selectable* Selectable::GetNearestHover(const engine::Vec3& pos, float range) {
   Best best(range);
+  // Nothing joins or leaves the lists during a scan.
+  Selectable* const* list = active_list.data();
+  const ActiveEntry* entries = active_entries.data();
   for (size_t i = 0, n = active_list.size(); i < n; ++i) {
-    if (!active_entries[i].usable) continue;
+    if (!entries[i].usable) continue;
     const engine::Vec3 v = PositionAt(i) - pos;
     const float squared = glm::dot(v, v);
-    if (squared < best.squared_limit && active_list[i]->is_hovered) best.Offer(active_list[i], std::sqrt(squared));
+    if (squared < best.squared_limit && list[i]->is_hovered) best.Offer(list[i], std::sqrt(squared));
   }
   return best.select;
 }
@@ -484,10 +494,13 @@ Selectable* Selectable::GetNearestHover(const engine::Vec3& pos, float range) {
 Selectable* Selectable::GetNearestAutoInteract(const engine::Vec3& pos, float range) {
   CheckColliderShapes();
   Best best(range);
+  // Nothing joins or leaves the lists during a scan.
+  Selectable* const* list = active_list.data();
+  const ActiveEntry* entries = active_entries.data();
   for (size_t i = 0, n = active_list.size(); i < n; ++i) {
-    const ActiveEntry& e = active_entries[i];
+    const ActiveEntry& e = entries[i];
     if (!e.usable) continue;
-    Selectable* s = active_list[i];
+    Selectable* s = list[i];
     switch (e.type) {
       case SelectableType::Interact: {
         const engine::Vec3 v = PositionAt(i) - pos;
@@ -512,10 +525,13 @@ template <class Groups>
 Selectable* Selectable::NearestInGroup(const Groups& groups, const engine::Vec3& pos, float range) {
   CheckColliderShapes();
   Best best(range);
+  // Nothing joins or leaves the lists during a scan.
+  Selectable* const* list = active_list.data();
+  const ActiveEntry* entries = active_entries.data();
   for (size_t i = 0, n = active_list.size(); i < n; ++i) {
-    const ActiveEntry& e = active_entries[i];
+    const ActiveEntry& e = entries[i];
     if (!e.usable) continue;
-    Selectable* s = active_list[i];
+    Selectable* s = list[i];
     if (MeasuredAtPosition(e.type)) {
       const engine::Vec3 v = PositionAt(i) - pos;
       if (glm::dot(v, v) >= best.squared_limit || !s->HasGroup(groups)) continue;

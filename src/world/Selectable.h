@@ -182,6 +182,7 @@ class Selectable : public engine::Component, public engine::Transform::Listener 
   void Listen();
   void StopListening();
   static void CheckColliderShapes();
+  static void RefreshBox(size_t index);
   static float BoxSquaredDistance(size_t index, const engine::Vec3& pos);
   static const engine::Vec3& EntryPosition(size_t index);
   static const engine::Vec3& PositionAt(size_t index);
