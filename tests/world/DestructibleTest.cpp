@@ -332,11 +332,14 @@ TEST_F(DestructibleTest, AnObjectKilledInAnEarlierSessionGoesBeforeItsFirstFrame
 
 TEST_F(DestructibleTest, KillInWaitsGameSeconds) {
   Destructible* d = MakeTree("tree1", Vec3(0), [&](Destructible* t) { t->loots = {Find<SData>("wood")}; });
+  engine::Ref<Destructible> tree(d);
   d->KillIn(0.5f);
   StepFrames(29);
-  EXPECT_FALSE(d->IsDead());
+  ASSERT_TRUE(tree);
+  EXPECT_FALSE(tree->IsDead());
   StepFrames(2);
-  EXPECT_TRUE(d->IsDead());
+  EXPECT_FALSE(tree);  // died and went
+  EXPECT_TRUE(Data().IsObjectRemoved("tree1"));
   EXPECT_EQ(CountDropped("wood"), 1);
 }
 
