@@ -3,8 +3,6 @@
 // merge_target group limits what it merges with; without one it merges with
 // anything.
 
-#include <vector>
-
 #include "world/SAction.h"
 
 namespace Kestrin {
