@@ -26,6 +26,7 @@ void Collider::OnDisable() {
 }
 
 void Collider::ShapeChanged() {
+  ++shape_change_count_;
   if (world_) world_->RebuildCollider(this);
 }
 

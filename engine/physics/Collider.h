@@ -7,6 +7,7 @@
 // with that body; any other collider is static.
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "engine/content/Reflect.h"
@@ -67,6 +68,10 @@ class Collider : public Component {
   // Its entry in the query world's broadphase (null while not registered).
   const btBroadphaseProxy* QueryProxy() const;
 
+  // Bumped whenever any collider's shape changes (its size, centre...), so
+  // that copies of bounds can tell they may be out of date.
+  static uint64_t shape_change_count() { return shape_change_count_; }
+
  protected:
   // A new Bullet shape for this collider at the given world scale (the
   // absolute lossy scale); the caller owns it.
@@ -100,6 +105,7 @@ class Collider : public Component {
   int loose_index_ = -1;  // in the world's list of colliders outside the tree
   bool queued_ = false;   // in the world's list of moved ones
   int body_child_ = -1;   // child of the body's compound shape, -1 when none
+  static inline uint64_t shape_change_count_ = 0;
 };
 
 }  // namespace engine

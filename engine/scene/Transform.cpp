@@ -10,6 +10,7 @@ void Transform::MarkDirty() {
   ++change_count_;
   dirty_ = true;
   if (watch_count_ > 0 && on_watched_change) on_watched_change(this);
+  if (listener_) listener_->OnTransformChanged(this);
   for (Transform* c : children_) c->MarkDirty();
 }
 

@@ -77,6 +77,19 @@ class Transform {
   void AddWatch() { ++watch_count_; }
   void RemoveWatch() { watch_count_ -= watch_count_ > 0 ? 1 : 0; }
 
+  // One listener of this transform is told of every change of its world
+  // pose, so that it can keep a copy of the position (queries over many
+  // objects read dense copies). It clears itself before it goes.
+  class Listener {
+   public:
+    virtual void OnTransformChanged(Transform* t) = 0;
+
+   protected:
+    ~Listener() = default;
+  };
+  void SetListener(Listener* listener) { listener_ = listener; }
+  Listener* listener() const { return listener_; }
+
  private:
   friend class GameObject;
   friend class Scene;
@@ -94,6 +107,7 @@ class Transform {
   mutable bool dirty_ = false;
   uint32_t change_count_ = 0;
   uint32_t watch_count_ = 0;
+  Listener* listener_ = nullptr;
 };
 
 }  // namespace engine

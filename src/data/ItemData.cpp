@@ -14,6 +14,7 @@
 #include "world/AAction.h"
 #include "world/MAction.h"
 #include "world/SAction.h"
+#include "world/Selectable.h"
 
 namespace Kestrin {
 
@@ -62,9 +63,12 @@ MAction* ItemData::FindMergeAction(const ItemData* other) const {
   return nullptr;
 }
 
-MAction* ItemData::FindMergeAction(const std::vector<GroupData*>& other_groups) const {
+MAction* ItemData::FindMergeAction(const Selectable* other) const {
+  if (!other) return nullptr;
   for (SAction* a : actions)
-    if (auto* merge = dynamic_cast<MAction*>(a); merge && merge->MergesWith(other_groups)) return merge;
+    if (auto* merge = dynamic_cast<MAction*>(a)) {
+      if (!merge->merge_target || other->HasGroup(merge->merge_target)) return merge;
+    }
   return nullptr;
 }
 

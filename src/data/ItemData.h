@@ -21,6 +21,7 @@ class ItemSlot;
 class MAction;
 class PlayerCharacter;
 class SAction;
+class Selectable;
 
 class ItemData : public CraftData {
   KESTRIN_REFLECT(ItemData)
@@ -121,10 +122,10 @@ class ItemData : public CraftData {
   // Whole percent of full durability, halves rounded to even.
   int GetDurabilityPercent(float current_durability) const;
 
-  // The first merge action that merges with the other item, or with an
-  // object of these groups (a selectable's active groups).
+  // The first merge action that merges with the other item, or with the
+  // world object (by its current groups).
   MAction* FindMergeAction(const ItemData* other) const;
-  MAction* FindMergeAction(const std::vector<GroupData*>& other_groups) const;
+  MAction* FindMergeAction(const Selectable* other) const;
   // The first automatic action that can be done on the slot.
   AAction* FindAutoAction(PlayerCharacter* character, ItemSlot* slot) const;
 

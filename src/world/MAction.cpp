@@ -2,14 +2,17 @@
 
 #include "data/GroupData.h"
 #include "data/ItemData.h"
+#include "player/PlayerCharacter.h"
+#include "ui/ItemSlot.h"
+#include "world/Selectable.h"
 
 namespace Kestrin {
 
 KESTRIN_REFLECT_IMPL(MAction)
 
 namespace {
-Selectable* NearestTarget(const GroupData* group, PlayerCharacter* character) {
-  return MAction::links.nearest_in_group ? MAction::links.nearest_in_group(group, character) : nullptr;
+Selectable* NearestTarget(const GroupData* group, const PlayerCharacter* character) {
+  return character ? Selectable::GetNearestGroup(group, character->GetPosition(), 999.f) : nullptr;
 }
 }  // namespace
 
@@ -19,30 +22,19 @@ void MAction::DoAction(PlayerCharacter* character, ItemSlot* slot) const {
 
 bool MAction::CanDoAction(PlayerCharacter* character, ItemSlot* slot) const {
   Selectable* select = NearestTarget(merge_target, character);
-  return select && links.is_in_use_range && links.is_in_use_range(select, character) &&
-         CanDoAction(character, slot, select);
+  return select && select->IsInUseRange(character) && CanDoAction(character, slot, select);
 }
 
 bool MAction::CanDoAction(PlayerCharacter* character, ItemSlot* slot, ItemSlot* slot_target) const {
-  const ItemData* target = slot_target && links.slot_item ? links.slot_item(slot_target) : nullptr;
-  return MergesWith(target);
+  return MergesWith(slot_target ? slot_target->GetItem() : nullptr);
 }
 
 bool MAction::CanDoAction(PlayerCharacter* character, ItemSlot* slot, Selectable* select) const {
-  if (!select) return false;
-  if (!merge_target) return true;
-  return links.selectable_has_group && links.selectable_has_group(select, merge_target);
+  return select && (!merge_target || select->HasGroup(merge_target));
 }
 
 bool MAction::MergesWith(const ItemData* other) const {
   return other && (!merge_target || other->HasGroup(merge_target));
-}
-
-bool MAction::MergesWith(const std::vector<GroupData*>& other_groups) const {
-  if (!merge_target) return true;
-  for (const GroupData* g : other_groups)
-    if (g == merge_target) return true;
-  return false;
 }
 
 }  // namespace Kestrin

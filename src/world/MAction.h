@@ -3,8 +3,6 @@
 // merge_target group limits what it merges with; without one it merges with
 // anything.
 
-#include <vector>
-
 #include "world/SAction.h"
 
 namespace Kestrin {
@@ -37,20 +35,8 @@ class MAction : public SAction {
   virtual bool CanDoAction(PlayerCharacter* character, ItemSlot* slot, ItemSlot* slot_target) const;
   virtual bool CanDoAction(PlayerCharacter* character, ItemSlot* slot, Selectable* select) const;
 
-  // The group test alone, for lookups that have no slot or object at hand.
-  bool MergesWith(const ItemData* other) const;                   // false for no item
-  bool MergesWith(const std::vector<GroupData*>& other_groups) const;
-
-  // What the defaults above need to know about selectables and inventory
-  // slots. Those classes fill these in; an unanswered question (null) reads
-  // as none or false.
-  struct Links {
-    ItemData* (*slot_item)(const ItemSlot* slot);
-    bool (*selectable_has_group)(const Selectable* select, const GroupData* group);
-    Selectable* (*nearest_in_group)(const GroupData* group, const PlayerCharacter* character);
-    bool (*is_in_use_range)(const Selectable* select, const PlayerCharacter* character);
-  };
-  static inline Links links;
+  // The group test alone, for an item that is not in a slot.
+  bool MergesWith(const ItemData* other) const;  // false for no item
 
  protected:
   MAction() = default;

@@ -301,9 +301,10 @@ TEST_F(TheGameTest, RestoreRunsInOrderForThisSceneOnly) {
   AddRestorer("after players", TheGame::RestoreOrder::kPlayers + 1, [&] {
     calls.push_back("after players at " + engine::ToString(Player()->transform()->position()));
   });
+  // "dropped_items" is the world items' own, registered at start-up.
   EXPECT_EQ(TheGame::GetRestorerNames(),
             (std::vector<std::string>{"constructions", "players", "after players", "pets", "characters", "plants",
-                                      "spawned", "items"}));
+                                      "spawned", "dropped_items", "items"}));
 
   PlayerData* d = PlayerData::NewGame("slot");
   d->current_scene = "island";

@@ -3,13 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "TestUtil.h"
-#include "data/DataTestUtil.h"
 #include "data/GroupData.h"
 #include "data/ItemData.h"
 #include "engine/content/AssetDatabase.h"
+#include "player/PlayerCharacter.h"
+#include "ui/ItemSlot.h"
 #include "world/AAction.h"
 #include "world/MAction.h"
+#include "world/Selectable.h"
+#include "world/WorldTest.h"
 
 using namespace Kestrin;
 
@@ -67,46 +69,35 @@ const char* kContent = R"([
   {"kind": "ItemData", "name": "rope", "id": "rope", "actions": ["auto_no", "merge_wood"]}
 ])";
 
-// Stand-ins for slots and selectables: only their addresses are used.
-int slot_token, rock_slot_token, leaf_slot_token, empty_slot_token, select_token;
-ItemSlot* Slot(int& t) { return reinterpret_cast<ItemSlot*>(&t); }
-Selectable* Select() { return reinterpret_cast<Selectable*>(&select_token); }
-bool in_range = true;
+// A slot showing an item, or nothing.
+class TestSlot : public ItemSlot {
+ public:
+  explicit TestSlot(const char* item_id = nullptr) : item_id_(item_id) {}
+  ItemData* GetItem() const override { return item_id_ ? ItemData::Get(item_id_) : nullptr; }
+  InventoryData* GetInventory() const override { return nullptr; }
 
-class ActionTest : public test::EngineTest {
+ private:
+  const char* item_id_;
+};
+
+class ActionTest : public test::WorldTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
-    engine::LoadReport report = test::LoadDefinitions({{"actions.json", kContent}});
-    ASSERT_TRUE(report.ok()) << report.problems().front().ToString();
-  }
-  void TearDown() override {
-    MAction::links = {};
-    EngineTest::TearDown();
-  }
-  static void Link() {
-    MAction::links.slot_item = [](const ItemSlot* s) -> ItemData* {
-      if (s == Slot(rock_slot_token)) return ItemData::Get("rock");
-      if (s == Slot(leaf_slot_token)) return ItemData::Get("leaf");
-      return nullptr;
-    };
-    MAction::links.selectable_has_group = [](const Selectable* s, const GroupData* g) {
-      return s == Select() && g == engine::AssetDatabase::Main().Find<GroupData>("stone");
-    };
-    MAction::links.nearest_in_group = [](const GroupData* g, const PlayerCharacter*) -> Selectable* {
-      return g == engine::AssetDatabase::Main().Find<GroupData>("stone") ? Select() : nullptr;
-    };
-    MAction::links.is_in_use_range = [](const Selectable*, const PlayerCharacter*) { return in_range; };
+    WorldTest::SetUp();
+    Load({{"actions.json", kContent}});
+    OpenScene();
   }
   template <class T>
   static T* Find(const char* name) {
     return engine::AssetDatabase::Main().Find<T>(name);
   }
-  static std::vector<GroupData*> Groups(std::initializer_list<const char*> names) {
-    std::vector<GroupData*> out;
-    for (const char* n : names) out.push_back(Find<GroupData>(n));
-    return out;
+  // A stone object at the origin, and a player `distance` away.
+  Selectable* Stone() {
+    return MakeSelectable("Stone", engine::vec3::zero,
+                          [](Selectable* s) { s->groups = {Find<GroupData>("stone")}; });
   }
+
+  TestSlot slot, rock_slot{"rock"}, leaf_slot{"leaf"}, empty_slot;
 };
 
 TEST_F(ActionTest, KindsAndDefaults) {
@@ -117,7 +108,7 @@ TEST_F(ActionTest, KindsAndDefaults) {
   EXPECT_EQ(Find<SAction>("merge_stone")->title, "Sharpen");
   // What a concrete action does not override can be done and does nothing.
   const SAction* a = Find<SAction>("auto_no");
-  EXPECT_TRUE(a->CanDoAction(nullptr, Select()));
+  EXPECT_TRUE(a->CanDoAction(nullptr, Stone()));
 
   for (const char* kind : {"SAction", "AAction", "MAction"}) {
     engine::LoadReport report =
@@ -138,60 +129,74 @@ TEST_F(ActionTest, FindMergeActionTakesTheFirstThatMergesWithTheOtherItem) {
   EXPECT_EQ(ItemData::Get("leaf")->FindMergeAction(ItemData::Get("rock")), nullptr);
 }
 
-TEST_F(ActionTest, FindMergeActionForAnObjectTestsItsGroups) {
+TEST_F(ActionTest, FindMergeActionForAnObjectTestsItsCurrentGroups) {
   const ItemData* flint = ItemData::Get("flint");
   const ItemData* rope = ItemData::Get("rope");
-  EXPECT_EQ(flint->FindMergeAction(Groups({"wood", "stone"})), Find<MAction>("merge_stone"));
-  EXPECT_EQ(flint->FindMergeAction(Groups({})), Find<MAction>("merge_any"));
-  EXPECT_EQ(rope->FindMergeAction(Groups({"wood"})), Find<MAction>("merge_wood"));
-  EXPECT_EQ(rope->FindMergeAction(Groups({"stone"})), nullptr);
+  Selectable* stone = Stone();
+  Selectable* plain = MakeSelectable("Plain", engine::vec3::zero);
+  EXPECT_EQ(flint->FindMergeAction(stone), Find<MAction>("merge_stone"));
+  EXPECT_EQ(flint->FindMergeAction(plain), Find<MAction>("merge_any"));
+  EXPECT_EQ(flint->FindMergeAction(static_cast<const Selectable*>(nullptr)), nullptr);
+  EXPECT_EQ(rope->FindMergeAction(stone), nullptr);
+  plain->AddGroup(Find<GroupData>("wood"));
+  EXPECT_EQ(rope->FindMergeAction(plain), Find<MAction>("merge_wood"));
+  stone->RemoveGroup(Find<GroupData>("stone"));
+  EXPECT_EQ(flint->FindMergeAction(stone), Find<MAction>("merge_any"));
 }
 
 TEST_F(ActionTest, FindAutoActionTakesTheFirstThatCanBeDone) {
-  EXPECT_EQ(ItemData::Get("flint")->FindAutoAction(nullptr, Slot(slot_token)), Find<AAction>("auto_yes"));
-  EXPECT_EQ(ItemData::Get("rope")->FindAutoAction(nullptr, Slot(slot_token)), nullptr);
-  EXPECT_EQ(ItemData::Get("leaf")->FindAutoAction(nullptr, Slot(slot_token)), nullptr);
+  EXPECT_EQ(ItemData::Get("flint")->FindAutoAction(nullptr, &slot), Find<AAction>("auto_yes"));
+  EXPECT_EQ(ItemData::Get("rope")->FindAutoAction(nullptr, &slot), nullptr);
+  EXPECT_EQ(ItemData::Get("leaf")->FindAutoAction(nullptr, &slot), nullptr);
 }
 
 TEST_F(ActionTest, MergeDefaultsOnItemsAndObjects) {
   const MAction* stone = Find<MAction>("merge_stone");
   const MAction* any = Find<MAction>("merge_any");
-  ItemSlot* slot = Slot(slot_token);
+  Selectable* stone_object = Stone();
+  Selectable* plain = MakeSelectable("Plain", engine::vec3::zero);
 
-  // Unlinked: no slot has an item, an object has no group.
-  EXPECT_FALSE(any->CanDoAction(nullptr, slot, Slot(rock_slot_token)));
-  EXPECT_TRUE(any->CanDoAction(nullptr, slot, Select()));
-  EXPECT_FALSE(stone->CanDoAction(nullptr, slot, Select()));
-  EXPECT_FALSE(any->CanDoAction(nullptr, slot, static_cast<Selectable*>(nullptr)));
-
-  Link();
-  EXPECT_TRUE(stone->CanDoAction(nullptr, slot, Slot(rock_slot_token)));
-  EXPECT_FALSE(stone->CanDoAction(nullptr, slot, Slot(leaf_slot_token)));
-  EXPECT_TRUE(any->CanDoAction(nullptr, slot, Slot(leaf_slot_token)));
-  EXPECT_FALSE(any->CanDoAction(nullptr, slot, Slot(empty_slot_token)));
-  EXPECT_FALSE(any->CanDoAction(nullptr, slot, static_cast<ItemSlot*>(nullptr)));
-  EXPECT_TRUE(stone->CanDoAction(nullptr, slot, Select()));
-  EXPECT_FALSE(Find<MAction>("merge_wood")->CanDoAction(nullptr, slot, Select()));
+  EXPECT_TRUE(stone->CanDoAction(nullptr, &slot, &rock_slot));
+  EXPECT_FALSE(stone->CanDoAction(nullptr, &slot, &leaf_slot));
+  EXPECT_FALSE(any->CanDoAction(nullptr, &slot, &empty_slot));
+  EXPECT_FALSE(any->CanDoAction(nullptr, &slot, static_cast<ItemSlot*>(nullptr)));
+  EXPECT_TRUE(stone->CanDoAction(nullptr, &slot, stone_object));
+  EXPECT_FALSE(stone->CanDoAction(nullptr, &slot, plain));
+  EXPECT_FALSE(Find<MAction>("merge_wood")->CanDoAction(nullptr, &slot, stone_object));
+  EXPECT_FALSE(any->CanDoAction(nullptr, &slot, static_cast<Selectable*>(nullptr)));
+  // Without a target group: any item, any object.
+  for (ItemSlot* target : std::initializer_list<ItemSlot*>{&rock_slot, &leaf_slot})
+    EXPECT_TRUE(any->CanDoAction(nullptr, &slot, target));
+  for (Selectable* target : {stone_object, plain}) EXPECT_TRUE(any->CanDoAction(nullptr, &slot, target));
 }
 
 TEST_F(ActionTest, MergeFromTheItemMenuUsesTheNearestObjectOfTheTarget) {
   const auto* stone = Find<TestMergeAction>("merge_stone");
   const auto* wood = Find<TestMergeAction>("merge_wood");
-  ItemSlot* slot = Slot(slot_token);
 
-  EXPECT_FALSE(stone->CanDoAction(nullptr, slot));
-  stone->DoAction(nullptr, slot);
-  EXPECT_EQ(stone->merged_with, nullptr);
+  // No character: no position to look from.
+  EXPECT_FALSE(stone->CanDoAction(nullptr, &slot));
+  EXPECT_FALSE(stone->CanDoAction(MakePlayer(0, engine::Vec3(1, 0, 0)), &slot));  // no stone yet
 
-  Link();
-  in_range = true;
-  EXPECT_TRUE(stone->CanDoAction(nullptr, slot));
-  EXPECT_FALSE(wood->CanDoAction(nullptr, slot));  // no object of that group near
-  in_range = false;
-  EXPECT_FALSE(stone->CanDoAction(nullptr, slot));
-  stone->DoAction(nullptr, slot);  // the range is the menu's test, not the action's
-  EXPECT_EQ(stone->merged_with, Select());
-  wood->DoAction(nullptr, slot);
+  Selectable* far_stone = MakeSelectable("Far", engine::Vec3(30, 0, 0),
+                                         [](Selectable* s) { s->groups = {Find<GroupData>("stone")}; });
+  Selectable* near_stone = Stone();
+  PlayerCharacter* player = PlayerCharacter::Get(0);
+  // use_range 2 + interact_range 0 from the character's position.
+  EXPECT_TRUE(stone->CanDoAction(player, &slot));
+  EXPECT_FALSE(wood->CanDoAction(player, &slot));  // no object of that group near
+  player->transform()->SetPosition(engine::Vec3(2.5f, 0, 0));
+  EXPECT_FALSE(stone->CanDoAction(player, &slot));
+  player->interact_range = 0.5f;
+  EXPECT_TRUE(stone->CanDoAction(player, &slot));
+  player->transform()->SetPosition(engine::Vec3(2.6f, 0, 0));
+  EXPECT_FALSE(stone->CanDoAction(player, &slot));
+  stone->DoAction(player, &slot);  // the range is the menu's test, not the action's
+  EXPECT_EQ(stone->merged_with, near_stone);
+  player->transform()->SetPosition(engine::Vec3(25, 0, 0));
+  stone->DoAction(player, &slot);
+  EXPECT_EQ(stone->merged_with, far_stone);
+  wood->DoAction(player, &slot);
   EXPECT_EQ(wood->merged_with, nullptr);
 }
 

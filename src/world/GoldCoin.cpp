@@ -1,0 +1,27 @@
+#include "world/GoldCoin.h"
+
+#include "core/PlayerCharacterData.h"
+#include "player/PlayerCharacter.h"
+#include "world/Item.h"
+#include "world/WorldHooks.h"
+
+namespace Kestrin {
+
+KESTRIN_REFLECT_IMPL(GoldCoin)
+
+void GoldCoin::Awake() {
+  item = GetComponent<Item>();
+  if (item) item->onTake.Subscribe(this, [this] { OnTake(); });
+}
+
+void GoldCoin::OnTake() {
+  if (!item) return;
+  PlayerCharacter* player = PlayerCharacter::GetNearest(transform()->position(), 999.f);
+  if (!player) return;
+  // The inventory has just taken the coin as an item; it is gold instead.
+  if (WorldHooks::remove_item) WorldHooks::remove_item(player, item->data, item->quantity);
+  if (PlayerCharacterData* pdata = PlayerCharacterData::Get(player->player_id)) pdata->gold += item->quantity;
+  if (WorldHooks::coin_take_fx) WorldHooks::coin_take_fx(player->GetPosition(), item->data, player->player_id);
+}
+
+}  // namespace Kestrin
