@@ -16,13 +16,19 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Scene.h"
 #include "player/PhysicsTool.h"
+#include "player/PlayerCharacterCombat.h"
 #include "player/PlayerCharacterInventory.h"
 #include "player/PlayerControls.h"
 #include "player/PlayerControlsMouse.h"
 #include "player/PlayerHooks.h"
 #include "player/PlayerLinks.h"
 #include "player/TheCamera.h"
+#include "ui/ItemSlot.h"
+#include "world/Destructible.h"
+#include "world/ItemProvider.h"
 #include "world/SAction.h"
+#include "world/Selectable.h"
+#include "world/WorldHooks.h"
 
 namespace Kestrin {
 
@@ -81,12 +87,22 @@ void PlayerCharacter::Awake() {
   rigid = GetComponent<engine::Rigidbody>();
   collide = GetComponentInChildren<engine::CapsuleCollider>(true);
   character_attr = GetComponent<PlayerAttributeLink>();
+  character_combat = GetComponent<PlayerCharacterCombat>();
   character_craft = GetComponent<PlayerCraftLink>();
   character_inventory = GetComponent<PlayerCharacterInventory>();
   character_jump = GetComponent<PlayerJumpLink>();
   character_swim = GetComponent<PlayerSwimLink>();
   character_climb = GetComponent<PlayerClimbLink>();
   character_ride = GetComponent<PlayerRideLink>();
+
+  // The take animation's name comes from the animation component, which is
+  // not part of the character core: without it the name is empty.
+  WorldHooks::play_take_anim = [](PlayerCharacter* c, const Vec3& face_at) {
+    if (c) c->TriggerAnim("", face_at);
+  };
+  WorldHooks::trigger_action = [](PlayerCharacter* c, float duration, std::function<void()> on_done) {
+    if (c) c->TriggerAction(duration, std::move(on_done));
+  };
 
   facing = transform()->forward();
   prev_pos = transform()->position();
@@ -133,7 +149,7 @@ bool PlayerCharacter::IsPaused() const {
   return game && game->IsPaused();
 }
 
-bool PlayerCharacter::IsDead() const { return false; }
+bool PlayerCharacter::IsDead() const { return character_combat && character_combat->is_dead; }
 bool PlayerCharacter::IsRiding() const { return character_ride && character_ride->IsRiding(); }
 bool PlayerCharacter::IsSwimming() const { return character_swim && character_swim->IsSwimming(); }
 bool PlayerCharacter::IsClimbing() const { return character_climb && character_climb->IsClimbing(); }
@@ -210,15 +226,15 @@ bool PlayerCharacter::IsBuildModeInput() const { return character_craft && chara
 void PlayerCharacter::ClearAutoMove() {
   auto_move = false;
   auto_move_drop_inventory = nullptr;
-  auto_move_select = engine::Ref<Selectable>();
-  auto_move_attack = engine::Ref<Destructible>();
+  auto_move_select = nullptr;
+  auto_move_attack = nullptr;
 }
 
 void PlayerCharacter::MoveTo(const Vec3& pos) {
   auto_move = true;
   auto_move_target = auto_move_target_next = pos;
-  auto_move_select = engine::Ref<Selectable>();
-  auto_move_attack = engine::Ref<Destructible>();
+  auto_move_select = nullptr;
+  auto_move_attack = nullptr;
   auto_move_drop_inventory = nullptr;
   auto_move_timer = 0.f;
   auto_move_drop = -1;
@@ -229,8 +245,8 @@ void PlayerCharacter::MoveTo(const Vec3& pos) {
 void PlayerCharacter::UpdateMoveTo(const Vec3& pos) {
   auto_move = true;
   auto_move_target = auto_move_target_next = pos;
-  auto_move_select = engine::Ref<Selectable>();
-  auto_move_attack = engine::Ref<Destructible>();
+  auto_move_select = nullptr;
+  auto_move_attack = nullptr;
   auto_move_drop_inventory = nullptr;
   auto_move_drop = -1;
   calculating_path = path_found = false;
@@ -289,6 +305,13 @@ void PlayerCharacter::Update() {
 
   const float d = engine::Distance(GetInteractCenter(), auto_move_target);
 
+  if (Selectable* select = auto_move_select.get(); auto_move && !is_action && select &&
+                                                   d < select->use_range + interact_range) {
+    auto_move = false;
+    select->Use(this, auto_move_target);
+    auto_move_select = nullptr;
+  }
+
   if (auto_move && !is_action && character_craft && character_craft->ClickedBuild() &&
       character_craft->HasCurrentBuildable() && d < character_craft->GetBuildRange()) {
     auto_move = false;
@@ -300,6 +323,8 @@ void PlayerCharacter::Update() {
     if (character_inventory) character_inventory->DropItem(auto_move_drop_inventory, auto_move_drop);
   }
 
+  if (character_combat && !character_combat->CanAttack(auto_move_attack.get())) auto_move_attack = nullptr;
+
   if (IsControlsEnabled()) UpdateControls();
 }
 
@@ -309,8 +334,13 @@ void PlayerCharacter::UpdateControls() {
 
   const bool key_ui_focus = controls && controls->IsGamePad() && PlayerHooks::IsKeyUIFocused(player_id);
   if (controls && !key_ui_focus && !is_action) {
-    if (controls->IsPressAction() && character_craft && character_craft->CanBuild())
-      character_craft->StartCraftBuilding();
+    if (controls->IsPressAction()) {
+      if (character_craft && character_craft->CanBuild())
+        character_craft->StartCraftBuilding();
+      else
+        InteractWithNearest();
+    }
+    if (controls->IsPressAttack() && character_combat && character_combat->CanAttack()) Attack();
     if (controls->IsPressJump() && character_jump) character_jump->Jump();
   }
 
@@ -523,7 +553,7 @@ void PlayerCharacter::Sleep(const SAction* target, float speed_mult) {
   if (is_sleep || !IsMovementEnabled()) return;
   sleep_target = target;
   auto_move = false;
-  auto_move_attack = engine::Ref<Destructible>();
+  auto_move_attack = nullptr;
   is_sleep = true;
   if (TheGame* game = TheGame::Get()) game->SetGameSpeedMultiplier(speed_mult);
 }
@@ -547,11 +577,10 @@ void PlayerCharacter::OnClickFloor(const Vec3& pos) {
   }
   if (interact_type != PlayerInteractBehavior::MoveAndInteract) return;
   MoveTo(pos);
-  InventoryData* inventory = nullptr;
-  int slot = -1;
-  if (PlayerHooks::get_selected_slot && PlayerHooks::get_selected_slot(player_id, inventory, slot)) {
-    auto_move_drop = slot;
-    auto_move_drop_inventory = inventory;
+  // The item selected in the HUD is dropped on arrival.
+  if (ItemSlot* slot = WorldHooks::selected_slot ? WorldHooks::selected_slot(this) : nullptr) {
+    auto_move_drop = slot->index;
+    auto_move_drop_inventory = slot->GetInventory();
   }
 }
 
@@ -564,8 +593,8 @@ void PlayerCharacter::OnMouseHold(const Vec3& pos) {
     auto_move_target = auto_move_target_next = pos;
     calculating_path = path_found = false;
     auto_move = true;
-    auto_move_select = engine::Ref<Selectable>();
-    auto_move_attack = engine::Ref<Destructible>();
+    auto_move_select = nullptr;
+    auto_move_attack = nullptr;
     auto_move_drop = -1;
     auto_move_drop_inventory = nullptr;
   }
@@ -583,16 +612,144 @@ void PlayerCharacter::OnPause(bool paused) {
   if (paused && rigid) rigid->SetVelocity(Vec3(0.f));
 }
 
-}  // namespace Kestrin
-
 // ---- world objects ---------------------------------------------------------------------
-// Selectables and destructibles come with the world objects: until they
-// are here nothing is followed, clicked or attacked.
 
-namespace Kestrin {
+engine::GameObject* PlayerCharacter::GetAutoTarget() const {
+  if (Destructible* attack = auto_move_attack.get()) return attack->gameObject();
+  if (Selectable* select = auto_move_select.get())
+    if (select->type == SelectableType::Interact) return select->gameObject();
+  return nullptr;
+}
 
-engine::GameObject* PlayerCharacter::GetAutoTarget() const { return nullptr; }
-void PlayerCharacter::OnClickObject(Selectable*, const Vec3&) {}
-void PlayerCharacter::OnClick(const Vec3&) {}
+bool PlayerCharacter::IsNearGroup(const GroupData* group) const {
+  Selectable* s = Selectable::GetNearestGroup(group, GetPosition(), 999.f);
+  return s && s->IsInUseRange(this);
+}
+
+void PlayerCharacter::InteractWithNearest() {
+  TheCamera* cam = TheCamera::Get();
+  Selectable* s = cam && cam->IsFreeRotation() ? Selectable::GetNearestRaycast(10.f)
+                                               : Selectable::GetNearestAutoInteract(GetInteractCenter(), 5.f);
+  if (s) Interact(s);
+}
+
+void PlayerCharacter::Interact(Selectable* s) {
+  if (s) Interact(s, s->GetClosestInteractPoint(GetInteractCenter()));
+}
+
+void PlayerCharacter::Interact(Selectable* s, const Vec3& pos) {
+  if (interact_type == PlayerInteractBehavior::InteractOnly)
+    InteractDirect(s, pos);
+  else
+    InteractMove(s, pos);
+}
+
+void PlayerCharacter::InteractDirect(Selectable* s, const Vec3& pos) {
+  if (s && s->IsInUseRange(this)) s->Use(this, pos);
+}
+
+void PlayerCharacter::InteractMove(Selectable* s, const Vec3& pos) {
+  if (!s) return;
+  const bool usable = s->IsActiveAndEnabled() && s->type != SelectableType::CantInteract &&
+                      s->type != SelectableType::CantSelect;
+  MoveTo(s->GetClosestInteractPoint(GetInteractCenter(), pos));
+  auto_move_select = usable ? s : nullptr;
+}
+
+void PlayerCharacter::Attack() {
+  if (character_combat && character_combat->attack_type == PlayerAttackBehavior::ClickToHit)
+    AttackFront();
+  else
+    AttackNearest();
+}
+
+void PlayerCharacter::AttackFront() {
+  FaceFront();
+  if (character_combat) character_combat->DoAttackNoTarget();
+}
+
+void PlayerCharacter::AttackNearest() { Attack(Destructible::GetNearestAutoAttack(this, GetInteractCenter(), 5.f)); }
+
+void PlayerCharacter::Attack(Destructible* target) {
+  if (interact_type == PlayerInteractBehavior::MoveAndInteract)
+    AttackMove(target);
+  else if (character_combat && character_combat->attack_type == PlayerAttackBehavior::AutoAttack)
+    AttackTarget(target);
+  else
+    AttackDirect(target);
+}
+
+void PlayerCharacter::AttackMove(Destructible* target) {
+  if (!character_combat || !character_combat->CanAttack(target)) return;
+  MoveTo(target->transform()->position());
+  auto_move_attack = target;
+}
+
+void PlayerCharacter::AttackTarget(Destructible* target) {
+  if (!character_combat || !character_combat->CanAttack(target)) return;
+  ClearAutoMove();
+  auto_move_attack = target;
+  auto_move_target = auto_move_target_next = transform()->position();
+}
+
+void PlayerCharacter::AttackDirect(Destructible* target) {
+  if (character_combat && character_combat->IsAttackTargetInRange(target)) character_combat->DoAttack(target);
+}
+
+void PlayerCharacter::OnClickObject(Selectable* s, const Vec3& pos) {
+  if (!IsControlsEnabled() || !s) return;
+  if (IsBuildModeInput()) {
+    OnClickFloor(pos);
+    return;
+  }
+  CancelAction();
+  s->Select();
+  TheCamera* cam = TheCamera::Get();
+  if (cam && cam->IsFreeRotation()) {
+    AttackFront();
+    return;
+  }
+  Destructible* d = s->GetDestructible();
+  if (d && character_combat && character_combat->CanAutoAttack(d))
+    Attack(d);
+  else
+    Interact(s, pos);
+}
+
+void PlayerCharacter::OnClick(const Vec3&) {
+  TheCamera* cam = TheCamera::Get();
+  if (IsControlsEnabled() && cam && cam->IsFreeRotation()) AttackFront();
+}
+
+void PlayerCharacter::Kill() {
+  if (character_combat) character_combat->Kill();
+}
+
+void PlayerCharacter::FishItem(ItemProvider* source, int quantity) {
+  // During another action the wind-up would not start: no fishing flag without a catch to wait for.
+  if (!source || !source->HasItem() || is_action) return;
+  is_fishing = true;
+  FaceTorward(source->transform()->position());
+  engine::Ref<ItemProvider> ref(source);
+  TriggerAction(0.4f, [this, ref, quantity] { action_routine = StartRoutine(FishRoutine(ref, quantity)); });
+}
+
+engine::Routine PlayerCharacter::FishRoutine(engine::Ref<ItemProvider> source, int quantity) {
+  is_fishing = true;
+  float timer = 0.f;
+  while (is_fishing) {
+    if (timer >= 3.f) {
+      if (ItemProvider* s = source.get()) {
+        s->RemoveItem();
+        s->GainItem(this, quantity);
+      }
+      break;
+    }
+    co_await engine::WaitForSeconds(0.02f);
+    timer += 0.02f;  // a fixed increment per wait, as the catch time is counted in waits
+    if (IsMoving()) is_fishing = false;
+  }
+  is_fishing = false;
+}
 
 }  // namespace Kestrin

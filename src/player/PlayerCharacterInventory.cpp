@@ -20,6 +20,8 @@
 #include "player/PlayerHooks.h"
 #include "player/PlayerLinks.h"
 #include "render/TheAudio.h"
+#include "world/Item.h"
+#include "world/WorldHooks.h"
 
 namespace Kestrin {
 
@@ -68,6 +70,19 @@ InventoryData* PlayerCharacterInventory::GetIncomingInventory(ItemData* item, in
 
 void PlayerCharacterInventory::Awake() {
   character = GetComponent<PlayerCharacter>();
+  // World items reach the player's inventory through these.
+  WorldHooks::take_item = [](PlayerCharacter* c, Item* item) {
+    if (PlayerCharacterInventory* inv = c ? c->Inventory() : nullptr) inv->TakeItem(item);
+  };
+  WorldHooks::auto_take_item = [](PlayerCharacter* c, Item* item) {
+    if (PlayerCharacterInventory* inv = c ? c->Inventory() : nullptr) inv->AutoTakeItem(item);
+  };
+  WorldHooks::gain_item = [](PlayerCharacter* c, ItemData* item, int quantity) {
+    if (PlayerCharacterInventory* inv = c ? c->Inventory() : nullptr) inv->GainItem(item, quantity);
+  };
+  WorldHooks::remove_item = [](PlayerCharacter* c, ItemData* item, int quantity) {
+    if (PlayerCharacterInventory* inv = c ? c->Inventory() : nullptr) inv->RemoveItem(item, quantity);
+  };
   for (Kestrin::EquipAttach* a : GetComponentsInChildren<Kestrin::EquipAttach>(true))
     equip_attachments.emplace_back(a);
 }
@@ -135,7 +150,7 @@ void PlayerCharacterInventory::BuildItem(InventoryData* inventory, int slot) {
     inventory->RemoveItemAt(slot, 1);
     if (TheAudio* audio = TheAudio::Get()) audio->PlaySFX("craft", craft->GetBuildAudio(built));
   }
-  PlayerHooks::CancelSelection(PlayerID());
+  if (WorldHooks::cancel_selection && character) WorldHooks::cancel_selection(character);
 }
 
 // ---- consuming -----------------------------------------------------------------------------
@@ -470,12 +485,96 @@ void PlayerCharacterInventory::TakeFX(const engine::Vec3& from, ItemData* item, 
   if (PlayerHooks::take_fx && inventory && slot >= 0) PlayerHooks::take_fx(from, item, inventory->type, slot);
 }
 
-}  // namespace Kestrin
+// ---- items in the world ------------------------------------------------------------------
 
-namespace Kestrin {
+void PlayerCharacterInventory::TakeItem(Item* item) {
+  if (item) TakeItem(GetIncomingInventory(item->data, item->quantity), item);
+}
 
-// Dropping makes a world item; it comes with the world objects.
+void PlayerCharacterInventory::TakeItem(InventoryData* inventory, Item* item) {
+  if (!item || !item->data || !inventory || !character || character->IsDoingAction()) return;
+  if (!inventory->CanTakeItem(item->data->id, item->quantity)) return;
+  character->FaceTorward(item->transform()->position());
+  onTakeItem.Raise(item);
+  engine::Ref<Item> ref(item);
+  const std::string inventory_uid = inventory->uid;
+  const InventoryType inventory_type = inventory->type;
+  character->TriggerAction(0.4f, [this, ref, inventory_uid, inventory_type] {
+    // The inventory is looked up again: the saved state may have changed meanwhile.
+    Item* it = ref.get();
+    InventoryData* inv = InventoryData::Get(inventory_type, inventory_uid);
+    if (it && inv) AddWorldItem(inv, it);
+  });
+}
+
+void PlayerCharacterInventory::AutoTakeItem(Item* item) {
+  if (item) AutoTakeItem(GetIncomingInventory(item->data, item->quantity), item);
+}
+
+void PlayerCharacterInventory::AutoTakeItem(InventoryData* inventory, Item* item) {
+  if (!item || !inventory || !character || character->IsDoingAction()) return;
+  AddWorldItem(inventory, item);
+}
+
+void PlayerCharacterInventory::AddWorldItem(InventoryData* inventory, Item* item) {
+  ItemData* data = item->data;
+  if (!data || item->gameObject()->IsDestroying() || !inventory->CanTakeItem(data->id, item->quantity)) return;
+  float durability = data->durability;
+  if (PlayerData* pdata = PlayerData::Get())
+    if (const DroppedItemData* record = pdata->GetDroppedItem(item->GetUID())) durability = record->durability;
+  const engine::Vec3 from = item->transform()->position();
+  const int slot = inventory->AddItem(data->id, item->quantity, durability, item->GetUID());
+  TakeFX(from, data, inventory, slot);
+  item->TakeItem();
+}
+
+void PlayerCharacterInventory::GainItem(ItemData* item, int quantity) {
+  GainItem(GetIncomingInventory(item, quantity), item, quantity, transform()->position());
+}
+
+void PlayerCharacterInventory::GainItem(ItemData* item, int quantity, const engine::Vec3& source_pos) {
+  GainItem(GetIncomingInventory(item, quantity), item, quantity, source_pos);
+}
+
+void PlayerCharacterInventory::GainItem(InventoryData* inventory, ItemData* item, int quantity) {
+  GainItem(inventory, item, quantity, transform()->position());
+}
+
+void PlayerCharacterInventory::GainItem(InventoryData* inventory, ItemData* item, int quantity,
+                                        const engine::Vec3& source_pos) {
+  if (!item || quantity <= 0) return;
+  const engine::Vec3 feet = character ? character->GetPosition() : transform()->position();
+  if (!inventory || !inventory->CanTakeItem(item->id, quantity)) {
+    Item::Create(item, feet, quantity);  // never lost
+    return;
+  }
+  int slot = -1;
+  if (inventory == GetEquipData()) {
+    inventory->EquipItem(item->equip_slot, item->id, item->durability, NewUID());
+    slot = static_cast<int>(item->equip_slot);
+  } else {
+    slot = inventory->AddItem(item->id, quantity, item->durability, NewUID());
+  }
+  TakeFX(source_pos, item, inventory, slot);
+}
+
 void PlayerCharacterInventory::DropItem(int slot) { DropItem(GetInventoryData(), slot); }
-void PlayerCharacterInventory::DropItem(InventoryData*, int) {}
+
+void PlayerCharacterInventory::DropItem(InventoryData* inventory, int slot) {
+  if (!inventory) return;
+  const InventoryItemData* entry = inventory->GetItem(slot);
+  ItemData* item = inventory->GetItemData(slot);
+  if (!entry || !item || entry->quantity <= 0) return;
+  if (item->CanBeDropped()) {
+    const InventoryItemData stack = *entry;
+    inventory->RemoveItemAt(slot, stack.quantity);
+    const engine::Vec3 pos = character ? character->GetPosition() : transform()->position();
+    Item* dropped = Item::Create(item, pos, stack.quantity, stack.durability, stack.uid);
+    if (WorldHooks::cancel_selection && character) WorldHooks::cancel_selection(character);
+    onDropItem.Raise(dropped);
+  } else if (item->CanBeBuilt()) {
+    BuildItem(inventory, slot);
+  }
+}
 
 }  // namespace Kestrin

@@ -124,6 +124,8 @@ class PlayerCharacterInventory : public engine::Component {
   // Where an item coming in without an explicit inventory goes.
   InventoryData* GetIncomingInventory(ItemData* item, int quantity) const;
   void AddContainer(InventoryData* inventory, ItemData* item, int quantity);
+  // Adds a world item to the inventory and takes it out of the world, if it still fits.
+  void AddWorldItem(InventoryData* inventory, Item* item);
   void UpdateEquippedModels();
   void TakeFX(const engine::Vec3& from, ItemData* item, InventoryData* inventory, int slot);
   Kestrin::EquipItem* MeshOf(const std::string& item_id) const;

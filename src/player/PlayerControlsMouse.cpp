@@ -5,11 +5,16 @@
 
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/EventSystem.h"
+#include "player/PlayerCharacter.h"
+#include "player/PlayerHooks.h"
 #include "player/TheCamera.h"
+#include "world/Selectable.h"
+#include "world/WorldHooks.h"
 
 namespace Kestrin {
 
@@ -36,6 +41,11 @@ float SignedAngle2D(Vec2 a, Vec2 b) {
 void PlayerControlsMouse::Awake() {
   instance_ = this;
   last_pos = GetMousePosition();
+  // The tooltip waits for a still pointer.
+  WorldHooks::is_pointer_moving = [](float distance) {
+    const PlayerControlsMouse* m = Get();
+    return m && m->IsMovingMouse(distance);
+  };
 }
 
 void PlayerControlsMouse::OnDestroy() {
@@ -103,11 +113,29 @@ void PlayerControlsMouse::RaycastFloorPos() {
   floor_pos = ray.GetPoint(distance);
 }
 
-// Selectables under the pointer come with the world objects; until then
-// the pointer only ever finds the floor.
-void PlayerControlsMouse::RaycastSelectables() { raycast_list.clear(); }
+void PlayerControlsMouse::RaycastSelectables() {
+  raycast_list.clear();
+  if (PlayerHooks::IsBlockingPanelOpened()) return;
+  if (const PlayerCharacter* first = PlayerCharacter::GetFirst(); first && PlayerHooks::IsBuildMode(first->player_id))
+    return;
+  const engine::Ray ray = GetMouseCameraRay();
+  for (const engine::RaycastHit& hit : engine::Physics::RaycastAll(ray.origin, ray.direction, 99.f, selectable_layer))
+    if (Selectable* s = hit.collider->gameObject()->GetComponentInParent<Selectable>()) raycast_list.insert(s);
+}
 
-Selectable* PlayerControlsMouse::GetNearestRaycastList(const Vec3&) const { return nullptr; }
+Selectable* PlayerControlsMouse::GetNearestRaycastList(const Vec3& pos) const {
+  Selectable* best = nullptr;
+  float best_d = 99.f;
+  for (Selectable* s : raycast_list) {
+    if (!s->CanBeClicked()) continue;
+    const float d = engine::Distance(s->GetPosition(), pos);
+    if (d < best_d) {
+      best = s;
+      best_d = d;
+    }
+  }
+  return best;
+}
 
 // ---- every frame -------------------------------------------------------------------
 
@@ -212,7 +240,7 @@ void PlayerControlsMouse::OnMouseClick() {
   if (IsMouseOverUI()) return;
   MobileCheckRaycast();
   if (Selectable* s = GetNearestRaycastList(floor_pos)) {
-    onClick.Raise(floor_pos);
+    onClick.Raise(s->GetPosition());
     onClickObject.Raise(s, floor_pos);
   } else {
     onClick.Raise(floor_pos);

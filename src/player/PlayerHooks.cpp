@@ -6,8 +6,6 @@ void PlayerHooks::Reset() {
   is_full_panel_opened = nullptr;
   is_blocking_panel_opened = nullptr;
   is_build_mode = nullptr;
-  get_selected_slot = nullptr;
-  cancel_selection = nullptr;
   is_key_ui_focused = nullptr;
   start_progress = nullptr;
   take_fx = nullptr;

@@ -2,7 +2,8 @@
 // Where the player meets the user interface and the feedback effects, which
 // come with later features. Those features set the hooks once, at
 // start-up; a hook left unset means the feature is absent: no panel is
-// open, nothing is selected, no effect plays.
+// open, no effect plays. The HUD's slot selection is shared with the world
+// objects: WorldHooks::selected_slot and cancel_selection.
 
 #include <functional>
 
@@ -15,7 +16,6 @@ class GameObject;
 
 namespace Kestrin {
 
-class InventoryData;
 class ItemData;
 
 struct PlayerHooks {
@@ -25,9 +25,6 @@ struct PlayerHooks {
   static inline std::function<bool()> is_blocking_panel_opened;
   // The player's HUD is placing a construction.
   static inline std::function<bool(int player_id)> is_build_mode;
-  // The inventory slot selected in the player's HUD; false when none.
-  static inline std::function<bool(int player_id, InventoryData*& inventory, int& slot)> get_selected_slot;
-  static inline std::function<void(int player_id)> cancel_selection;
   // The player's keyboard/gamepad menu navigation has the focus.
   static inline std::function<bool(int player_id)> is_key_ui_focused;
   // A progress indicator made from the asset registry's template starts
@@ -40,9 +37,6 @@ struct PlayerHooks {
   static bool IsBlockingPanelOpened() { return is_blocking_panel_opened && is_blocking_panel_opened(); }
   static bool IsBuildMode(int player_id) { return is_build_mode && is_build_mode(player_id); }
   static bool IsKeyUIFocused(int player_id) { return is_key_ui_focused && is_key_ui_focused(player_id); }
-  static void CancelSelection(int player_id) {
-    if (cancel_selection) cancel_selection(player_id);
-  }
 
   static void Reset();  // every hook unset (tests)
 };

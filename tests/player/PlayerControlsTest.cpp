@@ -210,7 +210,9 @@ TEST_P(JoystickTest, DragThresholdAndSensitivity) {
   Frame([&] { Input::InjectPointerMove(start + Vec2(0, c.drag * 720.f)); });
   EXPECT_EQ(m->IsJoystickActive(), c.active);
   EXPECT_NEAR(glm::length(m->GetJoystickDir()), c.deflection, 1e-3f);
-  if (c.active) EXPECT_GT(m->GetJoystickDir().y, 0.f);
+  if (c.active) {
+    EXPECT_GT(m->GetJoystickDir().y, 0.f);
+  }
   EXPECT_EQ(m->GetJoystickPos(), start);
 }
 

@@ -16,6 +16,8 @@
 #include "player/PlayerHooks.h"
 #include "player/PlayerLinks.h"
 #include "player/PlayerTestUtil.h"
+#include "ui/ItemSlot.h"
+#include "world/WorldHooks.h"
 
 using namespace engine;
 using namespace Kestrin;
@@ -168,11 +170,14 @@ TEST_F(PlayerLinksTest, AFloorClickCarriesTheHUDsSelectedSlotToDropOnArrival) {
   PlayerCharacter* p = Player({0, 0, 0});
   Frame();
   InventoryData* main = p->GetInventoryData();
-  PlayerHooks::get_selected_slot = [&](int player_id, InventoryData*& inv, int& slot) {
-    inv = main;
-    slot = 4;
-    return player_id == 0;
-  };
+  struct Slot : ItemSlot {
+    InventoryData* inventory = nullptr;
+    ItemData* GetItem() const override { return nullptr; }
+    InventoryData* GetInventory() const override { return inventory; }
+  } selected;
+  selected.index = 4;
+  selected.inventory = main;
+  WorldHooks::selected_slot = [&](PlayerCharacter* c) -> ItemSlot* { return c == p ? &selected : nullptr; };
   Click(ScreenOf({2, 0, 2}));
   EXPECT_EQ(p->auto_move_drop, 4);
   EXPECT_EQ(p->GetAutoDropInventory(), main);

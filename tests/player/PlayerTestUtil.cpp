@@ -24,6 +24,7 @@
 #include "player/PlayerControlsMouse.h"
 #include "player/PlayerHooks.h"
 #include "player/TheCamera.h"
+#include "world/WorldHooks.h"
 
 using namespace engine;
 using namespace Kestrin;
@@ -34,6 +35,7 @@ namespace {
 void ResetPlayerState() {
   PlayerData::Unload();
   PlayerHooks::Reset();
+  WorldHooks::Reset();
   GameHooks::Reset();
   TheGame::SetMobile(false);
   TheData::LoadRegistries();  // empty once the asset database is
