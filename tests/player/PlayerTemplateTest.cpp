@@ -8,6 +8,8 @@
 #include "engine/input/Input.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Scene.h"
+#include "data/InventoryData.h"
+#include "data/ItemData.h"
 #include "data/TheData.h"
 #include "player/EquipAttach.h"
 #include "player/JoystickMobile.h"
@@ -16,6 +18,9 @@
 #include "player/PlayerControlsMouse.h"
 #include "player/PlayerTestUtil.h"
 #include "player/TheCamera.h"
+#include "world/Destructible.h"
+#include "world/Item.h"
+#include "world/ItemProvider.h"
 
 using namespace engine;
 using namespace Kestrin;
@@ -42,7 +47,7 @@ TEST_F(PlayerTemplateTest, ThePlayerWalksWhereTheCameraLooksAndClicksSendItToThe
   GameObject* joystick = T("joystick_mobile")->Instantiate(*scene());
   Frame();
   PlayerCharacter* p = avatar->GetComponent<PlayerCharacter>();
-  ASSERT_TRUE(p && p->rigid && p->collide && p->Inventory());
+  ASSERT_TRUE(p && p->rigid && p->collide && p->Inventory() && p->Combat());
   EXPECT_EQ(PlayerCharacter::GetFirst(), p);
   EXPECT_EQ(p->Inventory()->equip_attachments.size(), 6u);
   EXPECT_NE(p->Inventory()->GetEquipAttachment(EquipSlot::Hand, EquipSide::Left),
@@ -67,6 +72,56 @@ TEST_F(PlayerTemplateTest, ThePlayerWalksWhereTheCameraLooksAndClicksSendItToThe
   EXPECT_FALSE(p->IsAutoMove());
   // The interaction centre, 0.3 ahead, is what arrives.
   EXPECT_LT(Distance(p->GetInteractCenter(), target), 2.f * p->moving_threshold + 0.05f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayerTemplateTest, ThePlayerChopsAShippedTreeWithTheAxeTakesItsWoodAndPicksBerries) {
+  Floor();
+  GameObject* avatar = T("player")->Instantiate(*scene(), {0, 0, 0}, Euler(0, 0, 0));
+  T("player_camera")->Instantiate(*scene(), {0, 7, -8}, Euler(41, 0, 0));
+  GameObject* tree = T("tree")->Instantiate(*scene(), {2, 0, 4}, Euler(0, 0, 0));
+  GameObject* bush = T("berry_bush")->Instantiate(*scene(), {-3, 0, 2}, Euler(0, 0, 0));
+  Frame();
+  PlayerCharacter* p = avatar->GetComponent<PlayerCharacter>();
+  InventoryData* main = p->GetInventoryData();
+  ASSERT_NE(ItemData::Get("axe"), nullptr);
+
+  // Bare-handed the tree is not attacked.
+  Click(ScreenOf({2, 1, 4}));
+  Seconds(3.f);
+  EXPECT_EQ(tree->GetComponent<Destructible>()->hp, 60);
+
+  main->AddItemAt("axe", 0, 1, 100.f, "axe1");
+  p->Inventory()->EquipItem(0);
+  ASSERT_TRUE(p->GetEquipData()->HasEquippedItem(EquipSlot::Hand));
+  Ref<GameObject> tree_ref(tree);
+  Ref<Destructible> tree_hp(tree->GetComponent<Destructible>());
+  Click(ScreenOf({2, 1, 4}));
+  Seconds(5.f);
+  ASSERT_TRUE(tree_hp);
+  EXPECT_LT(tree_hp->hp, 60);
+  EXPECT_EQ((60 - tree_hp->hp) % 8, 0);  // the shipped axe's damage
+  Seconds(20.f);
+  EXPECT_FALSE(tree_ref) << "the tree should be felled";
+  EXPECT_LT(p->GetEquipData()->GetEquippedItem(EquipSlot::Hand)->durability, 100.f);
+  const std::vector<Item*> wood = Item::GetAllOf(ItemData::Get("wood"));
+  ASSERT_FALSE(wood.empty());
+
+  // Clicking a log walks there and takes it.
+  const Vec3 at = wood.front()->transform()->position();
+  Click(ScreenOf(at));
+  Seconds(3.f);
+  EXPECT_GE(main->CountItem("wood"), 1);
+
+  // Using the bush picks a berry after a short action.
+  bush->GetComponent<ItemProvider>()->nb_item = 2;
+  Click(ScreenOf({-3, 0.5f, 2}));
+  Seconds(4.f);
+  EXPECT_EQ(main->CountItem("berry"), 1);
+  EXPECT_EQ(bush->GetComponent<ItemProvider>()->nb_item, 1);
 }
 
 }  // namespace

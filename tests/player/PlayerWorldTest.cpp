@@ -51,6 +51,8 @@ const char* kContent = R"([
    "durability_type": "UsageCount", "durability": 10},
   {"kind": "ItemData", "name": "log", "id": "log", "inventory_max": 10, "item_template": "log_item"},
   {"kind": "ItemData", "name": "fish", "id": "fish", "inventory_max": 10, "item_template": "log_item"},
+  {"kind": "ItemData", "name": "sack", "id": "sack", "type": "Equipment", "equip_slot": "Backpack", "bag_size": 4,
+   "inventory_max": 1, "item_template": "log_item"},
   {"kind": "Template", "name": "arrow_flying", "components": [
     {"type": "Rigidbody", "is_kinematic": true}, {"type": "SphereCollider", "radius": 0.15, "is_trigger": true},
     {"type": "Projectile"}]},
@@ -381,4 +383,67 @@ TEST_F(PlayerWorldTest, FishingYieldsOnceAfterThreeStillSecondsAndNothingWhenMov
   EXPECT_EQ(provider->nb_item, 1);
 }
 
+}  // namespace
+
+namespace {
+
+TEST_F(PlayerWorldTest, AWalkToAMovingObjectFollowsItOnceItHasMovedAUnit) {
+  GameObject* goat = Thing("goat", {6, 0, 6});
+  int used = 0;
+  goat->GetComponent<Selectable>()->onUse.Subscribe([&](PlayerCharacter*) { ++used; });
+  p->Interact(goat->GetComponent<Selectable>());
+  EXPECT_EQ(p->GetAutoTarget(), goat);
+  Frames(5);
+  goat->transform()->SetPosition({6.8f, 0, 6});  // less than a unit: the target stays
+  Frames(2);
+  EXPECT_EQ(p->GetAutoMoveTarget(), Vec3(6, 0, 6));
+  goat->transform()->SetPosition({-4, 0, 6});
+  Frames(2);
+  EXPECT_EQ(p->GetAutoMoveTarget(), Vec3(-4, 0, 6));
+  Seconds(4.f);
+  EXPECT_EQ(used, 1);
+  EXPECT_LT(Distance(p->GetPosition(), {-4, 0, 6}), 1.1f);
+}
+
+TEST_F(PlayerWorldTest, ClickToHitStrikesWhatIsInFrontAndAutoCollectTakesAtOnce) {
+  combat->attack_type = PlayerAttackBehavior::ClickToHit;
+  GameObject* rock = Thing("rock", {0, 0, 1.2f}, 30);
+  auto* d = rock->GetComponent<Destructible>();
+  // Attackable by a click, as a rock offers nothing else.
+  EXPECT_TRUE(combat->CanAutoAttack(d));
+  Frame([] { Input::InjectKeyDown(KeyCode::LeftShift); });
+  EXPECT_TRUE(combat->IsAttacking());
+  Seconds(1.5f);
+  EXPECT_EQ(d->hp, 25);
+  EXPECT_FALSE(combat->IsAttacking());
+
+  // An item that collects itself goes straight in, no action.
+  Item* log = Item::Create(I("log"), {0.5f, 0, -0.5f}, 2);
+  log->auto_collect_range = 2.f;
+  Frame();
+  EXPECT_EQ(main->CountItem("log"), 2);
+  EXPECT_FALSE(p->IsDoingAction());
+}
+
+TEST_F(PlayerWorldTest, WithTheMainInventoryFullATakenItemGoesToTheBagButABagDoesNot) {
+  for (int i = 0; i < main->size; ++i) main->AddItemAt("helmet", i, 1, 10.f, "");
+  Item* log = Item::Create(I("log"), {1, 0, 0}, 1);
+  p->Inventory()->TakeItem(log);  // no bag: refused, it stays in the world
+  Seconds(0.5f);
+  EXPECT_EQ(main->CountItem("log"), 0);
+  EXPECT_NE(Item::GetByUID(log->GetUID()), nullptr);
+
+  equip->EquipItem(EquipSlot::Backpack, "sack", 0.f, "sack1");
+  InventoryData* bag = p->Inventory()->GetBagData();
+  ASSERT_NE(bag, nullptr);
+  p->Inventory()->TakeItem(log);
+  Seconds(0.5f);
+  EXPECT_EQ(bag->CountItem("log"), 1);
+  EXPECT_EQ(Item::GetByUID(log->GetUID()), nullptr);
+  Item* sack = Item::Create(I("sack"), {1, 0, 0}, 1);
+  p->Inventory()->TakeItem(sack);
+  Seconds(0.5f);
+  EXPECT_EQ(bag->CountItem("sack"), 0);
+  EXPECT_NE(Item::GetByUID(sack->GetUID()), nullptr);
+}
 }  // namespace
