@@ -15,7 +15,9 @@
 #include "player/JoystickMobile.h"
 #include "player/PlayerCharacter.h"
 #include "player/PlayerCharacterInventory.h"
+#include "player/PlayerCharacterCombat.h"
 #include "player/PlayerControlsMouse.h"
+#include "player/Projectile.h"
 #include "player/PlayerTestUtil.h"
 #include "player/TheCamera.h"
 #include "world/Destructible.h"
@@ -122,6 +124,32 @@ TEST_F(PlayerTemplateTest, ThePlayerChopsAShippedTreeWithTheAxeTakesItsWoodAndPi
   Seconds(4.f);
   EXPECT_EQ(main->CountItem("berry"), 1);
   EXPECT_EQ(bush->GetComponent<ItemProvider>()->nb_item, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayerTemplateTest, TheShippedBowShootsTheShippedArrowForward) {
+  Floor();
+  GameObject* avatar = T("player")->Instantiate(*scene(), {0, 0, 0}, Euler(0, 0, 0));
+  T("player_camera")->Instantiate(*scene(), {0, 7, -8}, Euler(41, 0, 0));
+  Frame();
+  PlayerCharacter* p = avatar->GetComponent<PlayerCharacter>();
+  p->Combat()->attack_type = PlayerAttackBehavior::ClickToHit;
+  InventoryData* main = p->GetInventoryData();
+  main->AddItemAt("bow", 0, 1, 80.f, "bow1");
+  main->AddItemAt("arrow", 1, 5, 0.f, "");
+  p->Inventory()->EquipItem(0);
+  Frame([] { Input::InjectKeyDown(KeyCode::LeftShift); });
+  Seconds(0.8f);
+  EXPECT_EQ(main->CountItem("arrow"), 4);
+  std::vector<Projectile*> arrows = scene()->FindObjectsOfType<Projectile>();
+  ASSERT_EQ(arrows.size(), 1u);
+  Seconds(0.5f);
+  EXPECT_GT(arrows[0]->transform()->position().z, 4.f);  // flying where the player faces
+  Seconds(4.f);
+  EXPECT_TRUE(scene()->FindObjectsOfType<Projectile>().empty());  // gone after its duration
 }
 
 }  // namespace
