@@ -650,8 +650,7 @@ void PlayerCharacter::InteractDirect(Selectable* s, const Vec3& pos) {
 
 void PlayerCharacter::InteractMove(Selectable* s, const Vec3& pos) {
   if (!s) return;
-  const bool usable = s->IsActiveAndEnabled() && s->type != SelectableType::CantInteract &&
-                      s->type != SelectableType::CantSelect;
+  const bool usable = s->CanBeInteracted();  // otherwise the character still walks there
   MoveTo(s->GetClosestInteractPoint(GetInteractCenter(), pos));
   auto_move_select = usable ? s : nullptr;
 }

@@ -428,10 +428,11 @@ TEST_F(PlayerWorldTest, ClickToHitStrikesWhatIsInFrontAndAutoCollectTakesAtOnce)
 TEST_F(PlayerWorldTest, WithTheMainInventoryFullATakenItemGoesToTheBagButABagDoesNot) {
   for (int i = 0; i < main->size; ++i) main->AddItemAt("helmet", i, 1, 10.f, "");
   Item* log = Item::Create(I("log"), {1, 0, 0}, 1);
+  const std::string log_uid = log->GetUID();
   p->Inventory()->TakeItem(log);  // no bag: refused, it stays in the world
   Seconds(0.5f);
   EXPECT_EQ(main->CountItem("log"), 0);
-  EXPECT_NE(Item::GetByUID(log->GetUID()), nullptr);
+  EXPECT_NE(Item::GetByUID(log_uid), nullptr);
 
   equip->EquipItem(EquipSlot::Backpack, "sack", 0.f, "sack1");
   InventoryData* bag = p->Inventory()->GetBagData();
@@ -439,7 +440,7 @@ TEST_F(PlayerWorldTest, WithTheMainInventoryFullATakenItemGoesToTheBagButABagDoe
   p->Inventory()->TakeItem(log);
   Seconds(0.5f);
   EXPECT_EQ(bag->CountItem("log"), 1);
-  EXPECT_EQ(Item::GetByUID(log->GetUID()), nullptr);
+  EXPECT_EQ(Item::GetByUID(log_uid), nullptr);
   Item* sack = Item::Create(I("sack"), {1, 0, 0}, 1);
   p->Inventory()->TakeItem(sack);
   Seconds(0.5f);
