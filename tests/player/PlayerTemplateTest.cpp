@@ -12,6 +12,7 @@
 #include "data/ItemData.h"
 #include "data/TheData.h"
 #include "player/EquipAttach.h"
+#include "player/EquipItem.h"
 #include "player/JoystickMobile.h"
 #include "player/PlayerCharacter.h"
 #include "player/PlayerCharacterInventory.h"
@@ -99,6 +100,11 @@ TEST_F(PlayerTemplateTest, ThePlayerChopsAShippedTreeWithTheAxeTakesItsWoodAndPi
   main->AddItemAt("axe", 0, 1, 100.f, "axe1");
   p->Inventory()->EquipItem(0);
   ASSERT_TRUE(p->GetEquipData()->HasEquippedItem(EquipSlot::Hand));
+  Frames(2);
+  const EquipItem* axe_model = p->Inventory()->GetEquippedWeaponMesh();
+  ASSERT_NE(axe_model, nullptr);  // shown in the right hand
+  EXPECT_NEAR(Distance(axe_model->transform()->position(),
+                       avatar->FindChild("HandRight")->transform()->position()), 0.f, 1e-3f);
   Ref<GameObject> tree_ref(tree);
   Ref<Destructible> tree_hp(tree->GetComponent<Destructible>());
   Click(ScreenOf({2, 1, 4}));
