@@ -1,0 +1,155 @@
+#!/usr/bin/env python3
+"""Lays out the demo island scene (content/scenes/island.json) from a seed.
+
+The scene is ordinary content: run this once to place trees, rocks, bushes
+and loose items without overlaps, then edit the JSON by hand as you like.
+Re-running overwrites the file (same seed, same island).
+"""
+import json
+import math
+import random
+import sys
+from pathlib import Path
+
+SEED = 7
+ISLAND_RADIUS = 56.0          # walkable grass
+LAKE = (20.0, 16.0, 12.0, 8.0)  # centre x, z and half sizes of the lake
+START = (0.0, -8.0)           # where the player stands at the start
+ALPHABET = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"
+
+rng = random.Random(SEED)
+taken = []  # (x, z, radius) of everything placed
+
+
+def uid():
+    return "".join(rng.choice(ALPHABET) for _ in range(12))
+
+
+def in_lake(x, z, margin):
+    cx, cz, hx, hz = LAKE
+    return ((x - cx) / (hx + margin)) ** 2 + ((z - cz) / (hz + margin)) ** 2 < 1.0
+
+
+def free(x, z, r):
+    if math.hypot(x, z) > ISLAND_RADIUS - 3 - r or in_lake(x, z, 2 + r):
+        return False
+    if math.hypot(x - START[0], z - START[1]) < 4 + r:
+        return False
+    return all(math.hypot(x - ox, z - oz) > r + orad for ox, oz, orad in taken)
+
+
+def place(r, near=None, spread=0.0):
+    for _ in range(4000):
+        if near:
+            x = near[0] + rng.uniform(-spread, spread)
+            z = near[1] + rng.uniform(-spread, spread)
+        else:
+            a = rng.uniform(0, 2 * math.pi)
+            d = math.sqrt(rng.uniform(0.02, 1.0)) * ISLAND_RADIUS
+            x, z = math.cos(a) * d, math.sin(a) * d
+        if free(x, z, r):
+            taken.append((x, z, r))
+            return round(x, 2), round(z, 2)
+    raise SystemExit("island too crowded")
+
+
+def instance(template, name, x, z, y=0.0, yaw=None, scale=None, overrides=None):
+    node = {"template": template, "name": name, "position": [x, y, z]}
+    if yaw is not None:
+        node["rotation"] = [0, round(yaw), 0]
+    if scale is not None:
+        node["scale"] = round(scale, 2)
+    o = {"": {"UniqueID": {"unique_id": uid()}}}
+    for path, patch in (overrides or {}).items():
+        o.setdefault(path, {}).update(patch)
+    node["overrides"] = o
+    return node
+
+
+def box(name, x, y, z, sx, sy, sz, layer, yaw=0):
+    return {"name": name, "layer": layer, "position": [round(x, 2), y, round(z, 2)], "rotation": [0, round(yaw, 1), 0],
+            "components": [{"type": "BoxCollider", "size": [sx, sy, sz]}]}
+
+
+objects = [
+    {"name": "Game", "components": [{"type": "TheGame"}, {"type": "TheData", "data": "game", "assets": "assets"}]},
+    {"name": "Environment", "components": [
+        {"type": "Environment", "ambient_light": "#6c7888", "fog": True, "fog_color": "#b4d2e6",
+         "fog_start_distance": 45, "fog_end_distance": 170, "shadow_distance": 50}]},
+    {"name": "Sun", "rotation": [48, -35, 0], "components": [
+        {"type": "Light", "light_type": "Directional", "color": "#fff0d6", "intensity": 1.0, "shadows": "Soft"}]},
+    {"name": "Sea", "layer": 4, "position": [0, -0.45, 0], "scale": [600, 1, 600], "components": [
+        {"type": "MeshFilter", "mesh": "ground_plane"}, {"type": "MeshRenderer", "materials": ["sea"], "cast_shadows": False}]},
+    {"name": "Sea Floor", "position": [0, -1.6, 0], "scale": [600, 1, 600], "components": [
+        {"type": "MeshFilter", "mesh": "ground_plane"}, {"type": "MeshRenderer", "materials": ["sea_floor"], "cast_shadows": False}]},
+    {"name": "Beach", "position": [0, -0.55, 0], "scale": [2 * ISLAND_RADIUS + 10, 1, 2 * ISLAND_RADIUS + 10], "components": [
+        {"type": "MeshFilter", "mesh": "island_disc"}, {"type": "MeshRenderer", "materials": ["island_sand"]}]},
+    {"name": "Ground", "layer": 9, "position": [0, -1, 0], "scale": [2 * ISLAND_RADIUS + 2, 2, 2 * ISLAND_RADIUS + 2],
+     "components": [
+        {"type": "MeshFilter", "mesh": "island_disc"}, {"type": "MeshRenderer", "materials": ["island_grass"]},
+        {"type": "BoxCollider", "size": [1.2, 1, 1.2]}]},
+]
+
+cx, cz, hx, hz = LAKE
+objects.append({"name": "Lake", "layer": 4, "position": [cx, 0.03, cz], "scale": [2 * hx, 0.06, 2 * hz], "components": [
+    {"type": "MeshFilter", "mesh": "lake_disc"}, {"type": "MeshRenderer", "materials": ["lake_water"], "cast_shadows": False},
+    {"type": "BoxCollider", "size": [0.72, 1, 0.72]}]})
+
+# Water blockers (layer 14): around the shore and inside the lake, so the
+# player stops at the water's edge.
+blockers = {"name": "Water Blockers", "children": []}
+ring = 28
+for i in range(ring):
+    a = 2 * math.pi * i / ring
+    r = ISLAND_RADIUS + 1.5
+    blockers["children"].append(box("Shore %02d" % i, math.cos(a) * r, 1, math.sin(a) * r,
+                                    1, 3, 2 * math.pi * r / ring + 1, 14, -math.degrees(a)))
+for i, (sx, sz) in enumerate([(2 * hx * 0.92, 2 * hz * 0.55), (2 * hx * 0.55, 2 * hz * 0.92), (2 * hx * 0.8, 2 * hz * 0.8)]):
+    blockers["children"].append(box("Lake %d" % i, cx, 1, cz, round(sx, 2), 3, round(sz, 2), 14))
+objects.append(blockers)
+
+# The first tree stands in front of the start, for the first minutes of play.
+hand_chop = {"": {"Destructible": {"required_item": None}}}
+trees = {"name": "Trees", "children": []}
+taken.append((START[0] + 1.5, START[1] + 5.0, 1.2))
+trees["children"].append(instance("tree", "Tree01", START[0] + 1.5, START[1] + 5.0, yaw=20, overrides=hand_chop))
+for i in range(2, 47):
+    x, z = place(1.6)
+    trees["children"].append(instance("tree", "Tree%02d" % i, x, z, yaw=rng.uniform(0, 360),
+                                      scale=rng.uniform(0.85, 1.35), overrides=hand_chop))
+objects.append(trees)
+
+rocks = {"name": "Rocks", "children": []}
+for i in range(1, 15):
+    x, z = place(1.4)
+    rocks["children"].append(instance("rock", "Rock%02d" % i, x, z, yaw=rng.uniform(0, 360), scale=rng.uniform(0.8, 1.4)))
+objects.append(rocks)
+
+bushes = {"name": "Bushes", "children": []}
+taken.append((START[0] - 4.0, START[1] + 3.0, 1.0))
+bushes["children"].append(instance("berry_bush", "Bush01", START[0] - 4.0, START[1] + 3.0))
+for i in range(2, 11):
+    x, z = place(1.1)
+    bushes["children"].append(instance("berry_bush", "Bush%02d" % i, x, z, yaw=rng.uniform(0, 360)))
+objects.append(bushes)
+
+loose = {"name": "Loose Items", "children": []}
+for i in range(1, 13):
+    x, z = place(0.5)
+    loose["children"].append(instance("stick_item", "Stick%02d" % i, x, z, yaw=rng.uniform(0, 360)))
+for i in range(1, 13):
+    x, z = place(0.5)
+    loose["children"].append(instance("stone_item", "Stone%02d" % i, x, z, yaw=rng.uniform(0, 360)))
+objects.append(loose)
+
+objects.append({"template": "player", "name": "Player", "position": [START[0], 0.05, START[1]]})
+objects.append({"template": "player_camera", "name": "Camera"})
+
+scene = {"kind": "Scene", "name": "island",
+         "//": "The demo island. Laid out by scripts/make_island.py; edit freely.",
+         "objects": objects}
+out = Path(__file__).resolve().parent.parent / "content" / "scenes" / "island.json"
+if len(sys.argv) > 1:
+    out = Path(sys.argv[1])
+out.write_text(json.dumps(scene, indent=1) + "\n")
+print("wrote", out)
