@@ -22,6 +22,7 @@
 #include "player/PlayerLinks.h"
 #include "player/PlayerTestUtil.h"
 #include "player/Projectile.h"
+#include "player/TheCamera.h"
 #include "world/Destructible.h"
 #include "world/Item.h"
 #include "world/ItemProvider.h"
@@ -447,4 +448,27 @@ TEST_F(PlayerWorldTest, WithTheMainInventoryFullATakenItemGoesToTheBagButABagDoe
   EXPECT_EQ(bag->CountItem("sack"), 0);
   EXPECT_NE(Item::GetByUID(sack->GetUID()), nullptr);
 }
+}  // namespace
+
+namespace {
+
+TEST_F(PlayerWorldTest, InFreeLookAClickShootsAlongTheCameraCurvingInFromTheAimLine) {
+  TheCamera* cam = TheCamera::Get();
+  cam->freelook_mode = FreelookMode::Always;
+  Equip("bow");
+  main->AddItem("arrow", 2, 0.f, "");
+  Frame();
+  ASSERT_TRUE(cam->IsFreeRotation());
+  Click({640, 360});  // the click itself attacks forward
+  EXPECT_TRUE(combat->IsAttacking());
+  Seconds(0.72f);
+  std::vector<Projectile*> arrows = scene()->FindObjectsOfType<Projectile>();
+  ASSERT_EQ(arrows.size(), 1u);
+  Projectile* a = arrows[0];
+  EXPECT_NEAR(Angle(a->dir, cam->GetFacingDir()), 0.f, 0.5f);
+  EXPECT_NEAR(Angle(a->curve_dir, cam->GetAimDir(p, 10.f)), 0.f, 0.5f);
+  EXPECT_EQ(a->curve_dist, 12.5f);
+  EXPECT_EQ(main->CountItem("arrow"), 1);
+}
+
 }  // namespace
