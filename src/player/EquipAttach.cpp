@@ -1,0 +1,11 @@
+#include "player/EquipAttach.h"
+
+#include "player/PlayerCharacter.h"
+
+namespace Kestrin {
+
+KESTRIN_REFLECT_IMPL(EquipAttach)
+
+void EquipAttach::Awake() { character = GetComponentInParent<PlayerCharacter>(); }
+
+}  // namespace Kestrin

@@ -1,0 +1,127 @@
+#include "player/PlayerControls.h"
+
+#include <algorithm>
+
+#include "engine/input/Input.h"
+
+namespace Kestrin {
+
+using engine::Input;
+using engine::Vec2;
+using engine::Vec3;
+
+KESTRIN_REFLECT_IMPL(PlayerControls)
+
+namespace {
+
+Vec2 ClampLength(Vec2 v) {
+  const float len = glm::length(v);
+  return len > 1.f ? v / len : v;
+}
+
+// One frame of edge detection: a non-zero vector once per push.
+void EdgeMove(Vec2 input, Vec2& out, bool& moved) {
+  const float len = glm::length(input);
+  if (!moved && len > 0.5f) {
+    out = input;
+    moved = true;
+  }
+  if (len < 0.5f) moved = false;
+}
+
+}  // namespace
+
+PlayerControls* PlayerControls::Get(int id) {
+  for (PlayerControls* c : controls)
+    if (c->player_id == id) return c;
+  return nullptr;
+}
+
+bool PlayerControls::IsAnyGamePad() {
+  return std::any_of(controls.begin(), controls.end(), [](const PlayerControls* c) { return c->gamepad_controls; });
+}
+
+bool PlayerControls::IsPressedByName(std::string_view name) const { return Input::GetKeyDown(name); }
+
+void PlayerControls::Awake() {
+  controls.push_back(this);
+  if (!control_first || player_id < control_first->player_id) control_first = this;
+  gamepad_controls = false;
+}
+
+void PlayerControls::OnDestroy() {
+  std::erase(controls, this);
+  if (control_first == this) {
+    control_first = nullptr;
+    for (PlayerControls* c : controls)
+      if (!control_first || c->player_id < control_first->player_id) control_first = c;
+  }
+}
+
+void PlayerControls::Update() {
+  move = Vec3(0.f);
+  freelook = menu_move = ui_move = Vec2(0.f);
+  rotate_cam = 0.f;
+  press_action = press_attack = press_jump = press_craft = false;
+  press_accept = press_cancel = press_pause = false;
+  press_ui_select = press_ui_use = press_ui_cancel = false;
+
+  Vec2 keys(0.f), arrows(0.f);
+  if (Input::GetKey(KeyCode::A)) keys.x -= 1.f;
+  if (Input::GetKey(KeyCode::D)) keys.x += 1.f;
+  if (Input::GetKey(KeyCode::W)) keys.y += 1.f;
+  if (Input::GetKey(KeyCode::S)) keys.y -= 1.f;
+  if (Input::GetKey(KeyCode::LeftArrow)) arrows.x -= 1.f;
+  if (Input::GetKey(KeyCode::RightArrow)) arrows.x += 1.f;
+  if (Input::GetKey(KeyCode::UpArrow)) arrows.y += 1.f;
+  if (Input::GetKey(KeyCode::DownArrow)) arrows.y -= 1.f;
+
+  if (Input::GetKey(cam_rotate_left)) rotate_cam -= 1.f;
+  if (Input::GetKey(cam_rotate_right)) rotate_cam += 1.f;
+
+  press_action = Input::GetKeyDown(action_key);
+  press_attack = Input::GetKeyDown(attack_key);
+  press_jump = Input::GetKeyDown(jump_key);
+  press_craft = Input::GetKeyDown(craft_key);
+  press_accept = Input::GetKeyDown(menu_accept);
+  press_cancel = Input::GetKeyDown(menu_cancel);
+  press_pause = Input::GetKeyDown(menu_pause);
+  press_ui_select = Input::GetKeyDown(ui_select);
+  press_ui_use = Input::GetKeyDown(ui_use);
+  press_ui_cancel = Input::GetKeyDown(ui_cancel);
+
+  move = Vec3(keys.x, 0.f, keys.y);
+  if (gamepad_controls) freelook = arrows;
+
+  EdgeMove(keys + arrows, menu_move, menu_moved);
+  EdgeMove(arrows, ui_move, ui_moved);
+
+  if (gamepad_linked && gamepad_controls) {
+    // A missing hook would be an integration fault; it reads as neutral.
+    auto vec = [](const MoveAction& f) { return f ? f() : Vec2(0.f); };
+    auto press = [](bool& flag, const PressAction& f) { flag = flag || (f && f()); };
+    const Vec2 gmove = vec(gamepad_move);
+    move += Vec3(gmove.x, 0.f, gmove.y);
+    freelook += vec(gamepad_freelook);
+    rotate_cam += vec(gamepad_camera).x;
+    const Vec2 dpad = vec(gamepad_dpad);
+    ui_move += dpad;
+    menu_move += vec(gamepad_menu) + dpad;
+    press(press_action, gamepad_action);
+    press(press_attack, gamepad_attack);
+    press(press_jump, gamepad_jump);
+    press(press_craft, gamepad_craft);
+    press(press_accept, gamepad_accept);
+    press(press_cancel, gamepad_cancel);
+    press(press_pause, gamepad_pause);
+    press(press_ui_select, gamepad_accept);
+    press(press_ui_use, gamepad_use);
+    press(press_ui_cancel, gamepad_cancel);
+    if (gamepad_update) gamepad_update();
+  }
+
+  move = engine::ClampMagnitude(move, 1.f);
+  freelook = ClampLength(freelook);
+}
+
+}  // namespace Kestrin

@@ -1,0 +1,88 @@
+#pragma once
+// What the player character and its combat and inventory ask of the sibling
+// components that come with later features: vital attributes, crafting and
+// building, and the movement modes. Each of those components derives from
+// its link besides engine::Component; PlayerCharacter finds them on its
+// object at creation like any component. A missing one answers the way an
+// absent component does: no bonus, no penalty, never building, jumping,
+// swimming, climbing or riding.
+
+#include "data/DataEnums.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+class AudioClip;
+class GameObject;
+}  // namespace engine
+
+namespace Kestrin {
+
+class CharacterData;
+class ConstructionData;
+class PlantData;
+
+// Vital attributes and bonus effects.
+class PlayerAttributeLink {
+ public:
+  virtual ~PlayerAttributeLink() = default;
+  // Equipment, nearby auras and timed bonuses of that type, summed.
+  virtual float GetBonusEffectTotal(BonusType type) const = 0;
+  virtual float GetSpeedMult() const = 0;   // at least 0.01
+  virtual float GetAttackMult() const = 0;  // at least 0.01
+  // Only attributes the player has change; values stay within their range.
+  virtual void AddAttribute(AttributeType type, float value) = 0;
+};
+
+// Crafting and build mode.
+class PlayerCraftLink {
+ public:
+  virtual ~PlayerCraftLink() = default;
+  virtual bool IsBuildMode() const = 0;
+  virtual bool ClickedBuild() const = 0;      // a spot is confirmed; the character walks there
+  virtual bool CanBuild() const = 0;          // the preview may be placed by key
+  virtual bool IsInBuildRange() const = 0;
+  virtual bool HasCurrentBuildable() const = 0;
+  virtual float GetBuildRange() const = 0;    // reach of the current preview for this character
+  virtual void StartCraftBuilding() = 0;      // where the preview stands
+  virtual void StartCraftBuilding(const engine::Vec3& pos) = 0;
+  virtual void TryBuildAt(const engine::Vec3& pos) = 0;
+  virtual void CancelCrafting() = 0;
+  // Finished objects in front of the character; none when nothing was made.
+  virtual engine::GameObject* CraftConstruction(ConstructionData* data, bool pay_craft_cost) = 0;
+  virtual engine::GameObject* CraftPlant(PlantData* data, int stage, bool pay_craft_cost) = 0;
+  virtual engine::GameObject* CraftCharacter(CharacterData* data, bool pay_craft_cost) = 0;
+  // The sound a finished object plays when built, or none.
+  virtual engine::AudioClip* GetBuildAudio(engine::GameObject* built) const = 0;
+};
+
+class PlayerJumpLink {
+ public:
+  virtual ~PlayerJumpLink() = default;
+  virtual bool IsJumping() const = 0;
+  virtual void Jump() = 0;
+};
+
+class PlayerSwimLink {
+ public:
+  virtual ~PlayerSwimLink() = default;
+  virtual bool IsSwimming() const = 0;
+  virtual float GetSwimSpeed() const = 0;
+};
+
+class PlayerClimbLink {
+ public:
+  virtual ~PlayerClimbLink() = default;
+  virtual bool IsClimbing() const = 0;
+  virtual bool IsMoving() const = 0;
+};
+
+class PlayerRideLink {
+ public:
+  virtual ~PlayerRideLink() = default;
+  virtual bool IsRiding() const = 0;
+  // The ridden mount's object, or none.
+  virtual engine::GameObject* GetMount() const = 0;
+  virtual bool IsMountMoving() const = 0;
+};
+
+}  // namespace Kestrin
