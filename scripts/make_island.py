@@ -35,6 +35,9 @@ def free(x, z, r):
         return False
     if math.hypot(x - START[0], z - START[1]) < 4 + r:
         return False
+    # Keep the view from the starting camera clear.
+    if abs(x - START[0]) < 7 + r and START[1] - 16 < z < START[1] + 1:
+        return False
     return all(math.hypot(x - ox, z - oz) > r + orad for ox, oz, orad in taken)
 
 
@@ -72,7 +75,10 @@ def box(name, x, y, z, sx, sy, sz, layer, yaw=0):
 
 
 objects = [
-    {"name": "Game", "components": [{"type": "TheGame"}, {"type": "TheData", "data": "game", "assets": "assets"}]},
+    {"name": "Game", "components": [
+        {"type": "TheGame"}, {"type": "TheData", "data": "game", "assets": "assets"},
+        # Walkable floor (9), with trees and rocks (0) and the water blockers (14) cut out.
+        {"type": "NavMeshSurface", "layer_mask": (1 << 0) | (1 << 9) | (1 << 14)}]},
     {"name": "Environment", "components": [
         {"type": "Environment", "ambient_light": "#6c7888", "fog": True, "fog_color": "#b4d2e6",
          "fog_start_distance": 45, "fog_end_distance": 170, "shadow_distance": 50}]},
@@ -126,8 +132,9 @@ for i in range(1, 15):
 objects.append(rocks)
 
 bushes = {"name": "Bushes", "children": []}
-taken.append((START[0] - 4.0, START[1] + 3.0, 1.0))
-bushes["children"].append(instance("berry_bush", "Bush01", START[0] - 4.0, START[1] + 3.0))
+# A bush a few steps from the first tree.
+taken.append((START[0] - 2.0, START[1] + 5.5, 1.0))
+bushes["children"].append(instance("berry_bush", "Bush01", START[0] - 2.0, START[1] + 5.5))
 for i in range(2, 11):
     x, z = place(1.1)
     bushes["children"].append(instance("berry_bush", "Bush%02d" % i, x, z, yaw=rng.uniform(0, 360)))
@@ -143,7 +150,11 @@ for i in range(1, 13):
 objects.append(loose)
 
 objects.append({"template": "player", "name": "Player", "position": [START[0], 0.05, START[1]]})
-objects.append({"template": "player_camera", "name": "Camera"})
+# Authored where the follow offset puts it, so the first frame already frames the player.
+objects.append({"template": "player_camera", "name": "Camera", "position": [START[0], 8, START[1] - 13], "overrides": {"": {
+    "rotation": [31, 0, 0], "TheCamera": {"follow_offset": [0, 8, -13]},
+    "Camera": {"far_clip_plane": 400, "background_color": "#b4d2e6"}}}})
+objects.append({"template": "joystick_mobile", "name": "Touch Joystick"})
 
 scene = {"kind": "Scene", "name": "island",
          "//": "The demo island. Laid out by scripts/make_island.py; edit freely.",

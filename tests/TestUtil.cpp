@@ -1,6 +1,9 @@
 #include "TestUtil.h"
 
+#include <array>
 #include <atomic>
+#include <cstdio>
+#include <sys/wait.h>
 #include <fstream>
 #include <unistd.h>
 
@@ -31,6 +34,23 @@ void WriteText(const fs::path& file, const std::string& text) {
   fs::create_directories(file.parent_path());
   std::ofstream out(file, std::ios::binary);
   out << text;
+}
+
+RunResult RunKestrin(const std::string& args, Output output) {
+  std::string cmd = "DISPLAY= WAYLAND_DISPLAY= ";
+  cmd += KESTRIN_BINARY;
+  cmd += ' ';
+  cmd += args;
+  cmd += output == Output::Both ? " 2>&1" : " 2>/dev/null";
+  RunResult r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf;
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+  int status = pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
 }
 
 void EngineTest::SetUp() {

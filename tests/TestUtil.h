@@ -26,6 +26,14 @@ class EngineTest : public ::testing::Test {
 };
 
 std::filesystem::path MakeTempFolder(const std::string& tag);
+
+// Runs the kestrin executable with these arguments and no display.
+struct RunResult {
+  int code = -1;
+  std::string out;  // what it printed
+};
+enum class Output { Both, StdoutOnly };
+RunResult RunKestrin(const std::string& args, Output output = Output::Both);
 std::filesystem::path FixturePath(const std::string& relative);
 void WriteText(const std::filesystem::path& file, const std::string& text);
 

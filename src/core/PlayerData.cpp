@@ -305,6 +305,13 @@ nlohmann::json PlayerData::Summary() const {
     invs[uid] = {{"type", static_cast<int>(inv.type)}, {"size", inv.size}, {"stacks", std::move(stacks)}};
   }
   j["inventories"] = std::move(invs);
+  nlohmann::json players = nlohmann::json::object();
+  for (const auto& [id, pc] : player_characters)
+    players[std::to_string(id)] = {
+        {"position", {Readable(pc.position.x), Readable(pc.position.y), Readable(pc.position.z)}},
+        {"xp", pc.xp},
+        {"gold", pc.gold}};
+  j["players"] = std::move(players);
   return j;
 }
 

@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 
 #include "TestUtil.h"
 #include "engine/render/PixelImage.h"
@@ -14,27 +12,9 @@
 namespace fs = std::filesystem;
 
 namespace {
-struct RunResult {
-  int code;
-  std::string out;  // stdout and stderr together
-};
+using test::RunResult;
 
-RunResult Kestrin(const std::string& args) {
-  std::string cmd = "DISPLAY= WAYLAND_DISPLAY= ";
-  cmd += KESTRIN_BINARY;
-  cmd += ' ';
-  cmd += args;
-  cmd += " 2>&1";
-  RunResult r{-1, {}};
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-  int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+RunResult Kestrin(const std::string& args) { return test::RunKestrin(args); }
 
 int Lines(const std::string& s) {
   int n = 0;
@@ -106,7 +86,7 @@ TEST(Cli, ScreenshotWithoutADisplayWritesThePictureOfTheScene) {
 
 TEST(Cli, HeadlessRunsDrawWithTheNullRenderer) {
   fs::path data = test::MakeTempFolder("state");
-  RunResult r = Kestrin("--headless --frames 2 --print-state --data-dir " + data.string());
+  RunResult r = Kestrin("--headless --scene default --frames 2 --print-state --data-dir " + data.string());
   ASSERT_EQ(r.code, 0) << r.out;
   auto state = nlohmann::json::parse(r.out.substr(r.out.find('{')));
   EXPECT_EQ(state["render"]["renderer"], "null");

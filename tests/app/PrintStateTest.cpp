@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdio>
 #include <string>
-#include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
 
@@ -16,17 +14,10 @@ using namespace Kestrin;
 namespace {
 // stdout of a headless run; the log goes to stderr and is dropped.
 std::string RunForState(const std::filesystem::path& data_dir, int& code) {
-  std::string cmd = std::string(KESTRIN_BINARY) + " --headless --frames 2 --print-state --data-dir " +
-                    data_dir.string() + " 2>/dev/null";
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-  int status = pclose(p);
-  code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return out;
+  test::RunResult r =
+      test::RunKestrin("--headless --scene default --frames 2 --print-state --data-dir " + data_dir.string(), test::Output::StdoutOnly);
+  code = r.code;
+  return r.out;
 }
 }  // namespace
 
