@@ -8,6 +8,7 @@
 #include "core/SaveSystem.h"
 #include "core/UniqueID.h"
 #include "core/Version.h"
+#include "engine/content/Serialize.h"
 #include "data/ItemData.h"
 
 namespace Kestrin {
@@ -306,11 +307,18 @@ nlohmann::json PlayerData::Summary() const {
   }
   j["inventories"] = std::move(invs);
   nlohmann::json players = nlohmann::json::object();
-  for (const auto& [id, pc] : player_characters)
+  for (const auto& [id, pc] : player_characters) {
+    nlohmann::json attributes = nlohmann::json::object();
+    for (const auto& [type, value] : pc.attributes) {
+      const char* name = engine::EnumName(type);
+      attributes[name ? name : std::to_string(static_cast<int>(type))] = Readable(value);
+    }
     players[std::to_string(id)] = {
         {"position", {Readable(pc.position.x), Readable(pc.position.y), Readable(pc.position.z)}},
         {"xp", pc.xp},
-        {"gold", pc.gold}};
+        {"gold", pc.gold},
+        {"attributes", std::move(attributes)}};
+  }
   j["players"] = std::move(players);
   return j;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // What the player character and its combat and inventory ask of the sibling
 // components that come with later features: vital attributes, crafting and
-// building, and the movement modes. Each of those components derives from
+// building, and the movement modes (and what the attributes ask of a sleep
+// target). Each of those components derives from
 // its link besides engine::Component; PlayerCharacter finds them on its
 // object at creation like any component. A missing one answers the way an
 // absent component does: no bonus, no penalty, never building, jumping,
@@ -31,6 +32,29 @@ class PlayerAttributeLink {
   virtual float GetAttackMult() const = 0;  // at least 0.01
   // Only attributes the player has change; values stay within their range.
   virtual void AddAttribute(AttributeType type, float value) = 0;
+
+  // For the HUD and the actions; the answers of a player without attributes.
+  virtual bool HasAttribute(AttributeType type) const { return false; }
+  virtual float GetAttributeValue(AttributeType type) const { return 0.f; }
+  virtual float GetAttributeMax(AttributeType type) const { return 100.f; }
+  virtual void SetAttribute(AttributeType type, float value) {}
+  virtual bool IsDepletingHP() const { return false; }  // an empty attribute drains health
+};
+
+// What a sleep target gives the sleeping character, per game hour. The
+// action that puts the character to sleep derives from this besides
+// SAction; a target without it gives nothing.
+struct SleepRates {
+  float hp = 0.f;
+  float hunger = 0.f;
+  float thirst = 0.f;
+  float happiness = 0.f;
+};
+
+class PlayerSleepLink {
+ public:
+  virtual ~PlayerSleepLink() = default;
+  virtual SleepRates GetSleepRates() const = 0;
 };
 
 // Crafting and build mode.

@@ -51,6 +51,12 @@ TEST_F(FirstLoopTest, TheBotChopsATreeTakesItsWoodPicksBerriesAndSaves) {
   EXPECT_TRUE(save->IsObjectRemoved(tree_uid));
   const engine::Vec3 player_pos = save->GetPlayerCharacter(0)->position;
   EXPECT_LT(engine::Distance(player_pos, tree_pos), 6.f) << engine::ToString(player_pos);
+  // Time has passed: the player got a little hungry, and is alive.
+  const auto& vitals = save->GetPlayerCharacter(0)->attributes;
+  ASSERT_TRUE(vitals.count(AttributeType::Hunger) && vitals.count(AttributeType::Health));
+  EXPECT_LT(vitals.at(AttributeType::Hunger), 100.f);
+  EXPECT_GT(vitals.at(AttributeType::Hunger), 90.f);
+  EXPECT_GT(vitals.at(AttributeType::Health), 50.f);
 
   // The default command line loads that save (the last one) and shows it.
   test::RunResult state =
@@ -58,5 +64,6 @@ TEST_F(FirstLoopTest, TheBotChopsATreeTakesItsWoodPicksBerriesAndSaves) {
   ASSERT_EQ(state.code, 0);
   nlohmann::json j = nlohmann::json::parse(state.out);
   EXPECT_EQ(j["filename"], "autoplay");
+  EXPECT_GT(j["players"]["0"]["attributes"]["Health"].get<double>(), 50.0);
   EXPECT_NE(std::find(j["removed_objects"].begin(), j["removed_objects"].end(), tree_uid), j["removed_objects"].end());
 }

@@ -8,6 +8,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Scene.h"
+#include "data/AttributeData.h"
 #include "data/InventoryData.h"
 #include "data/ItemData.h"
 #include "data/TheData.h"
@@ -16,7 +17,9 @@
 #include "player/JoystickMobile.h"
 #include "player/PlayerCharacter.h"
 #include "player/PlayerCharacterInventory.h"
+#include "player/PlayerCharacterAttribute.h"
 #include "player/PlayerCharacterCombat.h"
+#include "player/PlayerCharacterHeat.h"
 #include "player/PlayerControlsMouse.h"
 #include "player/Projectile.h"
 #include "player/PlayerTestUtil.h"
@@ -156,6 +159,37 @@ TEST_F(PlayerTemplateTest, TheShippedBowShootsTheShippedArrowForward) {
   EXPECT_GT(arrows[0]->transform()->position().z, 4.f);  // flying where the player faces
   Seconds(4.f);
   EXPECT_TRUE(scene()->FindObjectsOfType<Projectile>().empty());  // gone after its duration
+}
+
+TEST_F(PlayerTemplateTest, TheShippedPlayerHasItsVitalsAndBerriesFeedIt) {
+  Floor();
+  GameObject* avatar = T("player")->Instantiate(*scene(), {0, 0, 0}, Euler(0, 0, 0));
+  Frame();
+  PlayerCharacter* p = avatar->GetComponent<PlayerCharacter>();
+  auto* attr = avatar->GetComponent<PlayerCharacterAttribute>();
+  ASSERT_TRUE(attr && avatar->GetComponent<PlayerCharacterHeat>());
+  EXPECT_EQ(p->Attributes(), attr);
+  for (AttributeType type : {AttributeType::Health, AttributeType::Hunger, AttributeType::Thirst,
+                             AttributeType::Happiness, AttributeType::Heat}) {
+    ASSERT_TRUE(attr->HasAttribute(type)) << static_cast<int>(type);
+    EXPECT_NEAR(attr->GetAttributeValue(type), attr->GetAttribute(type)->start_value, 0.01f);
+  }
+  // Hunger and thirst run down and hurt when empty; the rest does not starve the player.
+  EXPECT_LT(attr->GetAttribute(AttributeType::Hunger)->value_per_hour, 0.f);
+  EXPECT_LT(attr->GetAttribute(AttributeType::Hunger)->deplete_hp_loss, 0.f);
+  EXPECT_LT(attr->GetAttribute(AttributeType::Thirst)->deplete_hp_loss, 0.f);
+
+  const ItemData* berry = ItemData::Get("berry");
+  ASSERT_NE(berry, nullptr);
+  attr->SetAttribute(AttributeType::Hunger, 10.f);
+  attr->SetAttribute(AttributeType::Thirst, 10.f);
+  p->GetInventoryData()->AddItemAt(berry->id, 0, 2, berry->durability, "berry1");
+  p->Inventory()->EatItem(0);
+  EXPECT_FLOAT_EQ(attr->GetAttributeValue(AttributeType::Hunger), 10.f + berry->eat_hunger);
+  EXPECT_FLOAT_EQ(attr->GetAttributeValue(AttributeType::Thirst), 10.f + berry->eat_thirst);
+  EXPECT_GT(berry->eat_hunger, 0);
+  // Its speed bonus counts while it lasts.
+  EXPECT_GT(attr->GetBonusEffectTotal(BonusType::SpeedBoost), 0.f);
 }
 
 }  // namespace

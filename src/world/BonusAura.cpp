@@ -1,0 +1,15 @@
+#include "world/BonusAura.h"
+
+#include <algorithm>
+
+#include "data/BonusEffectData.h"
+
+namespace Kestrin {
+
+KESTRIN_REFLECT_IMPL(BonusAura)
+
+void BonusAura::Awake() { aura_list.push_back(this); }
+
+void BonusAura::OnDestroy() { std::erase(aura_list, this); }
+
+}  // namespace Kestrin

@@ -1,0 +1,33 @@
+#pragma once
+// Gives its bonus effect to the player characters within its range.
+
+#include <vector>
+
+#include "engine/content/Reflect.h"
+#include "engine/scene/Component.h"
+
+namespace Kestrin {
+
+class BonusEffectData;
+
+class BonusAura : public engine::Component {
+  KESTRIN_REFLECT(BonusAura)
+
+ public:
+  BonusEffectData* effect = nullptr;
+  float range = 5.f;
+
+  template <class V>
+  void Fields(V& v) {
+    v("effect", effect);
+    v("range", range);
+  }
+
+  static inline std::vector<BonusAura*> aura_list;
+  static const std::vector<BonusAura*>& GetAll() { return aura_list; }
+
+  void Awake() override;
+  void OnDestroy() override;
+};
+
+}  // namespace Kestrin
