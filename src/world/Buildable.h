@@ -14,13 +14,13 @@
 #include "engine/content/Reflect.h"
 #include "engine/core/Color.h"
 #include "engine/core/Math.h"
+#include "engine/render/Material.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Event.h"
 
 namespace engine {
 class AudioClip;
 class Collider;
-class Material;
 class MeshRenderer;
 class Template;
 }  // namespace engine
