@@ -140,7 +140,8 @@ void Construction::OnBuild() {
 }
 
 void Construction::OnDeath() {
-  if (dead_ || !data) return;
+  // A preview removed by a cancelled build was never built, so nothing was killed.
+  if (dead_ || !data || (buildable && buildable->IsBuilding())) return;
   dead_ = true;
   for (PlayerCharacter* player : PlayerCharacter::GetAll())
     if (PlayerCharacterData* pdata = PlayerCharacterData::Get(player->player_id)) pdata->AddKillCount(data->id);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/PlayerData.h"
+#include "core/TheGame.h"
 #include "data/ConstructionData.h"
 #include "engine/content/AssetDatabase.h"
 #include "engine/physics/BoxCollider.h"
@@ -291,6 +292,23 @@ TEST_F(BuildableTest, WithAGamepadThePreviewStandsAheadAndMustBeInSight) {
   controls->gamepad_controls = true;
   post->building_character = nullptr;
   EXPECT_FALSE(post->CheckIfAccessible());
+}
+
+TEST_F(BuildableTest, OnAPhoneThePreviewShowsOnlyOnceThePointerIsDownOrTheSpotChosen) {
+  Ground();
+  TheGame::SetMobile(true);
+  PlayerCharacter* player = Builder(Vec3(-5, 0, -5));
+  Buildable* wall = Preview("wall", Vec3(0), player);
+  ASSERT_NE(wall, nullptr);
+  engine::MeshRenderer* model = wall->renders.at(0);
+  EXPECT_FALSE(model->enabled());
+  StepFrames(2);
+  EXPECT_FALSE(model->enabled()) << "no pointer is held";
+  wall->SetBuildPosition(Vec3(1, 0, 1));
+  EXPECT_TRUE(model->enabled());
+  wall->SetBuildVisible(false);
+  wall->FinishBuild();
+  EXPECT_TRUE(model->enabled());
 }
 
 TEST_F(BuildableTest, ABuiltObjectWhoseFloorGoesDiesAtItsNextSlowUpdateWithLoot) {

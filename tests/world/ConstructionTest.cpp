@@ -131,6 +131,13 @@ TEST_F(ConstructionTest, DeathDeletesTheRecordCountsTheKillAndMarksSceneConstruc
   EXPECT_EQ(PlayerCharacterData::Get(1)->GetKillCount("bare_post"), 1);
   StepFrames(1);
   EXPECT_TRUE(Construction::GetAll().empty());
+
+  // A cancelled preview is no kill.
+  Construction* preview = Construction::CreateBuildMode(Def("wall"), Vec3(0));
+  preview->buildable->StartBuild(nullptr);
+  preview->GetSelectable()->Destroy();
+  EXPECT_EQ(PlayerCharacterData::Get(0)->GetKillCount("wall"), 2);
+  StepFrames(1);
 }
 
 TEST_F(ConstructionTest, SpawnRestoresOnlyKnownRecordsOfThisScene) {
