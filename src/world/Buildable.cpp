@@ -71,6 +71,10 @@ void Buildable::Awake() {
 
   for (engine::Collider* c : GetComponentsInChildren<engine::Collider>(true))
     if (c->enabled() && !c->is_trigger()) colliders.push_back(c);
+
+  // Objects that wake together (a scene loading) start on different frames,
+  // so their checks do not all fall on the same one.
+  update_timer = engine::Random::Range(0.f, kSlowUpdateInterval);
 }
 
 void Buildable::OnDestroy() {
@@ -191,7 +195,7 @@ void Buildable::ProbeDown(const engine::Vec3& start, float length, int mask, F&&
   for (const engine::Vec3& offset : offsets) {
     engine::RaycastHit hit;
     const bool found = engine::Physics::Raycast(start + offset, engine::vec3::down, hit, length, mask, kNoTriggers);
-    on_ray(found, hit);
+    if (!on_ray(found, hit)) return;  // the answer is known
   }
 }
 
@@ -228,25 +232,33 @@ bool Buildable::CheckIfFlatGround() const {
   if (!build_flat_floor) return true;
   bool all = true;
   const engine::Vec3 start = transform()->position() + engine::Vec3(0.f, build_ground_dist, 0.f);
-  ProbeDown(start, build_ground_dist * 2.f, engine::kAllLayers,
-            [&](bool found, const engine::RaycastHit&) { all = all && found; });
+  ProbeDown(start, build_ground_dist * 2.f, engine::kAllLayers, [&](bool found, const engine::RaycastHit&) {
+    all = found;
+    return all;
+  });
   return all;
 }
 
 bool Buildable::CheckValidFloor() const {
-  int valid = 0;
+  // Flat: every probe must find floor; otherwise one is enough.
+  bool valid = build_flat_floor;
   const engine::Vec3 start = transform()->position() + engine::Vec3(0.f, build_ground_dist, 0.f);
   ProbeDown(start, build_ground_dist * 2.f, engine::kAllLayers, [&](bool found, const engine::RaycastHit& hit) {
-    if (found && hit.collider && PhysicsTool::IsLayerInLayerMask(hit.collider->layer(), floor_layer)) ++valid;
+    const bool floor = found && hit.collider && PhysicsTool::IsLayerInLayerMask(hit.collider->layer(), floor_layer);
+    if (build_flat_floor && !floor) valid = false;
+    if (!build_flat_floor && floor) valid = true;
+    return valid == build_flat_floor;
   });
-  return build_flat_floor ? valid == 5 : valid > 0;
+  return valid;
 }
 
 bool Buildable::CheckValidFloorBuilt() const {
   bool any = false;
   const engine::Vec3 start = transform()->position() + engine::Vec3(0.f, build_ground_dist, 0.f);
-  ProbeDown(start, build_ground_dist * 2.f, floor_layer,
-            [&](bool found, const engine::RaycastHit&) { any = any || found; });
+  ProbeDown(start, build_ground_dist * 2.f, floor_layer, [&](bool found, const engine::RaycastHit&) {
+    any = found;
+    return !any;
+  });
   return any;
 }
 
@@ -274,6 +286,7 @@ engine::Vec3 Buildable::FindBuildPosition(const engine::Vec3& pos, int mask) con
   float best = build_distance;
   ProbeDown(start, build_distance + build_ground_dist, mask, [&](bool found, const engine::RaycastHit& hit) {
     if (found && hit.distance < best) best = hit.distance;
+    return true;
   });
   return start - engine::Vec3(0.f, best, 0.f);
 }

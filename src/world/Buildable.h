@@ -132,7 +132,8 @@ class Buildable : public engine::Component {
   void FollowCharacter(PlayerCharacter* character);
   bool UsesGamepad() const;
   // Rays straight down of length `length` from `start` and from it moved
-  // by build_obstacle_radius right, left, forward and back.
+  // by build_obstacle_radius right, left, forward and back, until on_ray
+  // returns false.
   template <class F>
   void ProbeDown(const engine::Vec3& start, float length, int mask, F&& on_ray) const;
   bool BelongsToThis(const engine::Collider* collider) const;
