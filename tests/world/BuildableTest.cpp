@@ -16,6 +16,7 @@
 #include "engine/scene/Scene.h"
 #include "player/PlayerCharacter.h"
 #include "player/PlayerControls.h"
+#include "player/PlayerControlsMouse.h"
 #include "world/Buildable.h"
 #include "world/Construction.h"
 #include "world/ConstructionTestUtil.h"
@@ -292,6 +293,27 @@ TEST_F(BuildableTest, WithAGamepadThePreviewStandsAheadAndMustBeInSight) {
   controls->gamepad_controls = true;
   post->building_character = nullptr;
   EXPECT_FALSE(post->CheckIfAccessible());
+}
+
+TEST_F(BuildableTest, WithThePointerThePreviewFollowsItsFloorPointTurnedByHand) {
+  Ground();
+  PlayerCharacter* player = Builder(Vec3(-5, 0, -5));
+  PlayerControlsMouse* mouse = nullptr;
+  Make("Mouse", Vec3(0), [&](engine::GameObject* o) { mouse = o->AddComponent<PlayerControlsMouse>(); });
+  mouse->SetEnabled(false);  // the floor point is set by hand below
+  Buildable* post = Preview("post", Vec3(0), player);
+  ASSERT_NE(post, nullptr);
+  mouse->floor_pos = Vec3(3, -0.2f, 4);
+  post->RotateManually(90.f);
+  StepFrames(1);
+  EXPECT_NEAR(engine::Distance(post->transform()->position(), Vec3(3, 0, 4)), 0.f, 1e-4f);
+  EXPECT_NEAR(engine::Angle(post->transform()->rotation(), engine::Euler(0, 90, 0)), 0.f, 0.01f);
+
+  // Once the spot is chosen the pointer no longer moves it.
+  post->SetBuildPosition(Vec3(1, 0, 1));
+  mouse->floor_pos = Vec3(6, 0, 6);
+  StepFrames(1);
+  EXPECT_EQ(post->transform()->position(), Vec3(1, 0, 1));
 }
 
 TEST_F(BuildableTest, OnAPhoneThePreviewShowsOnlyOnceThePointerIsDownOrTheSpotChosen) {
