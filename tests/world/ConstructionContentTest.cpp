@@ -3,12 +3,15 @@
 #include <string>
 
 #include "core/PlayerData.h"
+#include "core/TheGame.h"
 #include "data/ConstructionData.h"
 #include "data/TheData.h"
 #include "engine/content/AssetDatabase.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+#include "player/PlayerCharacter.h"
 #include "world/Buildable.h"
 #include "world/Construction.h"
 #include "world/Destructible.h"
@@ -75,6 +78,33 @@ TEST_F(ConstructionContentTest, WallsFitSideBySideOnTheGridButNotInTheSameCell) 
   EXPECT_TRUE(next->buildable->CheckIfCanBuild());
   next->buildable->SetBuildPosition(Vec3(-0.3f, 0, 0.3f));
   EXPECT_FALSE(next->buildable->CheckIfCanBuild());
+}
+
+TEST_F(ConstructionContentTest, OnTheIslandTheCampStandsAndABuiltFireComesBackAfterSaving) {
+  engine::SceneManager::LoadNow("island");
+  StepFrames(2);
+  ASSERT_NE(TheGame::Get(), nullptr);
+  EXPECT_EQ(Construction::GetAllOf(ConstructionData::Get("campfire")).size(), 1u);
+  EXPECT_EQ(Construction::GetAllOf(ConstructionData::Get("wooden_wall")).size(), 3u);
+
+  // In the clear ground in front of the start.
+  ConstructionData* fire = ConstructionData::Get("campfire");
+  Construction* preview = Construction::CreateBuildMode(fire, Vec3(0));
+  preview->buildable->StartBuild(PlayerCharacter::GetFirst());
+  preview->buildable->SetBuildPosition(Vec3(3, 0, -12));
+  EXPECT_TRUE(preview->buildable->CheckIfCanBuild());
+  preview->buildable->FinishBuild();
+  const std::string uid = preview->GetUID();
+  ASSERT_TRUE(TheGame::Get()->Save());
+
+  PlayerData::Unload();
+  engine::SceneManager::LoadNow("island");
+  StepFrames(2);
+  Construction* back = Construction::GetByUID(uid);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->data, fire);
+  EXPECT_NEAR(engine::Distance(back->transform()->position(), Vec3(3, 0, -12)), 0.f, 1e-4f);
+  EXPECT_EQ(Construction::GetAllOf(fire).size(), 2u);
 }
 
 }  // namespace
