@@ -69,6 +69,25 @@ def instance(template, name, x, z, y=0.0, yaw=None, scale=None, overrides=None):
     return node
 
 
+def add_camp_constructions(objects):
+    """A campfire by the start with a short wooden windbreak on the grid beside it."""
+    camp = {"name": "Camp", "children": []}
+    x, z = place(1.2, near=(START[0] - 6.0, START[1] + 3.0), spread=1.5)
+    camp["children"].append(instance("campfire", "Campfire01", x, z,
+                                     overrides={"": {"Construction": {"data": "campfire"}}}))
+    cx, cz = round(x), round(z)
+    # Three cells in a row behind, west or east of the fire, whichever is clear.
+    rows = [([(cx + d, cz + 2) for d in (-1, 0, 1)], 0), ([(cx - 2, cz + d) for d in (-1, 0, 1)], 90),
+            ([(cx + 2, cz + d) for d in (-1, 0, 1)], 90)]
+    for cells, yaw in rows:
+        if all(free(wx, wz, 0.6) for wx, wz in cells):
+            for i, (wx, wz) in enumerate(cells):
+                taken.append((wx, wz, 0.6))
+                camp["children"].append(instance("wooden_wall", "Wall%02d" % (i + 1), float(wx), float(wz), yaw=yaw,
+                                                 overrides={"": {"Construction": {"data": "wooden_wall"}}}))
+            break
+    objects.append(camp)
+
 def box(name, x, y, z, sx, sy, sz, layer, yaw=0):
     return {"name": name, "layer": layer, "position": [round(x, 2), y, round(z, 2)], "rotation": [0, round(yaw, 1), 0],
             "components": [{"type": "BoxCollider", "size": [sx, sy, sz]}]}
@@ -148,6 +167,7 @@ for i in range(1, 13):
     x, z = place(0.5)
     loose["children"].append(instance("stone_item", "Stone%02d" % i, x, z, yaw=rng.uniform(0, 360)))
 objects.append(loose)
+add_camp_constructions(objects)
 
 objects.append({"template": "player", "name": "Player", "position": [START[0], 0.05, START[1]]})
 # Authored where the follow offset puts it, so the first frame already frames the player.

@@ -1,10 +1,25 @@
 #include "world/Craftable.h"
 
 #include <algorithm>
+#include <limits>
 
+#include "data/CharacterData.h"
+#include "data/ConstructionData.h"
+#include "data/ItemData.h"
+#include "data/PlantData.h"
+#include "engine/scene/Scene.h"
+#include "world/Construction.h"
+#include "world/Destructible.h"
+#include "world/Item.h"
 #include "world/Selectable.h"
+#include "world/WorldHooks.h"
 
 namespace Kestrin {
+
+namespace {
+// A plant made by definition keeps the stage its template shows.
+constexpr int kTemplateStage = -1;
+}  // namespace
 
 Craftable::~Craftable() { Unregister(); }
 
@@ -22,6 +37,20 @@ void Craftable::Unregister() {
   registered_ = false;
 }
 
+void Craftable::Destroy() {
+  if (Destructible* destruct = GetComponent<Destructible>()) {
+    destruct->Kill();
+  } else if (Item* item = dynamic_cast<Item*>(this)) {
+    item->DestroyItem();
+  } else if (Construction* construction = dynamic_cast<Construction*>(this)) {
+    construction->Kill();  // keeps its save record in step even without a selectable
+  } else if (cselect) {
+    cselect->Destroy();
+  } else {
+    engine::Destroy(gameObject());
+  }
+}
+
 Craftable* Craftable::GetNearest(const engine::Vec3& pos, float range) {
   Craftable* best = nullptr;
   float best_dist = range;
@@ -33,6 +62,54 @@ Craftable* Craftable::GetNearest(const engine::Vec3& pos, float range) {
     }
   }
   return best;
+}
+
+engine::GameObject* Craftable::Create(CraftData* data, const engine::Vec3& pos) {
+  if (!data) return nullptr;
+  if (ItemData* item = data->GetItem()) {
+    Item* created = Item::Create(item, pos, 1);
+    return created ? created->gameObject() : nullptr;
+  }
+  if (PlantData* plant = data->GetPlant())
+    return WorldHooks::create_plant ? WorldHooks::create_plant(plant, pos, kTemplateStage) : nullptr;
+  if (ConstructionData* construction = data->GetConstruction()) {
+    Construction* created = Construction::Create(construction, pos);
+    return created ? created->gameObject() : nullptr;
+  }
+  if (CharacterData* character = data->GetCharacter())
+    return WorldHooks::create_character ? WorldHooks::create_character(character, pos) : nullptr;
+  return nullptr;
+}
+
+int Craftable::CountSceneObjects(const CraftData* data) {
+  return CountSceneObjects(data, engine::vec3::zero, std::numeric_limits<float>::infinity());
+}
+
+int Craftable::CountSceneObjects(const CraftData* data, const engine::Vec3& pos, float range) {
+  if (!data) return 0;
+  int n = 0;
+  if (const CharacterData* character = data->GetCharacter())
+    n += WorldHooks::count_characters ? WorldHooks::count_characters(character, pos, range) : 0;
+  if (const PlantData* plant = data->GetPlant())
+    n += WorldHooks::count_plants ? WorldHooks::count_plants(plant, pos, range) : 0;
+  if (const ConstructionData* construction = data->GetConstruction())
+    n += Construction::CountInRange(construction, pos, range);
+  if (const ItemData* item = data->GetItem()) n += Item::CountInRange(item, pos, range);
+  return n;
+}
+
+std::vector<engine::GameObject*> Craftable::GetAllObjectsOf(const CraftData* data) {
+  std::vector<engine::GameObject*> out;
+  if (!data) return out;
+  if (const ItemData* item = data->GetItem())
+    for (Item* i : Item::GetAllOf(item)) out.push_back(i->gameObject());
+  if (const PlantData* plant = data->GetPlant(); plant && WorldHooks::plants_of)
+    for (engine::GameObject* obj : WorldHooks::plants_of(plant)) out.push_back(obj);
+  if (const ConstructionData* construction = data->GetConstruction())
+    for (Construction* c : Construction::GetAllOf(construction)) out.push_back(c->gameObject());
+  if (const CharacterData* character = data->GetCharacter(); character && WorldHooks::characters_of)
+    for (engine::GameObject* obj : WorldHooks::characters_of(character)) out.push_back(obj);
+  return out;
 }
 
 }  // namespace Kestrin

@@ -19,7 +19,13 @@ void WorldHooks::Reset() {
   can_auto_attack = nullptr;
   create_construction = nullptr;
   create_plant = nullptr;
+  create_character = nullptr;
   create_spawnable = nullptr;
+  count_plants = nullptr;
+  count_characters = nullptr;
+  count_spawnables = nullptr;
+  plants_of = nullptr;
+  characters_of = nullptr;
   set_merge_fx_target = nullptr;
   coin_take_fx = nullptr;
 }

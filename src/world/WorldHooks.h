@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
 
@@ -17,6 +18,7 @@ class Sprite;
 
 namespace Kestrin {
 
+class CharacterData;
 class ConstructionData;
 class CraftData;
 class Destructible;
@@ -71,11 +73,21 @@ struct WorldHooks {
   // The character's combat may attack the target by a plain click.
   static inline std::function<bool(PlayerCharacter* character, Destructible* target)> can_auto_attack;
 
-  // ---- other kinds of world objects, created as loot: set by Construction,
-  // Plant (a finished plant at that stage) and Spawnable ----
+  // ---- other kinds of world objects, created as loot or by definition: set
+  // by Construction, Plant (a finished plant at that stage; -1 keeps its
+  // template's), Character and Spawnable; each gives the new scene object or
+  // none ----
   static inline std::function<void(ConstructionData* data, const engine::Vec3& pos)> create_construction;
-  static inline std::function<void(PlantData* data, const engine::Vec3& pos, int stage)> create_plant;
-  static inline std::function<void(SpawnData* data, const engine::Vec3& pos)> create_spawnable;
+  static inline std::function<engine::GameObject*(PlantData* data, const engine::Vec3& pos, int stage)> create_plant;
+  static inline std::function<engine::GameObject*(CharacterData* data, const engine::Vec3& pos)> create_character;
+  static inline std::function<engine::GameObject*(SpawnData* data, const engine::Vec3& pos)> create_spawnable;
+  // Counting and listing the scene objects of a definition, for the kinds
+  // that live in their own modules. Unset: there are none.
+  static inline std::function<int(const PlantData* data, const engine::Vec3& pos, float range)> count_plants;
+  static inline std::function<int(const CharacterData* data, const engine::Vec3& pos, float range)> count_characters;
+  static inline std::function<int(const SpawnData* data, const engine::Vec3& pos, float range)> count_spawnables;
+  static inline std::function<std::vector<engine::GameObject*>(const PlantData* data)> plants_of;
+  static inline std::function<std::vector<engine::GameObject*>(const CharacterData* data)> characters_of;
 
   // ---- item effects: set by ItemMergeFX and ItemTakeFX ----
   // Points a new merge-hint effect (the asset registry's item_merge_fx) at its object.

@@ -301,9 +301,9 @@ TEST_F(TheGameTest, RestoreRunsInOrderForThisSceneOnly) {
   AddRestorer("after players", TheGame::RestoreOrder::kPlayers + 1, [&] {
     calls.push_back("after players at " + engine::ToString(Player()->transform()->position()));
   });
-  // "dropped_items" is the world items' own, registered at start-up.
+  // "built_constructions" and "dropped_items" are the world objects' own, registered at start-up.
   EXPECT_EQ(TheGame::GetRestorerNames(),
-            (std::vector<std::string>{"constructions", "players", "after players", "pets", "characters", "plants",
+            (std::vector<std::string>{"built_constructions", "constructions", "players", "after players", "pets", "characters", "plants",
                                       "spawned", "dropped_items", "items"}));
 
   PlayerData* d = PlayerData::NewGame("slot");

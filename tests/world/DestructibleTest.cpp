@@ -169,10 +169,14 @@ TEST_F(DestructibleTest, DeathWithADelayAnnouncesAtOnceAndLeavesTheObjectWithout
 TEST_F(DestructibleTest, LootMixesGuaranteedDropsWithIndependentRolls) {
   std::vector<std::string> others;
   WorldHooks::create_construction = [&](ConstructionData* c, const Vec3&) { others.push_back("construction " + c->id); };
-  WorldHooks::create_plant = [&](PlantData* p, const Vec3&, int stage) {
+  WorldHooks::create_plant = [&](PlantData* p, const Vec3&, int stage) -> engine::GameObject* {
     others.push_back("plant " + p->id + " at stage " + std::to_string(stage));
+    return nullptr;
   };
-  WorldHooks::create_spawnable = [&](SpawnData* s, const Vec3&) { others.push_back("spawn " + s->id); };
+  WorldHooks::create_spawnable = [&](SpawnData* s, const Vec3&) -> engine::GameObject* {
+    others.push_back("spawn " + s->id);
+    return nullptr;
+  };
 
   constexpr int kTrees = 40;
   for (int i = 0; i < kTrees; ++i) {

@@ -8,6 +8,7 @@
 #include "player/PlayerCharacter.h"
 #include "player/PlayerControlsMouse.h"
 #include "player/TheCamera.h"
+#include "world/Construction.h"
 #include "world/Craftable.h"
 #include "world/Item.h"
 #include "world/Selectable.h"
@@ -19,6 +20,7 @@ void WorldTest::SetUp() {
   CoreTest::SetUp();
   Kestrin::WorldHooks::Reset();
   Kestrin::Item::RegisterGameHooks();
+  Kestrin::Construction::RegisterGameHooks();
 }
 
 void WorldTest::TearDown() {
@@ -27,6 +29,7 @@ void WorldTest::TearDown() {
   EXPECT_TRUE(Kestrin::Selectable::GetAll().empty()) << "selectables left registered after the scene went";
   EXPECT_TRUE(Kestrin::Selectable::GetAllActive().empty());
   EXPECT_TRUE(Kestrin::Item::GetAll().empty());
+  EXPECT_TRUE(Kestrin::Construction::GetAll().empty());
   EXPECT_TRUE(Kestrin::Craftable::GetAll().empty());
   EXPECT_TRUE(Kestrin::PlayerCharacter::GetAll().empty());
 }
