@@ -8,7 +8,11 @@
 #include "data/GameData.h"
 #include "data/TheData.h"
 #include "engine/content/AssetDatabase.h"
+#include "engine/content/LoadReport.h"
+#include "engine/scene/SceneManager.h"
+#include "render/TransparentBehindFX.h"
 #include "engine/render/Light.h"
+#include "engine/render/Material.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/scene/Scene.h"
 #include "player/PlayerCharacter.h"
@@ -187,6 +191,25 @@ TEST_F(TheRenderTest, CullingSwitchesSelectablesByScaledRangeAroundTheCentreAhea
   render->SlowUpdate();
   EXPECT_TRUE(selects[0]->gameObject()->active_self());
   EXPECT_TRUE(selects[0]->IsActive());
+}
+
+TEST_F(TheRenderTest, ShippedIslandDrivesItsSunAndFadesItsTrees) {
+  SceneManager::Unload();
+  LoadReport report;
+  AssetDatabase::Main().LoadFolder(KESTRIN_SOURCE_CONTENT_DIR, report);
+  for (const auto& p : report.problems()) ADD_FAILURE() << p.ToString();
+  ASSERT_TRUE(SceneManager::LoadNow("island"));
+  Frame();
+  TheRender* island = TheRender::Get();
+  ASSERT_NE(island, nullptr);
+  ASSERT_NE(island->dir_light.get(), nullptr);
+  EXPECT_EQ(island->dir_light->gameObject()->name, "Sun");
+  GameObject* tree = scene()->Find("Trees/Tree01");
+  ASSERT_NE(tree, nullptr);
+  auto* fx = tree->GetComponent<TransparentBehindFX>();
+  ASSERT_NE(fx, nullptr);
+  EXPECT_FALSE(fx->materials.empty());
+  for (Material* m : fx->materials_transparent) EXPECT_TRUE(m && m->IsTransparent());
 }
 
 }  // namespace
