@@ -27,15 +27,16 @@ void TransparentBehindFX::Awake() {
   for (engine::MeshRenderer* r : GetComponentsInChildren<engine::MeshRenderer>()) {
     renders.emplace_back(r);
     slot_counts_.push_back(r->materials.size());
-    for (const engine::Material* shared : r->materials) {
+    for (engine::Material* shared : r->materials) {
       if (!MaterialTool::HasColor(shared)) {
         // Kept empty so that entries stay aligned with the slots.
         materials.push_back(nullptr);
         materials_transparent.push_back(nullptr);
         continue;
       }
-      copies_.push_back(shared->Clone());
-      materials.push_back(copies_.back().get());
+      // Opaque, the object keeps drawing with the shared material: a copy
+      // would look the same but take every occluder out of its batch.
+      materials.push_back(shared);
       copies_.push_back(shared->Clone());
       engine::Material* clear = copies_.back().get();
       engine::Color c = clear->color();

@@ -2,7 +2,8 @@
 // Fades an object that stands between the camera and its focus (a tree in
 // front of the player): on a timer it swaps the object's materials for
 // see-through copies while it lies on the camera's side of the focus and
-// near it, and back to opaque copies otherwise. The copies are made once,
+// near it, and back to the materials it was made with otherwise (so that
+// unfaded occluders still share their batches). The copies are made once,
 // at creation, so a test only swaps pointers.
 
 #include <memory>
@@ -39,7 +40,8 @@ class TransparentBehindFX : public engine::Component {
   std::vector<engine::Ref<engine::MeshRenderer>> renders;  // its own and its children's
   float timer = 0.f;
   // One entry per material slot of every renderer, in renders order; null
-  // where the source material has no "_Color".
+  // where the source material has no "_Color". Opaque entries are the
+  // source materials themselves.
   std::vector<engine::Material*> materials;
   std::vector<engine::Material*> materials_transparent;
 

@@ -57,9 +57,7 @@ TEST_F(TransparentBehindFXTest, CopiesAlignWithTheSlotsAndSkipColourlessMaterial
     Material* opaque = fx->materials[i];
     Material* clear = fx->materials_transparent[i];
     ASSERT_TRUE(opaque && clear);
-    EXPECT_NE(opaque, &bark);
-    EXPECT_EQ(opaque->color(), bark.color());
-    EXPECT_FALSE(opaque->IsTransparent());
+    EXPECT_EQ(opaque, &bark);  // unfaded, it keeps batching with its kind
     EXPECT_FLOAT_EQ(clear->color().a, 0.5f);
     EXPECT_EQ(clear->render_queue(), 3000);
     EXPECT_EQ(clear->GetInt("_SrcBlend"), 5);
