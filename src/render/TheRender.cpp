@@ -61,6 +61,8 @@ void TheRender::Update() {
   const GameData* gdata = GameData::Get();
   engine::RenderWorld* world = engine::RenderWorld::Of(scene());
   if (!gdata || !world) return;
+  // The world holds still while paused: no fading, no culling.
+  if (const TheGame* game = TheGame::Get(); game && game->IsPaused()) return;
   const float dt = engine::Time::delta_time;
   const float step = kFadeSpeed * dt;
   const float mult = GetLightMult();

@@ -297,7 +297,8 @@ TEST_P(GlRenderTest, WorldCanvasesHideBehindTheSceneAndOverlaysStayOnTop) {
   auto* brt = box->AddComponent<RectTransform>();
   brt->anchored_position = {0.f, 0.f};
   brt->size_delta = {8.f, 8.f};
-  box->AddComponent<Image>()->color = Color(1.f, 1.f, 0.f, 1.f);
+  const Color yellow{1.f, 1.f, 0.f, 1.f};
+  box->AddComponent<Image>()->color = yellow;
   StepFrames(1);
 
   ASSERT_TRUE(Gui::Init());
@@ -323,7 +324,7 @@ TEST_P(GlRenderTest, WorldCanvasesHideBehindTheSceneAndOverlaysStayOnTop) {
   // The near canvas covers the box's lower part.
   EXPECT_EQ(pixel({0.2f, -0.3f, -0.5f}), Color::Blue());
   // The overlay square in the middle of the screen is drawn over the box.
-  EXPECT_EQ(img.GetPixel(kW / 2, kH / 2), Color(1.f, 1.f, 0.f, 1.f));
+  EXPECT_EQ(img.GetPixel(kW / 2, kH / 2), yellow);
   (void)behind;
 }
 

@@ -98,6 +98,25 @@ TEST_F(TheRenderTest, NightfallFadesInsteadOfJumping) {
   EXPECT_NEAR(sun->shadow_strength, 0.9f, 1e-3f);
 }
 
+TEST_F(TheRenderTest, NothingFadesOrCullsWhilePaused) {
+  GameObject* go = scene()->CreateObject("Thing");
+  go->transform()->SetPosition({500, 0, 500});
+  auto* far_away = go->AddComponent<Selectable>();
+  Floor();
+  Player({0, 0, 0});
+  CameraRig({0, 6, -8}, {0, 0, 0});
+  Begin(12.f);
+  TheGame::Get()->Pause();
+  PlayerData::Get()->day_time = 22.f;
+  Seconds(1.f);
+  EXPECT_FLOAT_EQ(Ambient(), kDayAmbient);
+  EXPECT_TRUE(far_away->IsActive());
+  TheGame::Get()->Unpause();
+  Seconds(1.f);
+  EXPECT_LT(Ambient(), kDayAmbient);
+  EXPECT_FALSE(far_away->IsActive());
+}
+
 TEST_F(TheRenderTest, WeatherScalesTheTargetsAndIsOneWithoutWeather) {
   EXPECT_EQ(TheRender::GetLightMult(), 1.f);
   Begin(12.f);

@@ -19,7 +19,7 @@ class TransparentBehindFXTest : public test::PlayerTest {
  protected:
   void SetUp() override {
     PlayerTest::SetUp();
-    bark.SetColor(Color(0.5f, 0.3f, 0.2f, 1.f));
+    bark.SetColor(Color{0.5f, 0.3f, 0.2f, 1.f});
     Floor();
     Player({0, 0, 0});
     CameraRig({0, 6, -8}, {0, 0, 0});  // looks along +z at the player
