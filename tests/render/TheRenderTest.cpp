@@ -13,12 +13,14 @@
 #include "render/TransparentBehindFX.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/scene/Scene.h"
 #include "player/PlayerCharacter.h"
 #include "player/PlayerTestUtil.h"
 #include "player/TheCamera.h"
 #include "render/TheRender.h"
+#include "world/Destructible.h"
 #include "world/Selectable.h"
 
 using namespace engine;
@@ -229,6 +231,21 @@ TEST_F(TheRenderTest, ShippedIslandDrivesItsSunAndFadesItsTrees) {
   ASSERT_NE(fx, nullptr);
   EXPECT_FALSE(fx->materials.empty());
   for (Material* m : fx->materials_transparent) EXPECT_TRUE(m && m->IsTransparent());
+
+  // Bars are hidden by what stands in front of them, so a tree's own bar
+  // must clear its crown.
+  for (const char* name : {"Trees/Tree01", "Trees/Tree02"}) {
+    GameObject* t = scene()->Find(name);
+    ASSERT_NE(t, nullptr);
+    auto* d = t->GetComponent<Destructible>();
+    d->TakeDamage(1);
+    Frame();
+    GameObject* bar = d->hbar.get();
+    ASSERT_NE(bar, nullptr) << name;
+    float top = 0.f;
+    for (MeshRenderer* r : t->GetComponentsInChildren<MeshRenderer>()) top = std::max(top, r->bounds().max().y);
+    EXPECT_GT(bar->transform()->position().y, top) << name;
+  }
 }
 
 }  // namespace
