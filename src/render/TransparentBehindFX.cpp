@@ -24,7 +24,8 @@ void TransparentBehindFX::Awake() {
   materials_transparent.clear();
   copies_.clear();
   slot_counts_.clear();
-  for (engine::MeshRenderer* r : GetComponentsInChildren<engine::MeshRenderer>()) {
+  // Hidden parts too: they fade along once shown.
+  for (engine::MeshRenderer* r : GetComponentsInChildren<engine::MeshRenderer>(true)) {
     renders.emplace_back(r);
     slot_counts_.push_back(r->materials.size());
     for (engine::Material* shared : r->materials) {

@@ -155,6 +155,7 @@ TEST_F(TheRenderTest, WithoutRotateShadowsTheSunKeepsItsSceneRotation) {
 
 TEST_F(TheRenderTest, SceneWithoutASunStillGetsAmbientAndCulling) {
   Destroy(sun->gameObject());
+  scene()->CreateObject("Lamp")->AddComponent<Light>()->light_type = LightType::Point;  // not a sun
   Frame();
   Begin(22.f);
   EXPECT_EQ(render->dir_light.get(), nullptr);

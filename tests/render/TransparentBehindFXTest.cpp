@@ -27,7 +27,7 @@ class TransparentBehindFXTest : public test::PlayerTest {
   }
 
   // A tree: trunk (bark) and crown (a colourless material) as children.
-  TransparentBehindFX* Tree(const Vec3& pos, bool selectable = false) {
+  TransparentBehindFX* Tree(const Vec3& pos, bool selectable = false, bool crown_shown = true) {
     scene()->BeginBuild();
     GameObject* go = scene()->CreateObject("Tree");
     go->transform()->SetPosition(pos);
@@ -36,6 +36,7 @@ class TransparentBehindFXTest : public test::PlayerTest {
     trunk->SetSharedMaterial(&bark);
     crown = scene()->CreateObject("Crown", go)->AddComponent<MeshRenderer>();
     crown->materials = {&plain, &bark};
+    crown->gameObject()->SetActive(crown_shown);
     auto* fx = go->AddComponent<TransparentBehindFX>();
     scene()->EndBuild();
     return fx;
@@ -48,8 +49,8 @@ class TransparentBehindFXTest : public test::PlayerTest {
 };
 
 TEST_F(TransparentBehindFXTest, CopiesAlignWithTheSlotsAndSkipColourlessMaterials) {
-  TransparentBehindFX* fx = Tree({0, 0, -2});
-  ASSERT_EQ(fx->materials.size(), 3u);  // trunk's slot, then the crown's two
+  TransparentBehindFX* fx = Tree({0, 0, -2}, false, false);
+  ASSERT_EQ(fx->materials.size(), 3u);  // trunk's slot, then the (hidden) crown's two
   ASSERT_EQ(fx->materials_transparent.size(), 3u);
   EXPECT_EQ(fx->materials[1], nullptr);
   EXPECT_EQ(fx->materials_transparent[1], nullptr);
