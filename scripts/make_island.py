@@ -176,6 +176,23 @@ objects.append({"template": "player_camera", "name": "Camera", "position": [STAR
     "Camera": {"far_clip_plane": 400, "background_color": "#b4d2e6"}}}})
 objects.append({"template": "joystick_mobile", "name": "Touch Joystick"})
 
+
+def add_lighting(objects):
+    """The day/night light controller, and trees that fade while they stand
+    between the camera and the player, with their bars above their crowns."""
+    objects.append({"name": "Render", "components": [{"type": "TheRender"}]})
+    for group in objects:
+        if group.get("name") != "Trees":
+            continue
+        for tree in group["children"]:
+            tree.setdefault("components", []).append({"type": "TransparentBehindFX", "opacity": 0.35, "distance": 6})
+            # The bar goes above the crown: inside it, the crown would hide it.
+            root = tree["overrides"].setdefault("", {})
+            root["Destructible"] = dict(root.get("Destructible", {}), hp_bar="hp_bar_tree")
+
+
+add_lighting(objects)
+
 scene = {"kind": "Scene", "name": "island",
          "//": "The demo island. Laid out by scripts/make_island.py; edit freely.",
          "objects": objects}

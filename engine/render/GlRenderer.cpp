@@ -10,6 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/GlShaders.h"
+#include "engine/render/GuiDepth.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderSettings.h"
@@ -111,7 +112,7 @@ struct DepthProgram {
 
 struct GuiProgram {
   GLuint id = 0;
-  GLint projection, texture;
+  GLint projection, texture, depth;
 };
 
 }  // namespace
@@ -374,6 +375,7 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(std::string* error) {
   if (!s.gui.id) return fail(why);
   s.gui.projection = loc(s.gui.id, "u_projection");
   s.gui.texture = loc(s.gui.id, "u_texture");
+  s.gui.depth = loc(s.gui.id, "u_depth");
 
   glGenTextures(1, &s.white);
   glBindTexture(GL_TEXTURE_2D, s.white);
@@ -681,14 +683,29 @@ void GlRenderer::DrawGui(const ImDrawData& data) {
     glUseProgram(s.gui.id);
     glUniformMatrix4fv(s.gui.projection, 1, GL_FALSE, proj);
     glUniform1i(s.gui.texture, 0);
+    glUniform4f(s.gui.depth, 0.f, 0.f, 0.f, 0.f);
+    glDepthMask(GL_FALSE);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(s.gui_vao);
   };
   setup();
   const ImVec2 off = data.DisplayPos, scale = data.FramebufferScale;
   const GLenum index_type = sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+  // World-space UI between depth markers is tested against the scene's
+  // depth (left in the target by the camera passes), never written to it.
+  auto depth_test = [&](const GuiDepthPlane* plane) {
+    if (plane) {
+      glEnable(GL_DEPTH_TEST);
+      glDepthFunc(GL_LEQUAL);
+      glUniform4f(s.gui.depth, plane->a, plane->b, plane->c, 1.f);
+    } else {
+      glDisable(GL_DEPTH_TEST);
+      glUniform4f(s.gui.depth, 0.f, 0.f, 0.f, 0.f);
+    }
+  };
   for (int n = 0; n < data.CmdListsCount; ++n) {
     const ImDrawList* list = data.CmdLists[n];
+    depth_test(nullptr);
     glBindBuffer(GL_ARRAY_BUFFER, s.gui_vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->VtxBuffer.Size) * static_cast<GLsizeiptr>(sizeof(ImDrawVert)),
                  list->VtxBuffer.Data, GL_STREAM_DRAW);
@@ -696,7 +713,9 @@ void GlRenderer::DrawGui(const ImDrawData& data) {
                  list->IdxBuffer.Data, GL_STREAM_DRAW);
     for (const ImDrawCmd& cmd : list->CmdBuffer) {
       if (cmd.UserCallback) {
-        if (cmd.UserCallback == ImDrawCallback_ResetRenderState)
+        if (GuiDepth::IsMarker(cmd))
+          depth_test(GuiDepth::PlaneOf(cmd));
+        else if (cmd.UserCallback == ImDrawCallback_ResetRenderState)
           setup();
         else
           cmd.UserCallback(list, &cmd);
@@ -719,6 +738,7 @@ void GlRenderer::DrawGui(const ImDrawData& data) {
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
   s.CheckErrors("overlay");
 }
 

@@ -158,12 +158,14 @@ layout(location = 0) in vec2 a_position;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
 uniform mat4 u_projection;
+uniform vec4 u_depth;  // world-space UI: depth = a x + b y + c over pixels, when w is 1
 out vec2 v_uv;
 out vec4 v_color;
 void main() {
   v_uv = vec2(a_uv.x, 1.0 - a_uv.y);  // ImGui's v runs down the picture, meshes' up
   v_color = a_color;
   gl_Position = u_projection * vec4(a_position, 0.0, 1.0);
+  if (u_depth.w > 0.5) gl_Position.z = u_depth.x * a_position.x + u_depth.y * a_position.y + u_depth.z;
 }
 )";
 

@@ -1,5 +1,7 @@
 #include "engine/render/Gui.h"
 
+#include "engine/render/GuiDepth.h"
+
 #include <filesystem>
 #include <memory>
 
@@ -80,6 +82,7 @@ void Gui::NewFrame(float delta_time, int width, int height) {
   io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
   io.DisplayFramebufferScale = ImVec2(1.f, 1.f);
   io.DeltaTime = delta_time > 0.f ? delta_time : 1.f / 60.f;
+  GuiDepth::NewFrame();
   ImGui::NewFrame();
   s.in_frame = true;
 }

@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/render/GuiDepth.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/DebugInspector.h"
@@ -139,6 +140,7 @@ void UIContext::BeginFrame(float dt) {
     DebugInspector::visible = !DebugInspector::visible;
     c.toggled_at = Input::frame();
   }
+  GuiDepth::NewFrame();
   ImGui::NewFrame();
   c.in_frame = true;
 }
@@ -169,8 +171,14 @@ void UIContext::DrawScene(Scene* scene) {
     if (!ctx.Begin(list, *cv)) return;
     elements.clear();
     cv->CollectElements(elements);
+    // World canvases hide behind the scene; without a plane (seen edge-on,
+    // or reaching behind the camera) one is drawn on top as before.
+    GuiDepthPlane plane;
+    const bool depth = cv->is_world_space() && ctx.DepthPlane(plane);
+    if (depth) GuiDepth::Begin(list, plane);
     for (const UIElement& e : elements)
       if (e.alpha > 0.f) e.graphic->Draw(ctx, e);
+    if (depth) GuiDepth::End(list);
   };
   for (Canvas* cv : world) draw(cv);
   for (Canvas* cv : overlay) draw(cv);

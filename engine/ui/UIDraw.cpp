@@ -1,6 +1,7 @@
 #include "engine/ui/UIDraw.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/input/Input.h"
 
@@ -31,6 +32,39 @@ bool UIDrawContext::ToPixels(Vec2 p, ImVec2& out) const {
     s = p * scale_ + screen_ * 0.5f;
   }
   out = ImVec2(s.x, screen_.y - s.y);
+  return true;
+}
+
+bool UIDrawContext::DepthPlane(GuiDepthPlane& out) const {
+  if (!world_ || !canvas) return false;
+  // Three corners of the canvas, as ImGui pixels and device depth.
+  const UIRect r = canvas->GetRect();
+  const Vec2 corners[3] = {r.min, Vec2(r.max.x, r.min.y), Vec2(r.min.x, r.max.y)};
+  double m[3][3], z[3];
+  for (int i = 0; i < 3; ++i) {
+    const Vec4 clip = view_.view_projection * Vec4(canvas->transform()->TransformPoint(Vec3(corners[i], 0.f)), 1.f);
+    if (clip.w <= 1e-6f) return false;
+    const Vec3 ndc = Vec3(clip) / clip.w;
+    m[i][0] = (ndc.x * 0.5 + 0.5) * screen_.x;
+    m[i][1] = screen_.y - (ndc.y * 0.5 + 0.5) * screen_.y;
+    m[i][2] = 1.0;
+    z[i] = ndc.z;
+  }
+  // Cramer's rule for depth = a x + b y + c through the three corners.
+  auto det3 = [](const double a[3][3]) {
+    return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) - a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+           a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+  };
+  const double d = det3(m);
+  if (std::abs(d) < 1e-9) return false;  // seen edge-on: a line of pixels at most
+  double coef[3];
+  for (int k = 0; k < 3; ++k) {
+    double mk[3][3];
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) mk[i][j] = j == k ? z[i] : m[i][j];
+    coef[k] = det3(mk) / d;
+  }
+  out = {static_cast<float>(coef[0]), static_cast<float>(coef[1]), static_cast<float>(coef[2])};
   return true;
 }
 

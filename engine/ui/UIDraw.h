@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Color.h"
+#include "engine/render/GuiDepth.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UICamera.h"
@@ -23,6 +24,9 @@ class UIDrawContext {
 
   // Canvas point -> ImGui pixels (top-left origin); false behind the camera.
   bool ToPixels(Vec2 canvas_point, ImVec2& out) const;
+  // The depth of a world-space canvas over ImGui pixels; false for overlay
+  // canvases and where it cannot be found.
+  bool DepthPlane(GuiDepthPlane& out) const;
   // Screen pixels per canvas unit around a canvas point.
   float PixelsPerUnit(const Affine2& map, Vec2 local_point) const;
 

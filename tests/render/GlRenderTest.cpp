@@ -19,6 +19,12 @@
 #include "engine/render/RenderWorld.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UICamera.h"
+#include "engine/ui/UIContext.h"
 
 #include <imgui.h>
 
@@ -250,6 +256,76 @@ TEST_P(GlRenderTest, OverlayTextIsDrawnOverTheScene) {
     for (int y = 10; y < 30; ++y) brightest = std::max(brightest, img.GetPixel(x, y).b);
   EXPECT_GT(brightest, 0.8f);  // some glyph pixels are white
   EXPECT_GE(renderer->stats().gui_draw_calls, 1);
+}
+
+// Bars over trees must hide behind hills: a world-space canvas is tested
+// against the scene's depth, while overlay UI stays on top of everything.
+TEST_P(GlRenderTest, WorldCanvasesHideBehindTheSceneAndOverlaysStayOnTop) {
+  AddCamera({0, 0, -5}, {0, 0, 0}, Color::Black());
+  AddSun({0, 0, 0});
+  AddModel(PrimitiveType::Box, {0, 0, 0}, vec3::one, MakeMaterial(Color::Red()));
+  Input::SetScreenSize({static_cast<float>(kW), static_cast<float>(kH)});
+  UICamera::provider = [](CameraView& v) {
+    Camera* cam = Camera::main();
+    if (!cam) return false;
+    v.view_projection = cam->projection_matrix() * cam->world_to_camera_matrix();
+    v.position = cam->transform()->position();
+    return true;
+  };
+  // A canvas of 4 x 1 m, 1 cm a unit, facing away from the camera as HP bars do.
+  auto world_canvas = [&](const std::string& name, float z, const Color& c) {
+    GameObject* go = scene()->CreateObject(name);
+    go->transform()->SetPosition({0, 0, z});
+    go->transform()->SetLocalScale(Vec3(0.01f));
+    auto* canvas = go->AddComponent<Canvas>();
+    canvas->render_mode = CanvasRenderMode::WorldSpace;
+    canvas->size = {400.f, 100.f};
+    GameObject* fill = scene()->CreateObject("Fill", go);
+    auto* rt = fill->AddComponent<RectTransform>();
+    rt->anchor_min = {0.f, 0.f};
+    rt->anchor_max = {1.f, 1.f};
+    rt->size_delta = {0.f, 0.f};
+    fill->AddComponent<Image>()->color = c;
+    return go;
+  };
+  GameObject* behind = world_canvas("Behind", 2.f, Color::Green());
+  GameObject* front = world_canvas("Front", -1.f, Color::Blue());
+  front->transform()->SetPosition({0, -0.45f, -1.f});  // its top half covers the box's lower edge
+  GameObject* overlay = scene()->CreateObject("Overlay");
+  overlay->AddComponent<Canvas>();
+  GameObject* box = scene()->CreateObject("Box", overlay);
+  auto* brt = box->AddComponent<RectTransform>();
+  brt->anchored_position = {0.f, 0.f};
+  brt->size_delta = {8.f, 8.f};
+  const Color yellow{1.f, 1.f, 0.f, 1.f};
+  box->AddComponent<Image>()->color = yellow;
+  StepFrames(1);
+
+  ASSERT_TRUE(Gui::Init());
+  UIContext::Init();
+  UIContext::BeginFrame(1.f / 60.f);
+  UIContext::DrawScene(scene());
+  ImDrawData* ui = UIContext::EndFrame();
+  renderer->Render(scene(), kW, kH);
+  renderer->RenderGui(ui);
+  PixelImage img;
+  ASSERT_TRUE(renderer->ReadPixels(img));
+  UIContext::Shutdown();
+  Gui::Shutdown();
+  UICamera::provider = nullptr;
+
+  auto pixel = [&](const Vec3& world) {
+    Vec3 s = Camera::main()->WorldToScreenPoint(world);
+    return img.GetPixel(static_cast<int>(s.x), kH - 1 - static_cast<int>(s.y));
+  };
+  // The far canvas: hidden by the box, seen beside it.
+  EXPECT_EQ(pixel({0.2f, 0.3f, -0.5f}), Color::Red());
+  EXPECT_EQ(pixel({1.5f, 0.4f, 2.f}), Color::Green());
+  // The near canvas covers the box's lower part.
+  EXPECT_EQ(pixel({0.2f, -0.3f, -0.5f}), Color::Blue());
+  // The overlay square in the middle of the screen is drawn over the box.
+  EXPECT_EQ(img.GetPixel(kW / 2, kH / 2), yellow);
+  (void)behind;
 }
 
 }  // namespace

@@ -1,0 +1,100 @@
+#include "render/TransparentBehindFX.h"
+
+#include <algorithm>
+
+#include "engine/core/Time.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "player/TheCamera.h"
+#include "render/MaterialTool.h"
+#include "world/Selectable.h"
+
+namespace Kestrin {
+
+KESTRIN_REFLECT_IMPL(TransparentBehindFX)
+
+void TransparentBehindFX::Awake() {
+  if (!registered_) {
+    see_list.push_back(this);
+    registered_ = true;
+  }
+  select = GetComponent<Selectable>();
+  renders.clear();
+  materials.clear();
+  materials_transparent.clear();
+  copies_.clear();
+  slot_counts_.clear();
+  // Hidden parts too: they fade along once shown.
+  for (engine::MeshRenderer* r : GetComponentsInChildren<engine::MeshRenderer>(true)) {
+    renders.emplace_back(r);
+    slot_counts_.push_back(r->materials.size());
+    for (engine::Material* shared : r->materials) {
+      if (!MaterialTool::HasColor(shared)) {
+        // Kept empty so that entries stay aligned with the slots.
+        materials.push_back(nullptr);
+        materials_transparent.push_back(nullptr);
+        continue;
+      }
+      // Opaque, the object keeps drawing with the shared material: a copy
+      // would look the same but take every occluder out of its batch.
+      materials.push_back(shared);
+      copies_.push_back(shared->Clone());
+      engine::Material* clear = copies_.back().get();
+      engine::Color c = clear->color();
+      c.a *= opacity;
+      clear->SetColor(c);
+      MaterialTool::ChangeRenderMode(clear, BlendMode::Fade);
+      materials_transparent.push_back(clear);
+    }
+  }
+}
+
+void TransparentBehindFX::OnDestroy() {
+  if (registered_) std::erase(see_list, this);
+  registered_ = false;
+}
+
+void TransparentBehindFX::Update() {
+  if (select && !select->IsActive()) return;
+  timer += engine::Time::delta_time;
+  if (timer > refresh_rate) {
+    timer = 0.f;
+    Test();
+  }
+}
+
+bool TransparentBehindFX::IsSeeThrough() const {
+  const TheCamera* cam = TheCamera::Get();
+  if (!cam) return false;
+  const engine::Vec3 target = cam->GetTargetPos();
+  const engine::Vec3 facing = cam->GetFacingFront();
+  const engine::Vec3 to_object = transform()->position() - target;
+  const float dist = engine::Magnitude(to_object);
+  const engine::Vec3 dir = dist < 0.00001f ? engine::Vec3(0.f) : to_object / dist;
+  return dist < distance && glm::dot(facing, dir) < 0.f;
+}
+
+void TransparentBehindFX::Test() {
+  if (!TheCamera::Get()) return;
+  Apply(IsSeeThrough());
+}
+
+void TransparentBehindFX::Apply(bool see_through) {
+  const std::vector<engine::Material*>& source = see_through ? materials_transparent : materials;
+  size_t index = 0;
+  for (size_t k = 0; k < renders.size(); ++k) {
+    engine::MeshRenderer* r = renders[k].get();
+    if (!r) {
+      index += slot_counts_[k];  // gone: the later renderers keep their entries
+      continue;
+    }
+    for (engine::Material*& slot : r->materials) {
+      const size_t i = index++;
+      if (i >= materials.size() || i >= materials_transparent.size()) continue;
+      engine::Material* wanted = source[i];
+      if (wanted && wanted != slot) slot = wanted;
+    }
+  }
+}
+
+}  // namespace Kestrin

@@ -1,0 +1,68 @@
+#pragma once
+// Fades an object that stands between the camera and its focus (a tree in
+// front of the player): on a timer it swaps the object's materials for
+// see-through copies while it lies on the camera's side of the focus and
+// near it, and back to the materials it was made with otherwise (so that
+// unfaded occluders still share their batches). The copies are made once,
+// at creation, so a test only swaps pointers.
+
+#include <memory>
+#include <vector>
+
+#include "engine/content/Reflect.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+class Material;
+class MeshRenderer;
+}  // namespace engine
+
+namespace Kestrin {
+
+class Selectable;
+
+class TransparentBehindFX : public engine::Component {
+  KESTRIN_REFLECT(TransparentBehindFX)
+
+ public:
+  float opacity = 0.5f;       // alpha multiplier of the see-through copies
+  float distance = 5.f;       // from the camera focus
+  float refresh_rate = 0.25f; // seconds between tests
+
+  template <class V>
+  void Fields(V& v) {
+    v("opacity", opacity);
+    v("distance", distance);
+    v("refresh_rate", refresh_rate);
+  }
+
+  Selectable* select = nullptr;
+  std::vector<engine::Ref<engine::MeshRenderer>> renders;  // its own and its children's
+  float timer = 0.f;
+  // One entry per material slot of every renderer, in renders order; null
+  // where the source material has no "_Color". Opaque entries are the
+  // source materials themselves.
+  std::vector<engine::Material*> materials;
+  std::vector<engine::Material*> materials_transparent;
+
+  static const std::vector<TransparentBehindFX*>& GetAll() { return see_list; }
+
+  // Whether the object is near the camera focus, on the camera's side.
+  bool IsSeeThrough() const;
+  // Puts the see-through or the opaque copies in the slots.
+  void Apply(bool see_through);
+
+  void Awake() override;
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  void Test();
+
+  std::vector<std::unique_ptr<engine::Material>> copies_;
+  std::vector<size_t> slot_counts_;  // per renderer, at creation
+  bool registered_ = false;
+  static inline std::vector<TransparentBehindFX*> see_list;
+};
+
+}  // namespace Kestrin
