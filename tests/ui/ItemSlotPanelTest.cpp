@@ -10,10 +10,14 @@
 #include "data/GroupData.h"
 #include "data/InventoryData.h"
 #include "data/ItemData.h"
+#include "engine/content/AssetDatabase.h"
 #include "engine/input/Input.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "player/PlayerCharacter.h"
+#include "player/PlayerControlsMouse.h"
 #include "ui/EquipPanel.h"
 #include "ui/EquipSlotUI.h"
 #include "ui/InventoryPanel.h"
@@ -24,6 +28,7 @@
 #include "ui/UIHooks.h"
 #include "world/AAction.h"
 #include "world/MAction.h"
+#include "world/Selectable.h"
 #include "world/WorldHooks.h"
 
 using namespace engine;
@@ -49,8 +54,14 @@ class PanelMerge : public MAction {
   bool CanDoAction(PlayerCharacter* p, ItemSlot* slot, ItemSlot* target) const override {
     return can && MAction::CanDoAction(p, slot, target);
   }
+  bool CanDoAction(PlayerCharacter* p, ItemSlot* slot, Selectable* target) const override {
+    return can && MAction::CanDoAction(p, slot, target);
+  }
   void DoAction(PlayerCharacter*, ItemSlot* slot, ItemSlot* other) const override {
     calls.push_back("merge " + slot->GetItem()->id + " " + other->GetItem()->id);
+  }
+  void DoAction(PlayerCharacter*, ItemSlot* slot, Selectable* target) const override {
+    calls.push_back("merge " + slot->GetItem()->id + " on " + target->gameObject()->name);
   }
 };
 KESTRIN_REFLECT_IMPL(PanelMerge)
@@ -101,6 +112,7 @@ class ItemSlotPanelTest : public test::PanelTest {
     ASSERT_TRUE(report.problems().empty()) << report.problems().front().ToString();
     main = player->GetInventoryData();
     ASSERT_NE(main, nullptr);
+    CameraRig({0.f, 10.f, -10.f}, {0.f, 0.f, 0.f});
     bar = Panel<ItemSlotPanel>("Bar", 8, Vec2(0.f, -300.f));
     bar->SetInventory(InventoryType::Inventory, main->uid, 6);
     bar->Show(true);
@@ -402,6 +414,36 @@ TEST_F(ItemSlotPanelTest, TheInventoryBarBindsToItsPlayerAndDigitKeysClickItsSlo
   key(KeyCode::Alpha0);
   EXPECT_EQ(At(main, 9), "stick x4");
   EXPECT_EQ(At(main, 2), "stone x1");
+}
+
+TEST_F(ItemSlotPanelTest, AnItemDroppedOnAWorldObjectInReachUsesItsMergeActionOnIt) {
+  auto rock = [&](const std::string& name, const Vec3& pos) {
+    scene()->BeginBuild();
+    GameObject* go = Box(name, pos, Vec3(1.f));
+    go->AddComponent<Selectable>()->groups = {AssetDatabase::Main().Find<GroupData>("group_stone")};
+    scene()->EndBuild();
+    return go;
+  };
+  rock("Near", {0.f, 0.5f, 1.5f});
+  rock("Far", {4.f, 0.5f, 12.f});
+  main->AddItemAt("flint", 0, 1, 0.f, "");
+  main->AddItemAt("dud", 1, 1, 0.f, "");
+  main->AddItemAt("stick", 2, 1, 0.f, "");
+  Frames(6);
+  auto canvas_of = [&](const Vec3& world) { return ScreenOf(world) - Vec2(640.f, 360.f); };
+
+  Drag(BarAt(0), canvas_of({0.f, 0.5f, 1.5f}));
+  Drag(BarAt(0), canvas_of({4.f, 0.5f, 12.f}));  // out of reach
+  Drag(BarAt(1), canvas_of({0.f, 0.5f, 1.5f}));   // its action refuses
+  Drag(BarAt(2), canvas_of({0.f, 0.5f, 1.5f}));   // no action toward stones
+  EXPECT_EQ(calls, (Strings{"merge flint on Near"}));
+  EXPECT_EQ(At(main, 0), "flint x1");
+
+  // A right click on the world drops the selection.
+  Tap(BarAt(0));
+  ASSERT_EQ(bar->selected_slot, 0);
+  ClickAt(canvas_of({-3.f, 0.f, 4.f}), 1);
+  EXPECT_EQ(bar->selected_slot, -1);
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ void PanelTest::SetUp() {
   canvas_object->AddComponent<TheUI>();
   scene()->CreateObject("EventSystem")->AddComponent<EventSystem>();
   scene()->EndBuild();
+  Floor();
   player = Player({0.f, 0.f, 0.f});
   Frame();
 }
