@@ -8,7 +8,9 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/CanvasGroup.h"
 #include "ui/ItemSlot.h"
+#include "engine/ui/Image.h"
 #include "ui/PanelTestUtil.h"
+#include "ui/UIHooks.h"
 #include "ui/UISlot.h"
 #include "ui/UISlotPanel.h"
 
@@ -136,6 +138,39 @@ TEST_F(UISlotTest, PanelFadesInAndOutAndSwitchesOffOnceFaded) {
   EXPECT_EQ(panel->GetAlpha(), 0.f);
   Frame();
   EXPECT_TRUE(panel->IsFullyHidden());
+}
+
+TEST_F(UISlotTest, FocusMovesBetweenPanelsAndKeyboardHoverHighlightsTheCursorSlot) {
+  auto* other = Panel<UISlotPanel>("Other", 2, Vec2(0.f, 200.f));
+  other->Show(true);
+  Frame();
+  other->selection_index = 7;  // no such slot: focusing puts the cursor on the first
+  other->Focus();
+  EXPECT_TRUE(other->focused);
+  EXPECT_EQ(other->selection_index, 0);
+  EXPECT_TRUE(other->IsSelectedValid());
+  panel->Focus();
+  EXPECT_FALSE(other->focused);
+  EXPECT_EQ(UISlotPanel::GetFocusedPanel(), panel);
+  panel->slots[0]->Hide();
+  EXPECT_TRUE(panel->IsSelectedInvisible());
+  EXPECT_EQ(panel->CountActiveSlots(), 2);
+  UISlotPanel::UnfocusAll();
+  EXPECT_EQ(UISlotPanel::GetFocusedPanel(), nullptr);
+
+  // A navigation cursor on slot 1 hovers it: highlighted at 0.8 of its opacity.
+  UIHooks::is_key_selected = [&](const UISlotPanel* p, int index) { return p == panel && index == 1; };
+  auto* hovered = dynamic_cast<ItemSlot*>(panel->slots[1].get());
+  auto* plain = dynamic_cast<ItemSlot*>(panel->slots[2].get());
+  Frame();
+  EXPECT_TRUE(hovered->key_hover);
+  EXPECT_TRUE(hovered->highlight->enabled());
+  EXPECT_FLOAT_EQ(hovered->highlight->color.a, 0.8f);
+  EXPECT_FALSE(plain->highlight->enabled());
+  plain->Select();
+  Frame();
+  EXPECT_TRUE(plain->highlight->enabled());
+  EXPECT_FLOAT_EQ(plain->highlight->color.a, 1.f);
 }
 
 class CountingPanel : public UISlotPanel {
