@@ -15,6 +15,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "player/PlayerCharacter.h"
 #include "player/PlayerControlsMouse.h"
@@ -414,6 +415,40 @@ TEST_F(ItemSlotPanelTest, TheInventoryBarBindsToItsPlayerAndDigitKeysClickItsSlo
   key(KeyCode::Alpha0);
   EXPECT_EQ(At(main, 9), "stick x4");
   EXPECT_EQ(At(main, 2), "stone x1");
+}
+
+TEST_F(ItemSlotPanelTest, AChangedStackPulsesItsIconAndCustomSlotsShowASpriteWithoutAnItem) {
+  main->AddItemAt("stick", 0, 2, 0.f, "");
+  Frames(6);
+  ItemSlot* s = S(bar, 0);
+  Frames(20);  // the first showing's pulse is over
+  EXPECT_EQ(s->gain_timer, 0.f);
+  EXPECT_FLOAT_EQ(s->icon->transform()->local_scale().x, 1.f);
+  bar->RefreshPanel();  // nothing changed: no pulse
+  EXPECT_EQ(s->gain_timer, 0.f);
+  main->AddItemAt("stick", 0, 1, 0.f, "");
+  bar->RefreshPanel();
+  EXPECT_GT(s->gain_timer, 0.f);
+  Frames(6);  // half way: swollen
+  EXPECT_GT(s->icon->transform()->local_scale().x, 1.1f);
+  Frames(10);
+  EXPECT_FLOAT_EQ(s->icon->transform()->local_scale().x, 1.f);
+
+  auto owned = std::make_unique<Sprite>();
+  owned->name = "custom_icon";
+  auto* sprite = static_cast<Sprite*>(AssetDatabase::Main().Add(std::move(owned)));
+  s->SetSlotCustom(sprite, "Custom", 3, true);
+  EXPECT_EQ(s->GetItem(), nullptr);
+  EXPECT_EQ(s->icon->sprite, sprite);
+  EXPECT_TRUE(s->icon->enabled());
+  EXPECT_EQ(s->value->text, "3");
+  EXPECT_TRUE(s->title->enabled());
+  EXPECT_EQ(s->title->text, "Custom");
+  EXPECT_FALSE(s->default_icon->enabled());
+  s->SetSlotCustom(nullptr, "Custom", 1);
+  EXPECT_FALSE(s->icon->enabled());
+  EXPECT_FALSE(s->value->enabled());
+  EXPECT_FALSE(s->title->enabled());
 }
 
 TEST_F(ItemSlotPanelTest, AnItemDroppedOnAWorldObjectInReachUsesItsMergeActionOnIt) {
