@@ -25,11 +25,6 @@ void EquipPanel::OnDestroy() {
   ItemSlotPanel::OnDestroy();
 }
 
-void EquipPanel::Update() {
-  ItemSlotPanel::Update();
-  if (!IsInventorySet()) InitPanel();
-}
-
 void EquipPanel::InitPanel() {
   ItemSlotPanel::InitPanel();
   PlayerCharacter* player = GetPlayer();

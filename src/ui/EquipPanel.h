@@ -16,13 +16,13 @@ class EquipPanel : public ItemSlotPanel {
   static inline std::vector<EquipPanel*> panel_list;
 
   void InitPanel() override;
+  bool NeedsBinding() const override { return !IsInventorySet(); }
   // Each slot shows the stack at its equipment slot; none is ever hidden.
   void RefreshPanel() override;
 
   static EquipPanel* Get(int player_id = 0);
 
   void Awake() override;
-  void Update() override;
   void OnDestroy() override;
   ~EquipPanel() override;
 };

@@ -27,12 +27,6 @@ void InventoryPanel::OnDestroy() {
   ItemSlotPanel::OnDestroy();
 }
 
-void InventoryPanel::Update() {
-  ItemSlotPanel::Update();
-  // The player's inventories can appear after the interface.
-  if (!IsInventorySet()) InitPanel();
-}
-
 void InventoryPanel::InitPanel() {
   ItemSlotPanel::InitPanel();
   PlayerCharacter* player = GetPlayer();

@@ -16,6 +16,7 @@ class InventoryPanel : public ItemSlotPanel {
   static inline std::vector<InventoryPanel*> panel_list;
 
   void InitPanel() override;
+  bool NeedsBinding() const override { return !IsInventorySet(); }
   // A digit key: like a left click on that slot (select, or merge the
   // selected item into it).
   void OnPressShortcut(UISlot* slot);
@@ -24,7 +25,6 @@ class InventoryPanel : public ItemSlotPanel {
   static InventoryPanel* Get(int player_id = 0);
 
   void Awake() override;
-  void Update() override;
   void OnDestroy() override;
   ~InventoryPanel() override;
 };

@@ -7,6 +7,7 @@
 #include "data/InventoryData.h"
 #include "data/ItemData.h"
 #include "engine/input/Input.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "player/PlayerCharacter.h"
@@ -45,6 +46,22 @@ ItemSlot* SelectedSlotOf(PlayerCharacter* character) {
   return nullptr;
 }
 
+// Binds the panels waiting for their player's inventories. A hidden panel
+// switches its object off and runs no frame step, and the player can appear
+// after the interface, so the retry lives with the scene.
+class ItemPanelBinding : public engine::SceneSystem {
+ public:
+  explicit ItemPanelBinding(engine::Scene* scene) : scene_(scene) {}
+  void FrameEnd() override {
+    const std::vector<ItemSlotPanel*> panels = ItemSlotPanel::slot_panels;  // InitPanel may show panels
+    for (ItemSlotPanel* p : panels)
+      if (p->scene() == scene_ && !p->gameObject()->IsDestroying() && p->NeedsBinding()) p->InitPanel();
+  }
+
+ private:
+  engine::Scene* scene_;
+};
+
 }  // namespace
 
 ItemSlotPanel::~ItemSlotPanel() { std::erase(slot_panels, this); }
@@ -56,6 +73,7 @@ void ItemSlotPanel::Awake() {
   if (std::find(slot_panels.begin(), slot_panels.end(), this) == slot_panels.end()) slot_panels.push_back(this);
   for (const auto& s : slots)
     if (s) s->Hide();
+  scene()->GetOrAddSystem<ItemPanelBinding>(scene());
   // Using an object merges the selected item with it; the selection lives here.
   WorldHooks::selected_slot = SelectedSlotOf;
   WorldHooks::cancel_selection = [](PlayerCharacter*) { CancelSelectionAll(); };

@@ -53,6 +53,9 @@ class ItemSlotPanel : public UISlotPanel {
   void SetInventory(InventoryType type, const std::string& uid, int size);
   void SetPlayer(PlayerCharacter* player);
   virtual void InitPanel();
+  // Panels that bind themselves to their player's inventories say so until
+  // bound; InitPanel is then retried at the end of every frame, hidden or not.
+  virtual bool NeedsBinding() const { return false; }
   void RefreshPanel() override;
 
   void CancelSelection();

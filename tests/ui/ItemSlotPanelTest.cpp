@@ -417,6 +417,22 @@ TEST_F(ItemSlotPanelTest, TheInventoryBarBindsToItsPlayerAndDigitKeysClickItsSlo
   EXPECT_EQ(At(main, 2), "stone x1");
 }
 
+TEST_F(ItemSlotPanelTest, TheBarWaitsHiddenUntilItsPlayersInventoryExists) {
+  PlayerData::Get()->inventories.erase(main->uid);
+  auto* inv_bar = Panel<InventoryPanel>("Main", 10, Vec2(0.f, 200.f));
+  Frames(5);
+  ASSERT_FALSE(PlayerData::Get()->HasInventory(0));
+  EXPECT_TRUE(inv_bar->IsFullyHidden());
+  EXPECT_FALSE(inv_bar->IsInventorySet());
+
+  InventoryData* later = PlayerData::Get()->GetInventory(InventoryType::Inventory, 0);
+  later->AddItemAt("stick", 0, 2, 0.f, "");
+  Frames(7);
+  EXPECT_TRUE(inv_bar->IsFullyVisible());
+  EXPECT_EQ(inv_bar->GetInventory(), later);
+  EXPECT_EQ(S(inv_bar, 0)->GetItem(), ItemData::Get("stick"));
+}
+
 TEST_F(ItemSlotPanelTest, AChangedStackPulsesItsIconAndCustomSlotsShowASpriteWithoutAnItem) {
   main->AddItemAt("stick", 0, 2, 0.f, "");
   Frames(6);
