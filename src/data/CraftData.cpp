@@ -8,6 +8,7 @@
 #include "data/ItemData.h"
 #include "data/PlantData.h"
 #include "engine/content/AssetDatabase.h"
+#include "engine/ui/Sprite.h"
 
 namespace Kestrin {
 

@@ -10,6 +10,10 @@
 
 #include "engine/content/Asset.h"
 
+namespace engine {
+class Sprite;
+}
+
 namespace Kestrin {
 
 class CharacterData;
@@ -98,6 +102,7 @@ class CraftData : public IdData {
 
  public:
   std::string title;
+  engine::Sprite* icon = nullptr;
   std::string desc;
   std::vector<GroupData*> groups;
   bool craftable = false;
@@ -113,6 +118,7 @@ class CraftData : public IdData {
   void Fields(V& v) {
     IdData::Fields(v);
     v("title", title);
+    v("icon", icon);
     v("desc", desc);
     v("groups", groups);
     v("craftable", craftable);

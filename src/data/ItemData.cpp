@@ -11,6 +11,7 @@
 #include "engine/content/Template.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
+#include "engine/ui/Sprite.h"
 #include "world/AAction.h"
 #include "world/MAction.h"
 #include "world/SAction.h"

@@ -31,7 +31,7 @@ class Selectable;
 class SpawnData;
 
 struct WorldHooks {
-  // ---- the player's HUD: set by PlayerUI ----
+  // ---- the player's HUD: set by the item panels (ItemSlotPanel) ----
   // The inventory slot selected in this player's HUD, or none. Unset: no
   // HUD, so using an object never merges a held item with it.
   static inline std::function<ItemSlot*(PlayerCharacter* character)> selected_slot;

@@ -1,0 +1,30 @@
+#pragma once
+// The player's equipment: one EquipSlotUI per equipment slot, each showing
+// the stack worn in its slot. It binds itself to its player's equipment as
+// soon as both exist and shows at once.
+
+#include <vector>
+
+#include "ui/ItemSlotPanel.h"
+
+namespace Kestrin {
+
+class EquipPanel : public ItemSlotPanel {
+  KESTRIN_REFLECT(EquipPanel)
+
+ public:
+  static inline std::vector<EquipPanel*> panel_list;
+
+  void InitPanel() override;
+  bool NeedsBinding() const override { return !IsInventorySet(); }
+  // Each slot shows the stack at its equipment slot; none is ever hidden.
+  void RefreshPanel() override;
+
+  static EquipPanel* Get(int player_id = 0);
+
+  void Awake() override;
+  void OnDestroy() override;
+  ~EquipPanel() override;
+};
+
+}  // namespace Kestrin

@@ -1,0 +1,52 @@
+#include "ui/InventoryPanel.h"
+
+#include <algorithm>
+
+#include "core/PlayerData.h"
+#include "data/InventoryData.h"
+#include "player/PlayerCharacter.h"
+#include "ui/UISlot.h"
+
+namespace Kestrin {
+
+KESTRIN_REFLECT_IMPL(InventoryPanel)
+
+InventoryPanel::~InventoryPanel() { std::erase(panel_list, this); }
+
+void InventoryPanel::Awake() {
+  ItemSlotPanel::Awake();
+  if (std::find(panel_list.begin(), panel_list.end(), this) == panel_list.end()) panel_list.push_back(this);
+  unfocus_when_out = true;
+  for (const auto& s : slots)
+    if (s) s->onPressKey.Subscribe(this, [this](UISlot* slot) { OnPressShortcut(slot); });
+  Hide(true);
+}
+
+void InventoryPanel::OnDestroy() {
+  std::erase(panel_list, this);
+  ItemSlotPanel::OnDestroy();
+}
+
+void InventoryPanel::InitPanel() {
+  ItemSlotPanel::InitPanel();
+  PlayerCharacter* player = GetPlayer();
+  PlayerData* pdata = PlayerData::Get();
+  if (IsInventorySet() || !player || !pdata || !pdata->HasInventory(player->player_id)) return;
+  InventoryData* inventory = pdata->GetInventory(InventoryType::Inventory, player->player_id);
+  SetInventory(InventoryType::Inventory, inventory->uid, inventory->size);
+  Show(true);
+}
+
+void InventoryPanel::OnPressShortcut(UISlot* slot) {
+  if (!slot) return;
+  CancelSelection();
+  PressSlot(slot->index);
+}
+
+InventoryPanel* InventoryPanel::Get(int player_id) {
+  for (InventoryPanel* p : panel_list)
+    if (const PlayerCharacter* player = p->GetPlayer(); player && player->player_id == player_id) return p;
+  return nullptr;
+}
+
+}  // namespace Kestrin
