@@ -26,7 +26,7 @@ struct WorldGenHints {
   void Fields(V& v) {
     v("size", size);
     v("size_group", size_group);
-    v("type", type);
+    v("object_type", type);  // "type" names the component in content
     v("edge_dist", edge_dist);
   }
 };
@@ -44,7 +44,7 @@ class WorldGenObject : public engine::Component {
   void Fields(V& v) {
     v("size", size);
     v("size_group", size_group);
-    v("type", type);
+    v("object_type", type);  // "type" names the component in content
     v("edge_dist", edge_dist);
   }
 

@@ -1,5 +1,6 @@
 #include "worldgen/WorldGenerator.h"
 
+#include <climits>
 #include <cmath>
 
 #include "core/GameHooks.h"
@@ -16,6 +17,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
+#include "player/PlayerCharacter.h"
 #include "world/SAction.h"
 #include "worldgen/BiomeData.h"
 #include "worldgen/BiomeZone.h"
@@ -35,7 +37,7 @@ namespace {
 constexpr float kSameCornerSqr = 1e-6f;
 }  // namespace
 
-int WorldGenerator::engine_random_int(int min, int max_exclusive) { return engine::Random::Range(min, max_exclusive); }
+int WorldGenerator::RandomSeed() { return engine::Random::Range(INT_MIN, INT_MAX); }
 
 WorldGenerator* WorldGenerator::Get() {
   if (!instance_)
@@ -44,7 +46,14 @@ WorldGenerator* WorldGenerator::Get() {
   return instance_;
 }
 
-void WorldGenerator::Awake() { instance_ = this; }
+void WorldGenerator::Awake() {
+  instance_ = this;
+  const PlayerCharacter* first = nullptr;
+  for (const PlayerCharacter* p : scene()->FindObjectsOfType<PlayerCharacter>(true))
+    if (p->player_id >= 0 && (!first || p->player_id < first->player_id)) first = p;
+  has_start_anchor_ = first != nullptr;
+  if (first) start_anchor_ = first->transform()->position();
+}
 
 void WorldGenerator::OnDestroy() {
   if (instance_ == this) instance_ = nullptr;
@@ -158,7 +167,10 @@ void WorldGenerator::FixStartingZone() {
   if (!starting.empty()) pick = starting[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(starting.size())))];
 
   Vec3 player_pos(0.f);
-  if (GamePlayer* p = GamePlayer::GetFirst()) player_pos = p->GamePlayerPosition();
+  if (has_start_anchor_)
+    player_pos = start_anchor_;
+  else if (GamePlayer* p = GamePlayer::GetFirst())
+    player_pos = p->GamePlayerPosition();
   BiomeZone* nearest = nullptr;
   float best = 999.f;
   for (const auto& z : zones) {

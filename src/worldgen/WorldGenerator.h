@@ -6,7 +6,6 @@
 // regenerated world) and the navigation mesh. At run time only the seed is
 // saved; the world is rebuilt from it at every scene start.
 
-#include <climits>
 #include <vector>
 
 #include "engine/content/Reflect.h"
@@ -92,15 +91,20 @@ class WorldGenerator : public engine::Component {
   engine::GameObject* AddEdgePoint(engine::GameObject* parent, const engine::Vec3& pos);
   void SaveWorld();
 
-  static int RandomSeed() { return engine_random_int(INT_MIN, INT_MAX); }
+  // A world seed from the shared generator, over the whole int range but the last value.
+  static int RandomSeed();
 
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
 
  private:
-  static int engine_random_int(int min, int max_exclusive);
   std::shared_ptr<engine::Mesh> wall_mesh_;
+  // Where the first player stood when the scene was created: a loaded game
+  // moves the player to its saved place before the world is rebuilt, and the
+  // starting zone must not follow it or the same seed would give another world.
+  bool has_start_anchor_ = false;
+  engine::Vec3 start_anchor_{0.f};
   static inline WorldGenerator* instance_ = nullptr;
 };
 
