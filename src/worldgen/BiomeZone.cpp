@@ -1,6 +1,9 @@
 #include "worldgen/BiomeZone.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <limits>
 
 #include "core/UniqueID.h"
 #include "data/GroupData.h"
@@ -261,8 +264,13 @@ void BiomeZone::SpawnBiomeGroup(const BiomeSpawnData* group, int index) {
 
   std::vector<Vec3> poly = GetPolygon();
   float area = WorldGenTool::AreaSizePolygon(poly);
-  int n = group->variance != 0.f ? engine::RoundHalfEven(area * group->density / (group->variance * 10.f)) : 0;
-  float density_dist = group->density != 0.f ? (150.f - group->variance) / group->density : 0.f;
+  // A zero variance asks for no limit but the attempts; a zero density for a
+  // spacing no second object can meet.
+  double wanted = group->variance != 0.f ? static_cast<double>(area) * group->density / (group->variance * 10.0)
+                                         : std::numeric_limits<double>::infinity();
+  int n = !(wanted > 0.0) ? 0 : wanted >= static_cast<double>(INT_MAX) ? INT_MAX : engine::RoundHalfEven(wanted);
+  float density_dist = group->density != 0.f ? (150.f - group->variance) / group->density
+                                             : std::numeric_limits<float>::infinity();
 
   GameObject* parent = scene()->CreateObject(group->name, gameObject());
   Vec3 min = WorldGenTool::GetPolygonMin(poly);
