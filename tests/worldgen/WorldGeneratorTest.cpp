@@ -261,6 +261,54 @@ TEST_F(WorldGeneratorTest, PlacementKeepsClearancesDensityAndEdgeRules) {
   EXPECT_GT(checked_sparse, 0);
 }
 
+TEST_F(WorldGeneratorTest, AGroupHoldsOneMoreThanItsShareOfTheArea) {
+  // A 20 x 20 square zone (corners clockwise seen from above).
+  std::vector<GameObject*> corners;
+  for (Vec3 p : {Vec3(-10, 0, 10), Vec3(10, 0, 10), Vec3(10, 0, -10), Vec3(-10, 0, -10)})
+    corners.push_back(Make("edge", p, nullptr));
+  BiomeZone* zone = nullptr;
+  Make("zone", Vec3(0.f), [&](GameObject* obj) {
+    zone = obj->AddComponent<BiomeZone>();
+    zone->data = Find<BiomeData>("meadow");
+    for (GameObject* c : corners) zone->points.emplace_back(c);
+  });
+  zone->GenerateTerrain();
+  ASSERT_TRUE(zone->IsTerrainGenerated());
+  BiomeSpawnData group;
+  group.name = "test_group";
+  group.spawns = {{Find<BiomeSpawnData>("pebbles")->spawns[0].template_, 1.f}};
+  struct Case {
+    float density, variance;
+    size_t placed;
+  };
+  // N = 400 x density / (variance x 10), and a group stops once it holds more
+  // than N. A variance of 150 makes density_dist 0, so only the clearances
+  // keep its objects apart; a density of 0 leaves room for one.
+  for (const Case& c : std::vector<Case>{{10.f, 100.f, 5u}, {1.f, 100.f, 1u}, {0.f, 50.f, 1u}, {20.f, 150.f, 6u}}) {
+    group.density = c.density;
+    group.variance = c.variance;
+    zone->ClearBiomeObjects();
+    zone->SpawnBiomeGroup(&group, 0);
+    const auto& placed = zone->spawned_items_group;
+    EXPECT_EQ(placed.size(), c.placed) << c.density << " " << c.variance;
+    for (size_t i = 0; i < placed.size(); ++i)
+      for (size_t j = i + 1; j < placed.size(); ++j)
+        EXPECT_GE(glm::distance(placed[i].position, placed[j].position), placed[i].collider_size + 0.25f);
+  }
+  // The same seed and index place the same objects.
+  group.density = 10.f;
+  group.variance = 100.f;
+  zone->ClearBiomeObjects();
+  zone->SpawnBiomeGroup(&group, 3);
+  std::vector<Vec3> first;
+  for (const auto& it : zone->spawned_items_group) first.push_back(it.position);
+  zone->ClearBiomeObjects();
+  zone->SpawnBiomeGroup(&group, 3);
+  std::vector<Vec3> again;
+  for (const auto& it : zone->spawned_items_group) again.push_back(it.position);
+  EXPECT_EQ(again, first);
+}
+
 TEST_F(WorldGeneratorTest, FloorsWaterAndWalls) {
   WorldGenerator* gen = MakeGenerator({"meadow", "lake"});
   gen->water_group = Find<GroupData>("group_water");
