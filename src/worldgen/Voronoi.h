@@ -120,6 +120,7 @@ class Voronoi {
 
   // ---- geometry ----
   static Vec2 CalculateCircleCenter(const Vec2& p1, const Vec2& p2, const Vec2& p3);
+  // Segments a1-a2 and b1-b2 cross away from their ends.
   static bool AreEdgesIntersecting(const Vec2& a1, const Vec2& a2, const Vec2& b1, const Vec2& b2);
   static bool IsTriangleOrientedClockwise(const Vec2& p1, const Vec2& p2, const Vec2& p3);
   // Negative: d lies inside the circle through a, b and c (clockwise).
