@@ -1,0 +1,362 @@
+#include "worldgen/BiomeZone.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <limits>
+
+#include "core/UniqueID.h"
+#include "data/GroupData.h"
+#include "engine/content/Template.h"
+#include "engine/core/Random.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "world/SAction.h"
+#include "world/Selectable.h"
+#include "worldgen/BiomeData.h"
+#include "worldgen/WorldGenTool.h"
+
+namespace Kestrin::WorldGen {
+
+KESTRIN_REFLECT_IMPL(BiomeZone)
+
+using engine::GameObject;
+using engine::Mesh;
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+
+constexpr int kFloorLayer = 9;
+constexpr int kWaterLayer = 4;
+constexpr int kWaterBlockerLayer = 14;
+
+int AddSeeds(int a, int b) { return static_cast<int>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
+
+// A child holding a run-time mesh, drawn (or not) and collided with as a
+// convex hull.
+GameObject* MakeMeshObject(engine::Scene& scene, const std::string& name, GameObject* parent, int layer,
+                           std::shared_ptr<Mesh> mesh, engine::Material* material, bool visible, bool trigger) {
+  GameObject* obj = scene.CreateObject(name, parent);
+  obj->SetLayer(layer);
+  std::vector<int> tris;
+  for (uint32_t i : mesh->GetTriangles(0)) tris.push_back(static_cast<int>(i));
+  std::vector<Vec3> verts = mesh->vertices();
+  obj->AddComponent<engine::MeshFilter>()->SetMesh(std::move(mesh));
+  auto* renderer = obj->AddComponent<engine::MeshRenderer>();
+  if (material) renderer->materials = {material};
+  renderer->SetEnabled(visible);
+  auto* col = obj->AddComponent<engine::MeshCollider>();
+  col->SetConvex(true);
+  col->SetTrigger(trigger);
+  col->SetMesh(std::move(verts), std::move(tris));
+  return obj;
+}
+
+}  // namespace
+
+void BiomeZone::DestroyGenerated(GameObject* obj) {
+  if (!obj) return;
+  UniqueID::ClearAll(obj->GetComponentsInChildren<UniqueID>(true));
+  obj->SetActive(false);
+  engine::Destroy(obj);
+}
+
+std::vector<Vec3> BiomeZone::GetPolygon() const {
+  std::vector<Vec3> out;
+  out.reserve(points.size());
+  for (const auto& p : points)
+    if (GameObject* g = p.get()) out.push_back(g->transform()->position());
+  return out;
+}
+
+Vec3 BiomeZone::FindZoneCenter() const {
+  std::vector<Vec3> poly = GetPolygon();
+  Vec3 sum(0.f);
+  for (const Vec3& p : poly) sum += p;
+  return poly.empty() ? sum : sum / static_cast<float>(poly.size());
+}
+
+bool BiomeZone::AreObjectsGenerated() const {
+  int live = 0;
+  for (engine::Transform* c : gameObject()->transform()->children())
+    if (!c->gameObject()->IsDestroying()) ++live;
+  return live > 1;
+}
+
+// ------------------------------------------------------------------ meshes
+
+void BiomeZone::AddMeshFace(Mesh& mesh, const Vec3& normal, float elevation, bool local) const {
+  std::vector<Vec3> verts = mesh.vertices();
+  std::vector<Vec3> normals = mesh.normals();
+  std::vector<Vec2> uvs = mesh.uv();
+  std::vector<uint32_t> tris = mesh.GetTriangles(0);
+  std::vector<Vec3> poly = GetPolygon();
+  Vec3 origin = local ? transform()->position() : Vec3(0.f);
+  Vec3 centre = FindZoneCenter();
+
+  auto base = static_cast<uint32_t>(verts.size());
+  Vec3 c(centre.x - origin.x, elevation, centre.z - origin.z);
+  verts.push_back(c);
+  normals.push_back(normal);
+  uvs.push_back(FindUV(c));
+  for (const Vec3& p : poly) {
+    Vec3 v(p.x - origin.x, elevation, p.z - origin.z);
+    verts.push_back(v);
+    normals.push_back(normal);
+    uvs.push_back(FindUV(v));
+  }
+  auto n = static_cast<uint32_t>(poly.size());
+  bool up = normal.y > 0.f;
+  for (uint32_t i = 0; i < n; ++i) {
+    uint32_t a = base + 1 + i;
+    uint32_t b = base + 1 + (i + 1) % n;
+    tris.push_back(base);
+    tris.push_back(up ? a : b);
+    tris.push_back(up ? b : a);
+  }
+  mesh.SetVertices(std::move(verts));
+  mesh.SetNormals(std::move(normals));
+  mesh.SetUVs(std::move(uvs));
+  mesh.SetTriangles(std::move(tris), 0);
+}
+
+void BiomeZone::AddMeshEdge(Mesh& mesh) const {
+  std::vector<Vec3> verts = mesh.vertices();
+  std::vector<Vec3> normals = mesh.normals();
+  std::vector<Vec2> uvs = mesh.uv();
+  std::vector<uint32_t> tris = mesh.GetTriangles(0);
+  auto face = static_cast<uint32_t>(verts.size() / 2);  // n + 1 vertices per face
+  if (face < 4) return;
+  uint32_t n = face - 1;
+  const Vec3 centre = verts[0];
+  for (uint32_t i = 0; i < n; ++i) {
+    uint32_t j = (i + 1) % n;
+    Vec3 ti = verts[1 + i], bi = verts[face + 1 + i];
+    Vec3 tj = verts[1 + j], bj = verts[face + 1 + j];
+    auto flat_dir = [&](const Vec3& p) {
+      Vec3 d(p.x - centre.x, 0.f, p.z - centre.z);
+      float len = glm::length(d);
+      return len > 1e-6f ? d / len : Vec3(0.f);
+    };
+    Vec3 nrm = flat_dir(ti) + flat_dir(tj);
+    float len = glm::length(nrm);
+    nrm = len > 1e-6f ? nrm / len : Vec3(0.f, 1.f, 0.f);
+    auto base = static_cast<uint32_t>(verts.size());
+    for (const Vec3& v : {ti, bi, tj, bj}) {
+      verts.push_back(v);
+      normals.push_back(nrm);
+      uvs.push_back(FindUVEdge(v));
+    }
+    tris.insert(tris.end(), {base, base + 1, base + 3, base, base + 3, base + 2});
+  }
+  mesh.SetVertices(std::move(verts));
+  mesh.SetNormals(std::move(normals));
+  mesh.SetUVs(std::move(uvs));
+  mesh.SetTriangles(std::move(tris), 0);
+}
+
+void BiomeZone::CreateFloorMesh(Mesh& mesh, float offset, float bottom) const {
+  float elevation = data ? data->elevation : 0.f;
+  AddMeshFace(mesh, Vec3(0.f, 1.f, 0.f), elevation + offset, true);
+  AddMeshFace(mesh, Vec3(0.f, -1.f, 0.f), bottom, true);
+  AddMeshEdge(mesh);
+  mesh.RecalculateBounds();
+}
+
+// ----------------------------------------------------------------- terrain
+
+void BiomeZone::GenerateTerrain() {
+  if (AreObjectsGenerated()) return;
+  std::vector<GameObject*> old;
+  for (engine::Transform* c : gameObject()->transform()->children()) old.push_back(c->gameObject());
+  for (GameObject* o : old) DestroyGenerated(o);
+  floor = nullptr;
+  if (data) gameObject()->name = data->id;
+  if (points.size() < 3) return;
+
+  engine::Scene& s = *scene();
+  s.BeginBuild();
+  auto mesh = std::make_shared<Mesh>("floor");
+  CreateFloorMesh(*mesh, 0.f, -10.f);
+  GameObject* f = MakeMeshObject(s, "floor", gameObject(), kFloorLayer, mesh, data ? data->floor_material : nullptr,
+                                 true, false);
+  floor = f;
+  if (data && data->is_water) GenerateWater();
+  s.EndBuild();
+}
+
+void BiomeZone::GenerateWater() {
+  GameObject* f = floor.get();
+  if (!f) return;
+  engine::Scene& s = *scene();
+  s.BeginBuild();
+  f->SetLayer(kWaterLayer);
+
+  auto block = std::make_shared<Mesh>("water-collider");
+  CreateFloorMesh(*block, 5.f, -10.f);
+  MakeMeshObject(s, "water-collider", f, kWaterBlockerLayer, block, nullptr, false, false);
+
+  auto drink_mesh = std::make_shared<Mesh>("water-drink");
+  CreateFloorMesh(*drink_mesh, 1.f, -1.f);
+  GameObject* drink = MakeMeshObject(s, "water-drink", f, f->layer(), drink_mesh, nullptr, false, true);
+  auto* select = drink->AddComponent<Selectable>();
+  select->type = SelectableType::InteractSurface;
+  select->actions.clear();
+  if (water_action) select->actions.push_back(water_action);
+  select->groups.clear();
+  if (water_group) select->groups.push_back(water_group);
+  s.EndBuild();
+}
+
+void BiomeZone::ClearTerrain() {
+  ClearBiomeObjects();
+  if (GameObject* f = floor.get()) DestroyGenerated(f);
+  floor = nullptr;
+}
+
+// ----------------------------------------------------------------- objects
+
+void BiomeZone::ClearBiomeObjects() {
+  std::vector<GameObject*> old;
+  for (engine::Transform* c : gameObject()->transform()->children())
+    if (c->gameObject() != floor.get()) old.push_back(c->gameObject());
+  for (GameObject* o : old) DestroyGenerated(o);
+  spawned_items.clear();
+  spawned_items_group.clear();
+}
+
+void BiomeZone::GenerateBiomeObjects() {
+  if (!IsTerrainGenerated()) return;
+  ClearBiomeObjects();
+  hints_.clear();
+  if (!data) return;
+  for (size_t k = 0; k < data->spawns.size(); ++k) SpawnBiomeGroup(data->spawns[k], static_cast<int>(k));
+}
+
+bool BiomeZone::ReadHints(const engine::Template* t, WorldGenHints& out) {
+  auto it = hints_.find(t);
+  if (it == hints_.end()) {
+    WorldGenHints h;
+    bool found = WorldGenObject::ReadFromTemplate(t, h);
+    it = hints_.emplace(t, std::make_pair(found, h)).first;
+  }
+  out = it->second.second;
+  return it->second.first;
+}
+
+GameObject* BiomeZone::InstantiateTemplate(const engine::Template* t, GameObject* parent, const Vec3& pos,
+                                           const engine::Quat& rot) {
+  if (!t) return nullptr;
+  return t->Instantiate(*scene(), pos, rot, parent);
+}
+
+void BiomeZone::SpawnBiomeGroup(const BiomeSpawnData* group, int index) {
+  if (!group) return;
+  engine::Random::InitState(AddSeeds(index, seed));
+  spawned_items_group.clear();
+
+  std::vector<Vec3> poly = GetPolygon();
+  float area = WorldGenTool::AreaSizePolygon(poly);
+  // A zero variance asks for no limit but the attempts; a zero density for a
+  // spacing no second object can meet.
+  double wanted = group->variance != 0.f ? static_cast<double>(area) * group->density / (group->variance * 10.0)
+                                         : std::numeric_limits<double>::infinity();
+  int n = !(wanted > 0.0) ? 0 : wanted >= static_cast<double>(INT_MAX) ? INT_MAX : engine::RoundHalfEven(wanted);
+  float density_dist = group->density != 0.f ? (150.f - group->variance) / group->density
+                                             : std::numeric_limits<float>::infinity();
+
+  GameObject* parent = scene()->CreateObject(group->name, gameObject());
+  Vec3 min = WorldGenTool::GetPolygonMin(poly);
+  Vec3 max = WorldGenTool::GetPolygonMax(poly);
+  float elevation = data ? data->elevation : 0.f;
+
+  for (int attempt = 0; attempt < iterations; ++attempt) {
+    if (static_cast<int>(spawned_items_group.size()) > n) break;
+    float x = engine::Random::Range(min.x, max.x);
+    float z = engine::Random::Range(min.z, max.z);
+    Vec3 pos(x, elevation, z);
+    if (!IsInsideZone(pos)) continue;
+    const engine::Template* t = group->PickRandomTemplate();
+    if (!t) continue;
+
+    WorldGenHints h;
+    bool has_hints = ReadHints(t, h);
+    float g = has_hints ? h.size_group : 0.25f;
+    float s = has_hints ? h.size : 0.25f;
+    if (IsNearOther(pos, s)) continue;
+    if (!IsFitDensity(pos, density_dist, g)) continue;
+
+    float margin = s;
+    if (has_hints && h.type == WorldGenObjectType::AvoidEdge) {
+      margin = h.edge_dist;
+    } else if (has_hints && h.type == WorldGenObjectType::NearEdge) {
+      if (!IsNearPolyEdge(pos, h.edge_dist)) continue;
+    }
+    if (IsNearPolyEdge(pos, margin)) continue;
+
+    engine::Quat rot = engine::QuatIdentity();
+    if (group->random_rotation) rot = engine::Euler(Vec3(0.f, engine::Random::Range(0.f, 360.f), 0.f));
+    GameObject* obj = InstantiateTemplate(t, parent, pos, rot);
+    if (!obj) continue;
+    if (group->random_scale > 0.01f) {
+      float k = 1.f + engine::Random::Range(-group->random_scale, group->random_scale);
+      obj->transform()->SetLocalScale(Vec3(k));
+    }
+    if (!has_hints) {
+      auto* col = obj->GetComponentInChildren<engine::Collider>(true);
+      s = col ? glm::length(col->bounds().extents) : 0.25f;
+    }
+    SpawnedItem item{obj, pos, g, s};
+    spawned_items.push_back(item);
+    spawned_items_group.push_back(item);
+  }
+}
+
+void BiomeZone::GenerateBiomeUID() {
+  std::vector<UniqueID*> ids = gameObject()->GetComponentsInChildren<UniqueID>(true);
+  UniqueID::ClearAll(ids);
+  engine::Random::InitState(seed);
+  UniqueID::GenerateAll(ids);
+  // GenerateAll leaves the registry alone: enter the new uids so lookups by
+  // uid find the regenerated objects.
+  for (UniqueID* u : ids) {
+    std::string uid = u->unique_id;
+    u->SetUID(uid);
+  }
+}
+
+// ------------------------------------------------------------------- tests
+
+bool BiomeZone::IsInsideZone(const Vec3& pos) const { return WorldGenTool::IsPointInPolygon(pos, GetPolygon()); }
+
+bool BiomeZone::IsNearPolyEdge(const Vec3& pos, float size) const {
+  if (size < 0.01f) return false;
+  std::vector<Vec3> poly = GetPolygon();
+  size_t n = poly.size();
+  for (size_t i = 0; i < n; ++i)
+    if (WorldGenTool::GetEdgeDist(pos, poly[(i + n - 1) % n], poly[i]) < size) return true;
+  return false;
+}
+
+bool BiomeZone::IsNearOther(const Vec3& pos, float size) const {
+  for (const SpawnedItem& it : spawned_items)
+    if (glm::distance(pos, it.position) < it.collider_size + size) return true;
+  return false;
+}
+
+bool BiomeZone::IsFitDensity(const Vec3& pos, float density_dist, float size) const {
+  for (const SpawnedItem& it : spawned_items_group) {
+    float d = glm::distance(pos, it.position);
+    if (d <= density_dist || d <= it.group_size + size) return false;
+  }
+  return true;
+}
+
+}  // namespace Kestrin::WorldGen
