@@ -75,7 +75,6 @@ void UniqueID::Unregister() {
 }
 
 void UniqueID::SetUID(const std::string& uid) {
-  dict_id.erase(unique_id);
   unique_id = uid;
   Register();
   sub_dict.clear();
@@ -122,9 +121,8 @@ void UniqueID::Start() {
   }
 }
 
-void UniqueID::OnDestroy() {
-  dict_id.erase(unique_id);
-  Unregister();
-}
+// Only this component's own entry goes: another object may hold the uid by
+// now (a rebuilt world reuses the uids of the one it replaces).
+void UniqueID::OnDestroy() { Unregister(); }
 
 }  // namespace Kestrin

@@ -134,6 +134,22 @@ TEST_F(UniqueIDTest, RegistryNeverKeepsADestroyedComponent) {
   EXPECT_EQ(UniqueID::GetByID("asleep"), nullptr);
 }
 
+TEST_F(UniqueIDTest, AReplacedComponentLeavesTheNewOwnersEntry) {
+  // A rebuilt world gives its objects the uids of the ones it replaces,
+  // which are destroyed after.
+  UniqueID* old_tree = MakeAuthored("old", "tree1");
+  UniqueID* old_rock = MakeAuthored("old_rock", "rock1");
+  UniqueID* new_tree = MakeAuthored("new", "tree1");
+  UniqueID* new_rock = MakeAuthored("new_rock", "");
+  new_rock->SetUID("rock1");
+  old_rock->SetUID("rock2");  // moving off a uid someone else holds now
+  engine::Destroy(old_tree->gameObject());
+  StepFrames(1);
+  EXPECT_EQ(UniqueID::GetByID("tree1"), new_tree->gameObject());
+  EXPECT_EQ(UniqueID::GetByID("rock1"), new_rock->gameObject());
+  EXPECT_EQ(UniqueID::GetByID("rock2"), old_rock->gameObject());
+}
+
 TEST_F(UniqueIDTest, SubUidsFollowTheUid) {
   UniqueID* u = MakeAuthored("plant", "");
   EXPECT_EQ(u->GetSubUID("fruit"), "");  // not cached
