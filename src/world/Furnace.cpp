@@ -34,6 +34,7 @@ void Furnace::Awake() {
 }
 
 void Furnace::Start() {
+  SetActiveFX(false);  // shown only while a batch is in progress
   const PlayerData* pdata = PlayerData::Get();
   if (!pdata || !HasUID()) return;
   ItemData* saved = ItemData::Get(pdata->GetCustomString(GetItemUID()));
