@@ -6,6 +6,8 @@
 
 #include "core/PlayerData.h"
 #include "data/ItemData.h"
+#include "engine/content/AssetDatabase.h"
+#include "engine/content/Template.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "world/Furnace.h"
@@ -117,6 +119,49 @@ TEST_F(FurnaceTest, ABatchSavedHalfwayFinishesAfterTheRemainingTime) {
   StepSeconds(0.4f);
   ASSERT_EQ(Item::GetAll().size(), 1u);
   EXPECT_EQ(Item::GetAll().front()->data, I("ingot"));
+}
+
+TEST_F(FurnaceTest, AProgressIndicatorFollowsALongBatchAndComesBackWithASavedOne) {
+  Load({{"progress.json", R"([{"kind": "Template", "name": "bar", "children": [{"name": "Fill"}]},
+    {"kind": "Template", "name": "kiln", "components": [
+      {"type": "Selectable"}, {"type": "UniqueID"}, {"type": "Furnace", "progress_template": "bar"}]}])"}});
+  LoadIsland(R"({"template": "kiln", "name": "Furnace1", "overrides": {"": {"UniqueID": {"unique_id": "kiln"}}}})");
+  std::vector<float> shown;
+  engine::GameObject* indicator_seen = nullptr;
+  StationHooks::set_manual_progress = [&](engine::GameObject* indicator, float value) {
+    indicator_seen = indicator;
+    shown.push_back(value);
+  };
+  StepFrames(1);
+  Furnace* furnace = SceneFurnace();
+
+  ASSERT_EQ(furnace->PutItem(I("wood"), I("glass"), 0.1f, 1), 1);
+  EXPECT_EQ(furnace->progress.get(), nullptr) << "too short to show";
+  StepSeconds(0.2f);
+  ASSERT_FALSE(furnace->HasItem());
+  ASSERT_EQ(furnace->PutItem(I("ore"), I("ingot"), 2.f, 1), 1);
+  engine::GameObject* indicator = furnace->progress.get();
+  ASSERT_NE(indicator, nullptr);
+  EXPECT_EQ(indicator->parent(), furnace->gameObject());
+  EXPECT_EQ(indicator_seen, indicator);
+
+  StepSeconds(1.f);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_NEAR(shown.back(), 0.5f, 0.03f);
+  StepSeconds(1.1f);
+  EXPECT_FALSE(furnace->HasItem());
+  EXPECT_EQ(furnace->progress.get(), nullptr);
+  EXPECT_EQ(furnace->gameObject()->FindChild("bar"), nullptr) << "destroyed with the batch";
+
+  ASSERT_EQ(furnace->PutItem(I("ore"), I("ingot"), 4.f, 1), 1);
+  StepSeconds(1.f);
+  SaveAndReload();
+  shown.clear();
+  StepFrames(1);
+  ASSERT_TRUE(SceneFurnace()->HasItem());
+  ASSERT_NE(SceneFurnace()->progress.get(), nullptr);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_NEAR(shown.back(), 0.25f, 0.03f);
 }
 
 TEST_F(FurnaceTest, UidKeysAndTheNearestQuery) {
