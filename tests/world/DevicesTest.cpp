@@ -13,6 +13,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
 #include "player/PlayerCharacter.h"
 #include "world/Buildable.h"
 #include "world/Construction.h"
@@ -239,6 +240,29 @@ TEST_F(DevicesTest, AnExitZoneSendsAPlayerOnOnlyAfterItsGuardAndIsFoundByEntryIn
   EXPECT_EQ(pos, Vec3(5, 0, 0));
   EXPECT_EQ(offset, Vec3(0, 0, -2));
   EXPECT_FALSE(GameHooks::find_exit_zone(7, pos, offset));
+}
+
+TEST_F(DevicesTest, WalkingIntoAnExitChangesSceneAndTheArrivalExitPlacesThePlayer) {
+  AddScenes({R"({"kind": "Scene", "name": "cave", "objects": [
+    {"name": "Game", "components": [{"type": "TheGame"}]},
+    {"name": "Player", "components": [{"type": "PlayerCharacter"}]},
+    {"name": "Back", "position": [10, 0, 0], "components": [
+      {"type": "ExitZone", "scene": "island", "go_to_index": 1, "entry_index": 2, "entry_offset": [0, 0, 2]}]}]})"});
+  ExitZone* exit = nullptr;
+  Make("ToCave", {5, 0, 0}, [&](engine::GameObject* o) {
+    exit = o->AddComponent<ExitZone>();
+    exit->scene = "cave";
+    exit->go_to_index = 2;
+  });
+  PlayerCharacter* player = MakePlayer(0, {5, 0, 0});
+  auto* capsule = player->gameObject()->AddComponent<engine::CapsuleCollider>();
+  StepSeconds(0.5f);
+  exit->OnTriggerEnter(capsule);
+  for (int i = 0; i < 600 && engine::SceneManager::GetCurrentScene()->name() != "cave"; ++i) StepFrames(1);
+  ASSERT_EQ(engine::SceneManager::GetCurrentScene()->name(), "cave");
+  StepFrames(1);
+  ASSERT_NE(PlayerCharacter::GetFirst(), nullptr);
+  EXPECT_EQ(PlayerCharacter::GetFirst()->transform()->position(), Vec3(10, 0, 2));
 }
 
 TEST_F(DevicesTest, CraftStationsOfferTheirGroupsWithinTheirOwnRangeOnceBuilt) {
