@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "core/PlayerData.h"
-#include "engine/audio/AudioClip.h"
 #include "core/UniqueID.h"
 #include "data/ItemData.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/content/Template.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
