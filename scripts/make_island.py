@@ -193,6 +193,23 @@ def add_lighting(objects):
 
 add_lighting(objects)
 
+
+def add_stations_and_weather(objects):
+    """A supply chest by the camp, filled on its first opening, and the daily
+    weather (clear, cloudy or rain) that also dims the light."""
+    camp = next(o for o in objects if o.get("name") == "Camp")
+    fire = camp["children"][0]["position"]
+    x, z = place(0.8, near=(fire[0] + 1.5, fire[2] - 1.5), spread=1.0)
+    camp["children"].append(instance("storage_box", "SupplyChest", x, z, yaw=180, overrides={"": {
+        "Construction": {"data": "storage_box"},
+        "Storage": {"starting_items": ["empty_bottle", "loot_chest_fiber", "loot_chest_berry"]}}}))
+    objects.append({"name": "Weather", "components": [{
+        "type": "WeatherSystem", "default_weather": "weather_clear", "group": "island", "weather_change_time": 6,
+        "weathers": ["weather_clear", "weather_cloudy", "weather_rain"]}]})
+
+
+add_stations_and_weather(objects)
+
 scene = {"kind": "Scene", "name": "island",
          "//": "The demo island. Laid out by scripts/make_island.py; edit freely.",
          "objects": objects}

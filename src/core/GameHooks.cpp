@@ -46,6 +46,7 @@ void GamePlayer::UnregisterGamePlayer() { std::erase(Players(), this); }
 
 void GameHooks::Reset() {
   find_exit_zone = nullptr;
+  is_weather = nullptr;
   move_camera = nullptr;
   is_overlay_visible = nullptr;
   show_overlay = nullptr;

@@ -19,6 +19,7 @@ class GameObject;
 namespace Kestrin {
 
 struct RegrowthData;
+enum class WeatherEffect;
 
 // What the game loop needs from a player character: saving copies its
 // position, a scene start places it, and its death ends the game.
@@ -76,6 +77,9 @@ struct GameHooks {
   // has durability; false when no definition has that id.
   static inline std::function<bool(const std::string& construction_id, DurabilityType& type, bool& has_durability)>
       construction_durability;
+
+  // Weather: the scene's weather controller currently has that effect.
+  static inline std::function<bool(WeatherEffect effect)> is_weather;
 
   static void Reset();  // every hook unset (tests)
 };

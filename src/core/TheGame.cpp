@@ -329,6 +329,8 @@ bool TheGame::IsNight() const {
   return data && (data->day_time >= 18.f || data->day_time < 6.f);
 }
 
+bool TheGame::IsWeather(WeatherEffect effect) const { return GameHooks::is_weather && GameHooks::is_weather(effect); }
+
 // ---- scenes ------------------------------------------------------------------------
 
 void TheGame::TransitionToScene(const std::string& scene, int entry_index) {

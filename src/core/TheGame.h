@@ -16,6 +16,7 @@
 namespace Kestrin {
 
 class PlayerData;
+enum class WeatherEffect;
 
 class TheGame : public engine::Component {
   KESTRIN_REFLECT(TheGame)
@@ -61,6 +62,8 @@ class TheGame : public engine::Component {
   float GetGameTimeSpeed() const { return game_speed; }
   float GetGameTimeSpeedPerSec() const { return game_speed_per_sec; }
   bool IsNight() const;
+  // False when the scene has no weather controller.
+  bool IsWeather(WeatherEffect effect) const;
 
   // A fade to black, then the scene change; a second call is ignored.
   void TransitionToScene(const std::string& scene, int entry_index);

@@ -1,0 +1,107 @@
+// Stations in a scene: the per-frame cost of 500 burning fire pits (each
+// spends fuel and writes it to the save every frame) and of 500 working
+// furnaces, against the same 500 objects without the station.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/PlayerData.h"
+#include "core/TheGame.h"
+#include "core/UniqueID.h"
+#include "data/ItemData.h"
+#include "engine/core/Random.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+#include "world/Firepit.h"
+#include "world/Furnace.h"
+#include "world/HeatSource.h"
+#include "world/Selectable.h"
+
+using namespace Kestrin;
+using engine::Vec3;
+
+namespace {
+constexpr int kCount = 500;
+constexpr float kDt = 1.f / 60.f;
+enum class Kind { Plain, Firepits, Furnaces };
+
+ItemData& Ingot() {
+  static ItemData item;
+  item.id = "ingot";
+  return item;
+}
+
+void BuildScene(Kind kind) {
+  engine::SceneManager::Unload();
+  engine::Random::InitState(5);
+  PlayerData::NewGame("bench");
+  engine::Scene* scene = engine::SceneManager::CreateScene("bench");
+  scene->BeginBuild();
+  scene->CreateObject("Game")->AddComponent<TheGame>();
+  std::vector<Furnace*> furnaces;
+  for (int i = 0; i < kCount; ++i) {
+    engine::GameObject* obj = scene->CreateObject("s" + std::to_string(i));
+    obj->transform()->SetPosition(Vec3(engine::Random::Range(-100.f, 100.f), 0, engine::Random::Range(-100.f, 100.f)));
+    obj->AddComponent<Selectable>()->dont_optimize = true;
+    obj->AddComponent<UniqueID>()->unique_id = "station" + std::to_string(i);
+    if (kind == Kind::Firepits) {
+      obj->AddComponent<HeatSource>();
+      obj->AddComponent<Firepit>()->start_fuel = 1e6f;
+    } else if (kind == Kind::Furnaces) {
+      furnaces.push_back(obj->AddComponent<Furnace>());
+    }
+  }
+  scene->EndBuild();
+  engine::SceneManager::Step(kDt);
+  // A batch that never finishes within the run.
+  for (Furnace* f : furnaces) f->PutItem(nullptr, &Ingot(), 1e6f, 1);
+}
+
+void BM_Frame(benchmark::State& state, Kind kind) {
+  BuildScene(kind);
+  for (auto _ : state) engine::SceneManager::Step(kDt);
+  state.SetItemsProcessed(state.iterations() * kCount);
+}
+BENCHMARK_CAPTURE(BM_Frame, Plain, Kind::Plain)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Frame, BurningFirepits, Kind::Firepits)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Frame, WorkingFurnaces, Kind::Furnaces)->Unit(benchmark::kMicrosecond);
+
+double MedianFrameMicros(int frames) {
+  using clock = std::chrono::steady_clock;
+  std::vector<double> times;
+  for (int i = 0; i < frames; ++i) {
+    auto t0 = clock::now();
+    engine::SceneManager::Step(kDt);
+    times.push_back(std::chrono::duration<double, std::micro>(clock::now() - t0).count());
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+void Report() {
+  BuildScene(Kind::Plain);
+  const double plain = MedianFrameMicros(300);
+  BuildScene(Kind::Firepits);
+  const double fires = MedianFrameMicros(300);
+  BuildScene(Kind::Furnaces);
+  const double furnaces = MedianFrameMicros(300);
+  std::printf("%d objects, median frame: %.1f us plain, %.1f us as burning fire pits (x%.2f), "
+              "%.1f us as working furnaces (x%.2f)\n",
+              kCount, plain, fires, fires / plain, furnaces, furnaces / plain);
+  engine::SceneManager::Unload();
+  PlayerData::Unload();
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  Report();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,40 @@
+#include "world/ChestAnim.h"
+
+#include "engine/core/Time.h"
+#include "engine/scene/GameObject.h"
+#include "world/Selectable.h"
+#include "world/StationHooks.h"
+
+namespace Kestrin {
+
+KESTRIN_REFLECT_IMPL(ChestAnim)
+
+namespace {
+constexpr float kLidSpeed = 10.f;
+}
+
+void ChestAnim::Start() {
+  select = GetComponent<Selectable>();
+  if (chest_lid) start_rot = chest_lid->transform()->local_rotation();
+}
+
+bool ChestAnim::IsOpen() const {
+  if (!select || !StationHooks::is_storage_panel_visible) return false;
+  const std::string& uid = select->GetUID();
+  return !uid.empty() && StationHooks::is_storage_panel_visible(uid);
+}
+
+void ChestAnim::Update() {
+  if (!chest_lid) return;
+  // Opened: a -90 degree turn about the x axis of the lid's parent space.
+  const engine::Quat target = IsOpen() ? engine::Euler(-90.f, 0.f, 0.f) * start_rot : start_rot;
+  const float t = engine::Time::delta_time * kLidSpeed;
+  engine::Transform* lid = chest_lid->transform();
+  lid->SetLocalRotation(engine::Slerp(lid->local_rotation(), target, t));
+  if (engine::GameObject* outline = chest_lid_outline.get()) {
+    engine::Transform* o = outline->transform();
+    o->SetLocalRotation(engine::Slerp(o->local_rotation(), target, t));
+  }
+}
+
+}  // namespace Kestrin

@@ -1,0 +1,53 @@
+#pragma once
+// A workbench or similar: near it the player may craft the recipes of its
+// groups, and using it opens the crafting panel.
+
+#include <vector>
+
+#include "engine/content/Reflect.h"
+#include "engine/core/Math.h"
+#include "engine/scene/Component.h"
+
+namespace Kestrin {
+
+class Buildable;
+class GroupData;
+class PlayerCharacter;
+class Selectable;
+
+class CraftStation : public engine::Component {
+  KESTRIN_REFLECT(CraftStation)
+
+ public:
+  std::vector<GroupData*> craft_groups;  // recipe groups available near it
+  float range = 3.f;
+
+  template <class V>
+  void Fields(V& v) {
+    v("craft_groups", craft_groups);
+    v("range", range);
+  }
+
+  // Runtime.
+  Selectable* select = nullptr;
+  Buildable* buildable = nullptr;
+
+  ~CraftStation() override;
+
+  void OnUse(PlayerCharacter* character);
+  bool HasCrafting() const { return !craft_groups.empty(); }
+
+  static inline std::vector<CraftStation*> station_list;
+  static const std::vector<CraftStation*>& GetAll() { return station_list; }
+  // The nearest built station whose distance to pos is strictly below its own range.
+  static CraftStation* GetNearestInRange(const engine::Vec3& pos);
+
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  void LeaveList();
+  bool in_list_ = false;
+};
+
+}  // namespace Kestrin

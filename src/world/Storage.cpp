@@ -1,0 +1,90 @@
+#include "world/Storage.h"
+
+#include <algorithm>
+
+#include "core/PlayerData.h"
+#include "core/UniqueID.h"
+#include "data/CraftData.h"
+#include "data/InventoryData.h"
+#include "data/ItemData.h"
+#include "data/LootData.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "player/PlayerCharacter.h"
+#include "world/StationHooks.h"
+
+namespace Kestrin {
+
+KESTRIN_REFLECT_IMPL(Storage)
+
+namespace {
+const std::string kNoUID;
+}
+
+Storage::~Storage() { LeaveList(); }
+
+void Storage::Awake() {
+  if (!in_list_) storage_list.push_back(this);
+  in_list_ = true;
+  unique_id = GetComponent<UniqueID>();
+}
+
+void Storage::Start() {
+  // First visit only: an emptied chest stays empty.
+  if (!HasUID() || !PlayerData::Get() || InventoryData::Exists(GetUID())) return;
+  if (InventoryData* inventory = InventoryData::Get(InventoryType::Storage, GetUID())) FillStartingItems(*inventory);
+}
+
+void Storage::OnDestroy() { LeaveList(); }
+
+void Storage::LeaveList() {
+  if (!in_list_) return;
+  std::erase(storage_list, this);
+  in_list_ = false;
+}
+
+void Storage::FillStartingItems(InventoryData& inventory) const {
+  for (const SData* entry : starting_items) {
+    if (const auto* item = dynamic_cast<const ItemData*>(entry)) {
+      inventory.AddItem(item->id, 1, item->durability, UniqueID::GenerateUniqueID(11, 17));
+    } else if (const auto* loot = dynamic_cast<const LootData*>(entry); loot && loot->item) {
+      const float v = engine::Random::Value();
+      if (v <= loot->probability)
+        inventory.AddItem(loot->item->id, loot->quantity, loot->item->durability, UniqueID::GenerateUniqueID(11, 17));
+    }
+  }
+}
+
+void Storage::OpenStorage(PlayerCharacter* player) {
+  if (!HasUID()) {
+    engine::Log::Error("You must generate the UID to use the storage feature.");
+    return;
+  }
+  InventoryData* inventory = InventoryData::Get(InventoryType::Storage, GetUID());
+  if (!inventory) return;
+  inventory->size = storage_size;
+  if (player && StationHooks::show_storage_panel) StationHooks::show_storage_panel(player, GetUID());
+}
+
+bool Storage::HasUID() const { return unique_id && unique_id->HasUID(); }
+
+const std::string& Storage::GetUID() const { return unique_id ? unique_id->unique_id : kNoUID; }
+
+InventoryData* Storage::GetInventory() const {
+  return HasUID() && InventoryData::Exists(GetUID()) ? InventoryData::Get(InventoryType::Storage, GetUID()) : nullptr;
+}
+
+Storage* Storage::GetNearest(const engine::Vec3& pos, float range) {
+  Storage* best = nullptr;
+  float best_d = range;
+  for (Storage* s : storage_list) {
+    const float d = engine::Distance(s->transform()->position(), pos);
+    if (d < best_d) {
+      best = s;
+      best_d = d;
+    }
+  }
+  return best;
+}
+
+}  // namespace Kestrin

@@ -1,0 +1,57 @@
+#pragma once
+// A chest with an inventory of its own, saved under the object's uid. On
+// its first visit it is filled from its starting items; afterwards its
+// contents are whatever the save holds.
+
+#include <vector>
+
+#include "engine/content/Reflect.h"
+#include "engine/core/Math.h"
+#include "engine/scene/Component.h"
+
+namespace Kestrin {
+
+class InventoryData;
+class PlayerCharacter;
+class SData;
+class UniqueID;
+
+class Storage : public engine::Component {
+  KESTRIN_REFLECT(Storage)
+
+ public:
+  int storage_size = 10;
+  std::vector<SData*> starting_items;  // item definitions (one each) and loot rolls
+
+  template <class V>
+  void Fields(V& v) {
+    v("storage_size", storage_size);
+    v("starting_items", starting_items);
+  }
+
+  // Runtime.
+  UniqueID* unique_id = nullptr;
+
+  ~Storage() override;
+
+  void OpenStorage(PlayerCharacter* player);
+  bool HasUID() const;
+  const std::string& GetUID() const;
+  // The storage inventory; none without uid or before its first visit.
+  InventoryData* GetInventory() const;
+
+  static inline std::vector<Storage*> storage_list;
+  static const std::vector<Storage*>& GetAll() { return storage_list; }
+  static Storage* GetNearest(const engine::Vec3& pos, float range = 999.f);
+
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  void FillStartingItems(InventoryData& inventory) const;
+  void LeaveList();
+  bool in_list_ = false;
+};
+
+}  // namespace Kestrin

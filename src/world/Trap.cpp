@@ -1,0 +1,74 @@
+#include "world/Trap.h"
+
+#include "core/WorldRecords.h"
+#include "data/ConstructionData.h"
+#include "data/GroupData.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/GameObject.h"
+#include "world/Buildable.h"
+#include "world/Construction.h"
+#include "world/Destructible.h"
+#include "world/Selectable.h"
+#include "world/StationHooks.h"
+
+namespace Kestrin {
+
+KESTRIN_REFLECT_IMPL(Trap)
+
+namespace {
+constexpr float kArmDelay = 2.f;  // a freshly set trap does not snap at once
+}
+
+void Trap::Start() {
+  construct = GetComponent<Construction>();
+  buildable = GetComponent<Buildable>();
+  ShowModels();
+}
+
+void Trap::Update() { trigger_timer += engine::Time::unscaled_delta_time; }
+
+void Trap::OnTriggerEnter(engine::Collider* other) {
+  if (triggered || !other) return;
+  // A creature's Character tells its selectable it is there; the player has none.
+  Selectable* select = other->gameObject()->GetComponentInParent<Selectable>();
+  Character* character = select ? select->GetCharacter() : nullptr;
+  if (!character) return;
+  if (target_group) {
+    const bool has = StationHooks::character_has_group ? StationHooks::character_has_group(character, target_group)
+                                                       : select->HasGroup(target_group);
+    if (!has) return;
+  }
+  Trigger(character);
+}
+
+void Trap::Trigger(Character* triggerer) {
+  if ((buildable && buildable->IsBuilding()) || triggered || trigger_timer <= kArmDelay) return;
+  triggered = true;
+  ShowModels();
+  if (BuiltConstructionData* record = construct ? construct->SaveData() : nullptr)
+    if (construct->data && construct->data->durability_type == DurabilityType::UsageCount) record->durability -= 1.f;
+  if (Selectable* select = SelectableOf(triggerer))
+    if (Destructible* destruct = select->GetDestructible()) destruct->TakeDamage(damage);
+}
+
+void Trap::Activate() {
+  if (!triggered) return;
+  triggered = false;
+  ShowModels();
+  trigger_timer = 0.f;
+}
+
+void Trap::ShowModels() {
+  if (active_model) active_model->SetActive(!triggered);
+  if (triggered_model) triggered_model->SetActive(triggered);
+}
+
+Selectable* Trap::SelectableOf(const Character* character) {
+  if (!character) return nullptr;
+  for (Selectable* s : Selectable::GetAll())
+    if (s->GetCharacter() == character) return s;
+  return nullptr;
+}
+
+}  // namespace Kestrin

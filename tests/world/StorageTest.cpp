@@ -1,0 +1,140 @@
+// Storage chests: filled from their starting items on the first visit only,
+// contents kept per uid through saves, opening and the lid.
+
+#include <gtest/gtest.h>
+
+#include "core/PlayerData.h"
+#include "core/UniqueID.h"
+#include "data/InventoryData.h"
+#include "engine/core/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "player/PlayerCharacter.h"
+#include "world/ChestAnim.h"
+#include "world/MixingPot.h"
+#include "world/Selectable.h"
+#include "world/StationHooks.h"
+#include "world/StationTestUtil.h"
+#include "world/Storage.h"
+
+using namespace Kestrin;
+
+namespace {
+
+constexpr const char* kChests = R"({"template": "chest", "name": "ChestA", "position": [0, 0, 0],
+  "overrides": {"": {"UniqueID": {"unique_id": "chest_a"}}}},
+ {"template": "chest", "name": "ChestB", "position": [3, 0, 0],
+  "overrides": {"": {"UniqueID": {"unique_id": "chest_b"}}}})";
+
+class StorageTest : public test::StationTest {
+ protected:
+  Storage* Chest(const char* name) { return scene()->Find(name)->GetComponent<Storage>(); }
+};
+
+TEST_F(StorageTest, FilledOnceFromItsStartingItemsAndKeptPerUidThroughSaves) {
+  LoadIsland(kChests);
+  StepFrames(1);
+  InventoryData* a = Chest("ChestA")->GetInventory();
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->type, InventoryType::Storage);
+  EXPECT_EQ(a->CountItem("knife"), 1);
+  EXPECT_EQ(a->CountItem("wood"), 3) << "the loot roll that always drops";
+  EXPECT_EQ(a->CountItem("ore"), 0) << "the roll that never drops";
+  const int knife_slot = a->GetFirstItemSlot("knife", 99);
+  ASSERT_GE(knife_slot, 0);
+  EXPECT_FLOAT_EQ(a->GetItem(knife_slot)->durability, 30.f);
+  EXPECT_GE(a->GetItem(knife_slot)->uid.size(), 11u);
+  EXPECT_NE(a->GetItem(knife_slot)->uid, a->GetItem(a->GetFirstItemSlot("wood", 99))->uid);
+
+  // Empty A, put an ore into B.
+  a->RemoveItem("knife", 1);
+  a->RemoveItem("wood", 3);
+  InventoryData* b = Chest("ChestB")->GetInventory();
+  b->AddItem("ore", 1, 0.f, "ore_uid_0000");
+
+  SaveAndReload();
+  StepFrames(1);
+  a = Chest("ChestA")->GetInventory();
+  b = Chest("ChestB")->GetInventory();
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->CountItem("knife") + a->CountItem("wood"), 0) << "an emptied chest stays empty";
+  EXPECT_EQ(b->CountItem("ore"), 1);
+  EXPECT_EQ(b->CountItem("knife"), 1);
+  EXPECT_EQ(Storage::GetNearest({2, 0, 0}), Chest("ChestB"));
+  EXPECT_EQ(Storage::GetAll().size(), 2u);
+}
+
+TEST_F(StorageTest, OpeningSizesTheInventoryShowsThePanelAndTheLidFollowsIt) {
+  LoadIsland(kChests);
+  PlayerCharacter* player = MakePlayer(0, {1, 0, 0});
+  std::string open_uid;
+  PlayerCharacter* shown_for = nullptr;
+  StationHooks::show_storage_panel = [&](PlayerCharacter* p, const std::string& uid) {
+    shown_for = p;
+    open_uid = uid;
+  };
+  StationHooks::is_storage_panel_visible = [&](const std::string& uid) { return uid == open_uid; };
+  StepFrames(1);
+  Storage* chest = Chest("ChestA");
+  engine::Transform* lid = scene()->Find("ChestA")->FindChild("Lid")->transform();
+  const engine::Quat closed = lid->local_rotation();
+
+  chest->OpenStorage(player);
+  EXPECT_EQ(shown_for, player);
+  EXPECT_EQ(open_uid, "chest_a");
+  EXPECT_EQ(chest->GetInventory()->size, 4);
+  StepSeconds(1.f);
+  EXPECT_NEAR(engine::Angle(lid->local_rotation(), engine::Euler(-90, 0, 0) * closed), 0.f, 0.5f);
+  EXPECT_NEAR(engine::Angle(scene()->Find("ChestB")->FindChild("Lid")->transform()->local_rotation(), closed), 0.f,
+              0.01f)
+      << "the other chest stays shut";
+
+  open_uid.clear();
+  StepSeconds(1.f);
+  EXPECT_NEAR(engine::Angle(lid->local_rotation(), closed), 0.f, 0.5f);
+}
+
+TEST_F(StorageTest, WithoutUidItLogsAndNeitherOpensNorFills) {
+  LoadIsland("");
+  PlayerCharacter* player = MakePlayer(0, {0, 0, 0});
+  int shown = 0;
+  StationHooks::show_storage_panel = [&](PlayerCharacter*, const std::string&) { ++shown; };
+  StationHooks::show_mixing_panel = [&](PlayerCharacter*, MixingPot*) { ++shown; };
+  Storage* chest = nullptr;
+  MixingPot* pot = nullptr;
+  Make("Chest", {0, 0, 0}, [&](engine::GameObject* o) { chest = o->AddComponent<Storage>(); });
+  Make("Pot", {2, 0, 0}, [&](engine::GameObject* o) {
+    o->AddComponent<Selectable>();
+    pot = o->AddComponent<MixingPot>();
+  });
+  StepFrames(1);
+  EXPECT_EQ(chest->GetInventory(), nullptr);
+  engine::LogCapture log;
+  chest->OpenStorage(player);
+  pot->OnUse(player);
+  EXPECT_TRUE(log.Contains("You must generate the UID to use the storage feature."));
+  EXPECT_TRUE(log.Contains("You must generate the UID to use the mixing pot feature."));
+  EXPECT_EQ(shown, 0);
+  for (const auto& [uid, inventory] : Data().inventories) EXPECT_NE(inventory.type, InventoryType::Storage) << uid;
+}
+
+TEST_F(StorageTest, AMixingPotOpensItsPanelOnUseWithItsOwnSize) {
+  LoadIsland("");
+  PlayerCharacter* player = MakePlayer(0, {0, 0, 0});
+  MixingPot* shown = nullptr;
+  StationHooks::show_mixing_panel = [&](PlayerCharacter*, MixingPot* p) { shown = p; };
+  MixingPot* pot = nullptr;
+  Make("Pot", {1, 0, 0}, [&](engine::GameObject* o) {
+    o->AddComponent<Selectable>();
+    o->AddComponent<UniqueID>()->unique_id = "pot_one";
+    pot = o->AddComponent<MixingPot>();
+    pot->max_items = 3;
+  });
+  StepFrames(1);
+  pot->GetSelectable()->onUse.Raise(player);
+  EXPECT_EQ(shown, pot);
+  ASSERT_TRUE(InventoryData::Exists("pot_one"));
+  EXPECT_EQ(InventoryData::Get(InventoryType::Storage, "pot_one")->size, 3);
+}
+
+}  // namespace
