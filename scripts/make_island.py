@@ -191,7 +191,50 @@ def add_lighting(objects):
             root["Destructible"] = dict(root.get("Destructible", {}), hp_bar="hp_bar_tree")
 
 
+def add_plants_and_spawners(objects):
+    """Felled island trees grow back as island trees; two berry saplings by
+    the start; spawners that keep a few sticks and stones lying around.
+    Draws from a generator of its own, so the rest of the island stays put."""
+    prng = random.Random(SEED + 35)
+
+    def own_uid():
+        return "".join(prng.choice(ALPHABET) for _ in range(12))
+
+    def spot_near(cx, cz, r):
+        for ring in range(1, 40):
+            for step in range(12):
+                a = 2 * math.pi * step / 12
+                x, z = cx + math.cos(a) * ring * 0.5, cz + math.sin(a) * ring * 0.5
+                if free(x, z, r):
+                    taken.append((x, z, r))
+                    return round(x, 2), round(z, 2)
+        raise SystemExit("no room for " + str((cx, cz)))
+
+    for group in objects:
+        if group.get("name") == "Trees":
+            for tree in group["children"]:
+                tree["overrides"].setdefault("", {})["Spawnable"] = {"data": "island_tree"}
+
+    plants = {"name": "Plants", "children": []}
+    for i, (dx, dz) in enumerate([(8.5, 2.0), (9.5, 3.5)]):
+        x, z = spot_near(START[0] + dx, START[1] + dz, 0.5)
+        plants["children"].append({"template": "berry_plant_0", "name": "BerrySapling%02d" % (i + 1),
+                                   "position": [x, 0.0, z], "rotation": [0, round(prng.uniform(0, 360)), 0],
+                                   "overrides": {"": {"UniqueID": {"unique_id": own_uid()}}}})
+    objects.append(plants)
+
+    spawners = {"name": "Spawners", "children": []}
+    for i, (cx, cz) in enumerate([(START[0] + 9.0, START[1] - 4.0), (-24.0, 18.0)]):
+        x, z = spot_near(cx, cz, 0.3)
+        spawners["children"].append({"name": "LooseItemSpawner%02d" % (i + 1), "position": [x, 0.0, z], "components": [
+            {"type": "UniqueID", "unique_id": own_uid()},
+            {"type": "Spawner", "spawn_interval": 6, "spawn_radius": 7, "spawn_max": 4, "spawn_max_radius": 9,
+             "spawn_data": ["stick", "stone"]}]})
+    objects.append(spawners)
+
+
 add_lighting(objects)
+add_plants_and_spawners(objects)
 
 
 def add_stations_and_weather(objects):

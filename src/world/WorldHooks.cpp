@@ -26,6 +26,7 @@ void WorldHooks::Reset() {
   count_spawnables = nullptr;
   plants_of = nullptr;
   characters_of = nullptr;
+  is_raining = nullptr;
   set_merge_fx_target = nullptr;
   coin_take_fx = nullptr;
 }

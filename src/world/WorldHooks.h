@@ -89,6 +89,10 @@ struct WorldHooks {
   static inline std::function<std::vector<engine::GameObject*>(const PlantData* data)> plants_of;
   static inline std::function<std::vector<engine::GameObject*>(const CharacterData* data)> characters_of;
 
+  // ---- weather: set by the weather controller ----
+  // The current weather has the rain effect (which waters plants). Unset: no weather.
+  static inline std::function<bool()> is_raining;
+
   // ---- item effects: set by ItemMergeFX and ItemTakeFX ----
   // Points a new merge-hint effect (the asset registry's item_merge_fx) at its object.
   static inline std::function<void(engine::GameObject* fx, Selectable* target)> set_merge_fx_target;

@@ -301,10 +301,12 @@ TEST_F(TheGameTest, RestoreRunsInOrderForThisSceneOnly) {
   AddRestorer("after players", TheGame::RestoreOrder::kPlayers + 1, [&] {
     calls.push_back("after players at " + engine::ToString(Player()->transform()->position()));
   });
-  // "built_constructions" and "dropped_items" are the world objects' own, registered at start-up.
+  // "built_constructions", "sowed_plants", "spawned_objects", "world_regrowth" and "dropped_items" are the
+  // world objects' own, registered at start-up.
   EXPECT_EQ(TheGame::GetRestorerNames(),
-            (std::vector<std::string>{"built_constructions", "constructions", "players", "after players", "pets", "characters", "plants",
-                                      "spawned", "dropped_items", "items"}));
+            (std::vector<std::string>{"built_constructions", "constructions", "players", "after players", "pets",
+                                      "characters", "sowed_plants", "plants", "spawned_objects", "spawned",
+                                      "world_regrowth", "dropped_items", "items"}));
 
   PlayerData* d = PlayerData::NewGame("slot");
   d->current_scene = "island";

@@ -1,0 +1,152 @@
+#include "world/Spawnable.h"
+
+#include <algorithm>
+
+#include "core/PlayerData.h"
+#include "core/SceneNav.h"
+#include "core/TheGame.h"
+#include "core/UniqueID.h"
+#include "data/SpawnData.h"
+#include "engine/content/Template.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "world/Destructible.h"
+#include "world/Selectable.h"
+#include "world/WorldHooks.h"
+
+namespace Kestrin {
+
+KESTRIN_REFLECT_IMPL(Spawnable)
+
+namespace {
+const std::string kNoUID;
+
+engine::GameObject* CreateHook(SpawnData* data, const engine::Vec3& pos) { return Spawnable::Create(data, pos); }
+
+int CountHook(const SpawnData* data, const engine::Vec3& pos, float range) {
+  return Spawnable::CountInRange(data, pos, range);
+}
+
+void SetHooks() {
+  if (!WorldHooks::create_spawnable) WorldHooks::create_spawnable = CreateHook;
+  if (!WorldHooks::count_spawnables) WorldHooks::count_spawnables = CountHook;
+}
+
+void RegisterRestorer() {
+  TheGame::RegisterRestorer("spawned_objects", TheGame::RestoreOrder::kSpawnedObjects,
+                            [](const TheGame::RestoreContext& ctx) {
+                              SetHooks();
+                              std::vector<std::string> uids;
+                              for (const auto& [uid, record] : ctx.data.spawned_objects)
+                                if (record.scene == ctx.scene) uids.push_back(uid);
+                              engine::Transform* parent = ctx.parent ? ctx.parent->transform() : nullptr;
+                              for (const std::string& uid : uids) Spawnable::Spawn(uid, parent);
+                            });
+}
+
+const bool kRestorerRegistered [[maybe_unused]] = (RegisterRestorer(), true);
+}  // namespace
+
+void Spawnable::RegisterGameHooks() {
+  WorldHooks::create_spawnable = CreateHook;
+  WorldHooks::count_spawnables = CountHook;
+  RegisterRestorer();
+}
+
+Spawnable::~Spawnable() { LeaveList(); }
+
+void Spawnable::Awake() {
+  SetHooks();
+  if (!in_list_) spawnable_list.push_back(this);
+  in_list_ = true;
+  unique_id = GetComponent<UniqueID>();
+  // A spawned object removed without a destructible must not come back either.
+  if (Selectable* select = GetComponent<Selectable>())
+    select->onDestroy.Subscribe(this, [this] {
+      if (PlayerData* pdata = PlayerData::Get()) pdata->RemoveSpawnedObject(GetUID());
+    });
+}
+
+void Spawnable::OnDestroy() { LeaveList(); }
+
+void Spawnable::LeaveList() {
+  if (!in_list_) return;
+  std::erase(spawnable_list, this);
+  in_list_ = false;
+}
+
+const std::string& Spawnable::GetUID() const { return unique_id ? unique_id->unique_id : kNoUID; }
+
+bool Spawnable::IsDead() const {
+  const Destructible* destruct = GetComponent<Destructible>();
+  return destruct && destruct->IsDead();
+}
+
+IdData* Spawnable::GetData() const { return data; }
+
+// ---- creation ----------------------------------------------------------------------
+
+engine::GameObject* Spawnable::Instantiate(SpawnData* data, const engine::Vec3& pos, const engine::Quat& rot,
+                                           float scale, const std::string& uid, engine::GameObject* parent) {
+  engine::GameObject* obj = engine::Instantiate(data->object_template, pos, rot, parent);
+  if (!obj) return nullptr;
+  obj->transform()->SetLocalScale(obj->transform()->local_scale() * scale);
+  if (Spawnable* spawnable = obj->GetComponent<Spawnable>()) spawnable->data = data;
+  // The record is keyed by the uid: without one it could never be deleted.
+  UniqueID* id = obj->GetComponent<UniqueID>();
+  if (!id) id = obj->AddComponent<UniqueID>();
+  id->SetUID(uid);
+  if (Spawnable* spawnable = obj->GetComponent<Spawnable>()) spawnable->unique_id = id;
+  return obj;
+}
+
+engine::GameObject* Spawnable::Create(SpawnData* data, const engine::Vec3& pos, const engine::Quat& rot, float scale) {
+  PlayerData* pdata = PlayerData::Get();
+  if (!data || !data->object_template || !pdata) return nullptr;
+  const SpawnedData* record = pdata->AddSpawnedObject(data->id, SceneNav::GetCurrentScene(), pos, rot, scale);
+  const std::string uid = record->uid;
+  engine::GameObject* obj = Instantiate(data, pos, rot, scale, uid, nullptr);
+  if (!obj) pdata->RemoveSpawnedObject(uid);  // nothing was made
+  return obj;
+}
+
+engine::GameObject* Spawnable::Create(SpawnData* data, const engine::Vec3& pos) {
+  const engine::Quat rot = engine::Euler(0.f, 180.f, 0.f);
+  engine::GameObject* obj = Create(data, pos, rot, 1.f);
+  if (obj) obj->transform()->SetRotation(rot);
+  return obj;
+}
+
+engine::GameObject* Spawnable::Spawn(const std::string& uid, engine::Transform* parent) {
+  PlayerData* pdata = PlayerData::Get();
+  const SpawnedData* record = pdata && !uid.empty() ? pdata->GetSpawnedObject(uid) : nullptr;
+  if (!record || record->scene != SceneNav::GetCurrentScene()) return nullptr;
+  SpawnData* data = SpawnData::Get(record->id);
+  if (!data || !data->object_template) return nullptr;
+  return Instantiate(data, record->pos, record->rot, record->scale, uid, parent ? parent->gameObject() : nullptr);
+}
+
+// ---- registry ----------------------------------------------------------------------
+
+Spawnable* Spawnable::GetByUID(const std::string& uid) {
+  if (uid.empty()) return nullptr;
+  for (Spawnable* s : spawnable_list)
+    if (s->GetUID() == uid) return s;
+  return nullptr;
+}
+
+std::vector<Spawnable*> Spawnable::GetAllOf(const SpawnData* data) {
+  std::vector<Spawnable*> out;
+  for (Spawnable* s : spawnable_list)
+    if (s->data == data) out.push_back(s);
+  return out;
+}
+
+int Spawnable::CountInRange(const SpawnData* data, const engine::Vec3& pos, float range) {
+  int n = 0;
+  for (const Spawnable* s : spawnable_list)
+    n += s->data == data && !s->IsDead() && engine::Distance(s->transform()->position(), pos) < range;
+  return n;
+}
+
+}  // namespace Kestrin

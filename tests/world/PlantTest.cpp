@@ -1,0 +1,310 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/PlayerCharacterData.h"
+#include "core/PlayerData.h"
+#include "core/TheGame.h"
+#include "core/UniqueID.h"
+#include "data/InventoryData.h"
+#include "data/ItemData.h"
+#include "data/PlantData.h"
+#include "engine/content/AssetDatabase.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+#include "player/PlayerCharacter.h"
+#include "player/PlayerCharacterInventory.h"
+#include "world/Buildable.h"
+#include "world/Craftable.h"
+#include "world/Destructible.h"
+#include "world/Item.h"
+#include "world/Plant.h"
+#include "world/Selectable.h"
+#include "world/WorldHooks.h"
+#include "world/WorldTest.h"
+
+using namespace Kestrin;
+using engine::Vec3;
+
+namespace {
+
+// A bush in three stages (8 game hours each), the last ripening a berry
+// every 4 hours; a herb with one stage; a reed that sprouts again when cut.
+const char* kContent = R"([
+  {"kind": "Template", "name": "berry_item", "components": [
+    {"type": "Selectable"}, {"type": "UniqueID"}, {"type": "Item", "snap_to_ground": false}]},
+  {"kind": "ItemData", "name": "berry", "id": "berry", "item_template": "berry_item"},
+  {"kind": "Template", "name": "pebble_item", "components": [
+    {"type": "Selectable"}, {"type": "UniqueID"}, {"type": "Item", "snap_to_ground": false}]},
+  {"kind": "ItemData", "name": "pebble", "id": "pebble", "item_template": "pebble_item", "inventory_max": 1},
+  {"kind": "Template", "name": "bush_0", "components": [
+    {"type": "Selectable"}, {"type": "UniqueID"}, {"type": "Buildable"},
+    {"type": "Plant", "data": "bush", "growth_stage": 0}]},
+  {"kind": "Template", "name": "bush_1", "components": [
+    {"type": "Selectable"}, {"type": "UniqueID"}, {"type": "Buildable"},
+    {"type": "Plant", "data": "bush", "growth_stage": 1}]},
+  {"kind": "Template", "name": "bush_2", "components": [
+    {"type": "Selectable"}, {"type": "UniqueID"}, {"type": "Buildable"},
+    {"type": "Plant", "data": "bush", "growth_stage": 2, "fruit": "berry", "fruit_grow_time": 4,
+     "fruit_model": "Fruit"}],
+   "children": [{"name": "Fruit", "position": [0, 1, 0]}]},
+  {"kind": "PlantData", "name": "bush", "id": "bush", "plant_template": "bush_2",
+   "growth_stage_templates": ["bush_0", "bush_1", "bush_2"]},
+  {"kind": "Template", "name": "herb", "components": [
+    {"type": "Selectable"}, {"type": "UniqueID"}, {"type": "Plant", "data": "herb"}]},
+  {"kind": "PlantData", "name": "herb", "id": "herb", "plant_template": "herb", "growth_stage_templates": ["herb"]},
+  {"kind": "Template", "name": "reed", "components": [
+    {"type": "Selectable"}, {"type": "UniqueID"}, {"type": "Destructible", "hp": 5},
+    {"type": "Plant", "data": "reed", "regrow_on_death": true, "fruit": "berry", "fruit_grow_time": 1,
+     "death_on_harvest": true}]},
+  {"kind": "PlantData", "name": "reed", "id": "reed", "plant_template": "reed", "growth_stage_templates": ["reed"]}
+])";
+
+class PlantTest : public test::WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    Plant::RegisterGameHooks();
+    Load({{"plants.json", kContent}});
+    OpenScene();
+  }
+  void TearDown() override {
+    WorldTest::TearDown();
+    EXPECT_TRUE(Plant::GetAll().empty()) << "plants left registered after the scene went";
+  }
+
+  static PlantData* Def(const char* id) { return PlantData::Get(id); }
+  // The one live plant (stages swap objects, so pointers do not last).
+  static Plant* Only() { return Plant::GetAll().size() == 1 ? Plant::GetAll()[0] : nullptr; }
+  // Steps whole seconds of game time at the game's clock, calling each() every frame.
+  void Hours(float hours, float hours_per_second, const std::function<void()>& each = {}) {
+    const int frames = static_cast<int>(hours / hours_per_second * 60.f + 0.5f);
+    for (int i = 0; i < frames; ++i) {
+      if (each) each();
+      StepFrames(1);
+    }
+  }
+  PlayerCharacter* Picker(int slots) {
+    PlayerCharacter* player = nullptr;
+    Make("Picker", Vec3(1, 0, 0), [&](engine::GameObject* o) {
+      o->AddComponent<PlayerCharacterInventory>()->inventory_size = slots;
+      player = o->AddComponent<PlayerCharacter>();
+    });
+    return player;
+  }
+};
+
+TEST_F(PlantTest, GrowsThroughItsStagesInGameTimeTwiceAsFastWhenWatered) {
+  constexpr float kRate = 0.5f;  // game hours per second
+  struct Case {
+    bool watered;
+    float still_growing_at;  // game hours: not yet at the last stage
+    float grown_by;
+  };
+  for (const Case& c : {Case{false, 15.5f, 17.f}, Case{true, 7.5f, 9.f}}) {
+    SCOPED_TRACE(c.watered ? "watered" : "dry");
+    OpenScene();
+    AddGame(kRate);
+    StepFrames(1);  // the scene's start: the save's plants are restored
+    ASSERT_NE(Plant::Create(Def("bush"), Vec3(3, 0, 4), engine::Euler(0, 40, 0), 0), nullptr);
+    auto water = [&] {
+      if (c.watered && Only() && !Only()->HasWater()) Only()->Water();
+    };
+    Hours(c.still_growing_at, kRate, water);
+    ASSERT_NE(Only(), nullptr);
+    EXPECT_EQ(Only()->growth_stage, 1);
+    EXPECT_FALSE(Only()->IsFullyGrown());
+    Hours(c.grown_by - c.still_growing_at, kRate, water);
+    Plant* grown = Only();
+    ASSERT_NE(grown, nullptr);
+    EXPECT_EQ(grown->growth_stage, 2);
+    EXPECT_TRUE(grown->IsFullyGrown());
+    EXPECT_EQ(grown->transform()->position(), Vec3(3, 0, 4)) << "every stage stands where the first did";
+    EXPECT_NEAR(engine::Angle(grown->transform()->rotation(), engine::Euler(0, 40, 0)), 0.f, 0.01f);
+    ASSERT_NE(grown->SaveData(), nullptr);
+    EXPECT_EQ(grown->SaveData()->growth_stage, 2);
+    EXPECT_EQ(Data().sowed_plants.size(), 1u) << "one record follows the plant through its stages";
+    EXPECT_EQ(UniqueID::GetByID(grown->GetUID()), grown->gameObject());
+  }
+}
+
+TEST_F(PlantTest, APlantWithOneStageNeverGrowsAndRainWatersOnlyDryPlants) {
+  AddGame(1.f);
+  StepFrames(1);
+  Plant* herb = Plant::Create(Def("herb"), Vec3(0), 0);
+  Plant* bush = Plant::Create(Def("bush"), Vec3(5, 0, 0), 0);
+  ASSERT_NE(herb, nullptr);
+  ASSERT_NE(bush, nullptr);
+  EXPECT_EQ(herb->nb_stages, 1);
+  EXPECT_EQ(bush->nb_stages, 3);
+  EXPECT_TRUE(herb->IsFullyGrown());
+  herb->GrowPlant();
+  EXPECT_EQ(Plant::GetAll().size(), 2u);
+  EXPECT_EQ(Plant::GetAll()[0], herb) << "nothing replaced";
+  Hours(3.f, 1.f);
+  EXPECT_EQ(herb->growth_stage, 0);
+  EXPECT_FALSE(herb->HasWater());
+
+  bool raining = true;
+  WorldHooks::is_raining = [&] { return raining; };
+  bush->water_duration = 2.f;
+  bush->Water();
+  bush->boost_mult = 1.5f;  // a manual watering of its own, which rain must not override
+  Hours(1.f, 1.f);
+  EXPECT_TRUE(herb->HasWater()) << "rain at its slow update";
+  EXPECT_FLOAT_EQ(herb->boost_mult, 2.f);
+  EXPECT_FLOAT_EQ(bush->boost_mult, 1.5f) << "already watered";
+  raining = false;
+  Hours(6.f, 1.f);
+  EXPECT_FALSE(herb->HasWater());
+  EXPECT_FLOAT_EQ(herb->boost_mult, 1.f) << "the boost ends with the watering";
+}
+
+TEST_F(PlantTest, FruitRipensIsHarvestedIntoTheInventoryAndStaysWhenItDoesNotFit) {
+  AddGame(1.f);
+  StepFrames(1);
+  Plant* bush = Plant::Create(Def("bush"), Vec3(0), 2);
+  ASSERT_NE(bush, nullptr);
+  PlayerCharacter* picker = Picker(1);
+  StepFrames(1);
+  engine::GameObject* model = bush->fruit_model.get();
+  ASSERT_NE(model, nullptr);
+  EXPECT_FALSE(model->active_self()) << "no fruit yet";
+  bush->Harvest(picker);
+  EXPECT_EQ(Data().GetInventory(InventoryType::Inventory, 0)->CountItem("berry"), 0);
+
+  Hours(5.f, 1.f);
+  ASSERT_TRUE(bush->HasFruit());
+  EXPECT_TRUE(model->active_self());
+  EXPECT_EQ(Data().GetCustomInt(bush->GetSubUID("fruit")), 1);
+
+  // A full inventory takes nothing and the fruit stays.
+  InventoryData* bag = Data().GetInventory(InventoryType::Inventory, 0);
+  bag->AddItem("pebble", 1, 0.f, "p1");
+  bush->Harvest(picker);
+  EXPECT_TRUE(bush->HasFruit());
+  EXPECT_EQ(bag->CountItem("berry"), 0);
+
+  bag->items.clear();
+  bush->Harvest(picker);
+  EXPECT_FALSE(bush->HasFruit());
+  EXPECT_FALSE(model->active_self());
+  EXPECT_EQ(bag->CountItem("berry"), 1);
+  EXPECT_EQ(Data().GetCustomInt(bush->GetSubUID("fruit")), 0);
+  EXPECT_EQ(Only(), bush) << "harvesting does not kill it";
+  bush->Harvest(picker);
+  EXPECT_EQ(bag->CountItem("berry"), 1) << "one fruit, one harvest";
+}
+
+TEST_F(PlantTest, ACutPlantDropsItsFruitAndSproutsAgainAndHarvestCanKill) {
+  PlayerCharacter* picker = Picker(5);
+  Plant* reed = Plant::Create(Def("reed"), Vec3(2, 0, 2), engine::Euler(0, 90, 0), 0);
+  ASSERT_NE(reed, nullptr);
+  const std::string uid = reed->GetUID();
+  StepFrames(1);
+  reed->GrowFruit();
+  reed->Kill();
+  EXPECT_EQ(Data().GetSowedPlant(uid), nullptr);
+  EXPECT_EQ(PlayerCharacterData::Get(0)->GetKillCount("reed"), 1);
+  ASSERT_EQ(Item::GetAll().size(), 1u) << "the ripe fruit lies on the ground";
+  EXPECT_EQ(Item::GetAll()[0]->data, ItemData::Get("berry"));
+  EXPECT_EQ(Item::GetAll()[0]->transform()->position(), Vec3(2, 0, 2));
+  Plant* sprout = Only();
+  ASSERT_NE(sprout, nullptr) << "a new one at once";
+  EXPECT_NE(sprout, reed);
+  EXPECT_EQ(sprout->growth_stage, 0);
+  EXPECT_FALSE(sprout->HasFruit());
+  EXPECT_EQ(sprout->transform()->position(), Vec3(2, 0, 2));
+  EXPECT_NEAR(engine::Angle(sprout->transform()->rotation(), engine::Euler(0, 90, 0)), 0.f, 0.01f);
+  EXPECT_NE(sprout->SaveData(), nullptr);
+  EXPECT_EQ(Data().sowed_plants.size(), 1u);
+  StepFrames(1);
+
+  // Harvesting a plant that dies on harvest kills it (and it sprouts again).
+  sprout->GrowFruit();
+  sprout->Harvest(picker);
+  EXPECT_TRUE(sprout->IsDead());
+  EXPECT_EQ(Data().GetInventory(InventoryType::Inventory, 0)->CountItem("berry"), 1);
+  EXPECT_EQ(Item::GetAll().size(), 1u) << "the harvested fruit is not dropped too";
+  StepFrames(1);
+  EXPECT_EQ(Plant::GetAll().size(), 1u);
+}
+
+TEST_F(PlantTest, ASceneBushBecomesASavedPlantAtItsFirstGrowthAndKeepsItsStageAcrossAReload) {
+  AddScenes({R"({"kind": "Scene", "name": "island", "objects": [
+    {"name": "Game", "components": [{"type": "TheGame"}]},
+    {"template": "bush_0", "name": "SceneBush", "position": [4, 0, -2], "overrides": {
+      "": {"UniqueID": {"unique_id": "scene_bush"}}}},
+    {"template": "bush_0", "name": "OtherBush", "position": [-4, 0, 2], "overrides": {
+      "": {"UniqueID": {"unique_id": "other_bush"}}}}]})"});
+  engine::SceneManager::LoadNow("island");
+  StepFrames(1);
+  ASSERT_EQ(Plant::GetAll().size(), 2u);
+  Plant* placed = Plant::GetByUID("scene_bush");
+  ASSERT_NE(placed, nullptr);
+  EXPECT_FALSE(placed->was_spawned);
+  EXPECT_EQ(placed->SaveData(), nullptr);
+
+  placed->GrowPlant();
+  EXPECT_TRUE(Data().IsObjectRemoved("scene_bush"));
+  ASSERT_EQ(Data().sowed_plants.size(), 1u);
+  const SowedPlantData record = Data().sowed_plants.begin()->second;
+  EXPECT_EQ(record.plant_id, "bush");
+  EXPECT_EQ(record.growth_stage, 1);
+  EXPECT_EQ(Vec3(record.pos), Vec3(4, 0, -2));
+  EXPECT_EQ(Plant::GetByUID("scene_bush"), nullptr);
+  Plant* grown = Plant::GetByUID(record.uid);
+  ASSERT_NE(grown, nullptr);
+  EXPECT_EQ(grown->growth_stage, 1);
+  EXPECT_TRUE(grown->was_spawned);
+  // Growth half way to the next stage is saved at the slow updates.
+  grown->growth_progress = 3.f;
+  StepFrames(40);
+  // A saved plant of another scene stays there.
+  Data().AddPlant("bush", "cave", Vec3(0), engine::QuatIdentity(), 2);
+  ASSERT_TRUE(TheGame::Get()->Save());
+
+  PlayerData::Unload();
+  engine::SceneManager::LoadNow("island");
+  StepFrames(1);
+  EXPECT_EQ(Plant::GetByUID("scene_bush"), nullptr) << "the authored one stays gone";
+  EXPECT_NE(Plant::GetByUID("other_bush"), nullptr);
+  Plant* back = Plant::GetByUID(record.uid);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->growth_stage, 1);
+  EXPECT_EQ(back->data, Def("bush"));
+  EXPECT_EQ(back->gameObject()->parent()->name, "SaveFileSpawns");
+  EXPECT_EQ(back->transform()->position(), Vec3(4, 0, -2));
+  EXPECT_NEAR(back->growth_progress, 3.f, 0.05f);
+  EXPECT_EQ(Plant::GetAll().size(), 2u) << "nothing of the cave";
+  EXPECT_EQ(Data().sowed_plants.size(), 2u);
+}
+
+TEST_F(PlantTest, CreationCountingAndBuildMode) {
+  // Creation by definition keeps the template's stage; loot makes a stage-0 plant.
+  engine::GameObject* made = Craftable::Create(Def("bush"), Vec3(0));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->GetComponent<Plant>()->growth_stage, 2);
+  EXPECT_EQ(Plant::CreateBuildMode(Def("bush"), Vec3(9, 0, 0), 7)->growth_stage, 2) << "out of range";
+  Plant* preview = Plant::CreateBuildMode(Def("bush"), Vec3(1, 0, 0), 1);
+  ASSERT_NE(preview, nullptr);
+  preview->buildable->StartBuild(nullptr);
+  EXPECT_FALSE(preview->IsBuilt());
+  EXPECT_EQ(preview->SaveData(), nullptr);
+  EXPECT_EQ(Plant::CountInRange(Vec3(0), 5.f), 1) << "previews do not count";
+  EXPECT_EQ(Craftable::CountSceneObjects(Def("bush"), Vec3(0), 5.f), 1);
+  EXPECT_EQ(Plant::GetNearest(Vec3(1, 0, 0)), made->GetComponent<Plant>());
+  EXPECT_EQ(Craftable::GetAllObjectsOf(Def("bush")).size(), 3u) << "listing takes every one";
+  EXPECT_EQ(Data().sowed_plants.size(), 1u);
+
+  // A cancelled preview is not a death.
+  preview->GetSelectable()->Destroy();
+  EXPECT_EQ(Data().sowed_plants.size(), 1u);
+  EXPECT_EQ(Plant::Create(nullptr, Vec3(0), 0), nullptr);
+  EXPECT_EQ(Plant::Spawn("nope"), nullptr);
+  StepFrames(1);
+}
+
+}  // namespace
