@@ -19,6 +19,7 @@
 #include "engine/scene/Scene.h"
 #include "player/CraftHooks.h"
 #include "player/PlayerCharacter.h"
+#include "player/PlayerBuildKey.h"
 #include "player/PlayerCharacterCraft.h"
 #include "player/PlayerCharacterInventory.h"
 #include "player/PlayerTestUtil.h"
@@ -58,7 +59,9 @@ const char* kContent = R"([
     {"type": "Buildable", "build_obstacle_radius": 0.3},
     {"type": "BoxCollider", "center": [0, 0.25, 0], "size": [0.6, 0.5, 0.6]}]},
   {"kind": "ConstructionData", "name": "campfire", "id": "campfire", "construction_template": "fire_pit",
-   "groups": ["group_basic"], "craft_items": ["log", "stone"], "craft_duration": 1},
+   "groups": ["group_basic"], "craftable": true, "craft_items": ["log", "stone"], "craft_duration": 1},
+  {"kind": "ConstructionData", "name": "fence", "id": "fence", "construction_template": "fire_pit",
+   "groups": ["group_basic"], "craft_items": ["twig"]},
   {"kind": "ConstructionData", "name": "workbench", "id": "workbench", "construction_template": "fire_pit"}
 ])";
 
@@ -80,6 +83,8 @@ class PlayerCraftTest : public test::PlayerTest {
     p = Player(pos, 0, [&](GameObject* go) {
       go->GetComponent<PlayerCharacterInventory>()->inventory_size = inventory_size;
       craft = go->AddComponent<PlayerCharacterCraft>();
+      craft->craft_groups = {AssetDatabase::Main().Find<GroupData>("group_basic")};
+      go->AddComponent<PlayerBuildKey>();
     });
     Frame();
     craft->onCraft.Subscribe([this](CraftData* d) { crafted.push_back(d->id); });
@@ -375,6 +380,42 @@ TEST_F(PlayerCraftTest, LearntRecipesAndCraftCountsAreSaved) {
   EXPECT_EQ(craft->CountTotalCrafted(nullptr), 0);
   craft->ResetCraftCount(I("nail"));
   EXPECT_EQ(craft->CountTotalCrafted(I("nail")), 0);
+}
+
+TEST_F(PlayerCraftTest, TheBuildKeyCyclesThroughWhatThePlayerCanBuildNow) {
+  CameraRig({0, 10, -10}, {0, 0, 0});
+  MakePlayer();
+  const auto press = [&] {
+    Frame([] { Input::InjectKeyDown(KeyCode::B); });
+    Frame([] { Input::InjectKeyUp(KeyCode::B); });
+  };
+  const auto building = [&]() -> std::string {
+    return craft->IsBuildMode() ? craft->current_build_data->id : "";
+  };
+  press();
+  EXPECT_EQ(building(), "") << "nothing affordable";
+  Give("twig", 1);
+  press();
+  EXPECT_EQ(building(), "") << "the fence is not learnt";
+  craft->LearnCraft("fence");
+  Give("log", 1);
+  Give("stone", 1);
+  press();
+  EXPECT_EQ(building(), "campfire");
+  press();
+  EXPECT_EQ(building(), "fence");
+  press();
+  EXPECT_EQ(building(), "");
+  EXPECT_TRUE(Construction::GetAll().empty()) << "each preview goes when the next comes";
+
+  // A right click abandons the preview; the pointer moves it meanwhile.
+  press();
+  Frames(2, [&] { Input::InjectPointerMove(ScreenOf({2, 0, 3})); });
+  EXPECT_LT(Distance(craft->GetCurrentBuildable()->transform()->position(), {2, 0, 3}), 0.1f);
+  Frame([&] { Input::InjectMouseButton(1, true); });
+  Frame([&] { Input::InjectMouseButton(1, false); });
+  EXPECT_FALSE(craft->IsBuildMode());
+  EXPECT_EQ(Count("log"), 1);
 }
 
 }  // namespace
