@@ -23,6 +23,10 @@
 #include "player/PlayerCharacterCraft.h"
 #include "player/PlayerCharacterInventory.h"
 #include "player/PlayerTestUtil.h"
+#include "render/TheAudio.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "ui/UIHooks.h"
 #include "world/Buildable.h"
 #include "world/Construction.h"
 #include "world/Item.h"
@@ -58,8 +62,10 @@ const char* kContent = R"([
     {"type": "Selectable"}, {"type": "UniqueID"}, {"type": "Construction"},
     {"type": "Buildable", "build_obstacle_radius": 0.3},
     {"type": "BoxCollider", "center": [0, 0.25, 0], "size": [0.6, 0.5, 0.6]}]},
+  {"kind": "AudioClip", "name": "chime", "waveform": "Sine", "frequency": 440, "duration": 0.1},
   {"kind": "ConstructionData", "name": "campfire", "id": "campfire", "construction_template": "fire_pit",
-   "groups": ["group_basic"], "craftable": true, "craft_items": ["log", "stone"], "craft_duration": 1},
+   "groups": ["group_basic"], "craftable": true, "craft_items": ["log", "stone"], "craft_duration": 1,
+   "craft_sound": "chime"},
   {"kind": "ConstructionData", "name": "fence", "id": "fence", "construction_template": "fire_pit",
    "groups": ["group_basic"], "craft_items": ["twig"]},
   {"kind": "ConstructionData", "name": "workbench", "id": "workbench", "construction_template": "fire_pit"}
@@ -77,6 +83,7 @@ class PlayerCraftTest : public test::PlayerTest {
   void TearDown() override {
     PlayerTest::TearDown();
     CraftHooks::Reset();
+    UIHooks::Reset();
   }
 
   void MakePlayer(const Vec3& pos = {0, 0, 0}, int inventory_size = 15) {
@@ -415,6 +422,45 @@ TEST_F(PlayerCraftTest, TheBuildKeyCyclesThroughWhatThePlayerCanBuildNow) {
   Frame([&] { Input::InjectMouseButton(1, true); });
   Frame([&] { Input::InjectMouseButton(1, false); });
   EXPECT_FALSE(craft->IsBuildMode());
+  EXPECT_EQ(Count("log"), 1);
+}
+
+TEST_F(PlayerCraftTest, TheHUDsCancelAbandonsBuildModeAndABuildCancelsTheHUDsSelection) {
+  std::function<void()> hud_cancel;
+  int hud_cancels = 0;
+  CraftHooks::subscribe_cancel_selection = [&](int id, const Object*, std::function<void()> fn) {
+    if (id != 0) return false;
+    hud_cancel = std::move(fn);
+    return true;
+  };
+  UIHooks::cancel_hud_selection = [&](int) {
+    ++hud_cancels;
+    if (hud_cancel) hud_cancel();  // the HUD announces its own cancel
+  };
+  TheAudio* audio = nullptr;
+  scene()->BeginBuild();
+  audio = scene()->CreateObject("Audio")->AddComponent<TheAudio>();
+  scene()->EndBuild();
+  MakePlayer();
+  ASSERT_TRUE(hud_cancel);
+  Give("log", 2);
+  Give("stone", 2);
+
+  craft->StartCraftingOrBuilding(C("campfire"));
+  ASSERT_TRUE(craft->IsBuildMode());
+  ASSERT_NE(audio->GetChannel("craft"), nullptr);
+  EXPECT_EQ(audio->GetChannel("craft")->clip, C("campfire")->craft_sound);
+  EXPECT_FLOAT_EQ(audio->channels_volume["craft"], 0.8f);
+  hud_cancel();
+  Frame();
+  EXPECT_FALSE(craft->IsBuildMode());
+  EXPECT_TRUE(Construction::GetAll().empty());
+
+  craft->StartCraftingOrBuilding(C("campfire"));
+  craft->StartCraftBuilding(p->GetPosition() + Vec3(0, 0, 2));
+  Seconds(1.2f);
+  EXPECT_EQ(hud_cancels, 1);
+  EXPECT_EQ(BuiltOf("campfire").size(), 1u) << "the HUD's cancel during completion leaves the build alone";
   EXPECT_EQ(Count("log"), 1);
 }
 
