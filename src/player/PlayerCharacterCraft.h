@@ -31,8 +31,6 @@ class PlayerCharacterCraft : public engine::Component, public PlayerCraftLink {
   KESTRIN_REFLECT(PlayerCharacterCraft)
 
  public:
-  using BuildCallback = std::function<void(Buildable*)>;
-
   std::vector<GroupData*> craft_groups;  // the craft menu's groups away from any station
 
   template <class V>
@@ -68,9 +66,11 @@ class PlayerCharacterCraft : public engine::Component, public PlayerCraftLink {
   void StartCraftingOrBuilding(CraftData* data);
 
   // ---- build mode ----
-  void CraftConstructionBuildMode(ConstructionData* data, bool pay_craft_cost = true, BuildCallback callback = {});
-  void CraftPlantBuildMode(PlantData* data, int stage, bool pay_craft_cost = true, BuildCallback callback = {});
-  void CraftCharacterBuildMode(CharacterData* data, bool pay_craft_cost = true, BuildCallback callback = {});
+  void CraftConstructionBuildMode(ConstructionData* data, bool pay_craft_cost = true,
+                                  BuildCallback callback = {}) override;
+  void CraftPlantBuildMode(PlantData* data, int stage, bool pay_craft_cost = true,
+                           BuildCallback callback = {}) override;
+  void CraftCharacterBuildMode(CharacterData* data, bool pay_craft_cost = true, BuildCallback callback = {}) override;
   void TryBuildAt(const engine::Vec3& pos) override;
   void StartCraftBuilding() override;
   void StartCraftBuilding(const engine::Vec3& pos) override;

@@ -31,6 +31,9 @@
 #include "world/Construction.h"
 #include "world/Item.h"
 #include "world/Selectable.h"
+#include "world/WorldHooks.h"
+#include "data/PlantData.h"
+#include "engine/content/Template.h"
 
 using namespace engine;
 using namespace Kestrin;
@@ -68,6 +71,7 @@ const char* kContent = R"([
    "craft_sound": "chime"},
   {"kind": "ConstructionData", "name": "fence", "id": "fence", "construction_template": "fire_pit",
    "groups": ["group_basic"], "craft_items": ["twig"]},
+  {"kind": "PlantData", "name": "sapling", "id": "sapling", "craft_items": ["twig"]},
   {"kind": "ConstructionData", "name": "workbench", "id": "workbench", "construction_template": "fire_pit"}
 ])";
 
@@ -321,7 +325,7 @@ TEST_F(PlayerCraftTest, CancellingBuildModeDropsThePreviewAndCostsNothing) {
 TEST_F(PlayerCraftTest, WithoutPayingTheKeyBuildsWhereThePreviewStandsAndCallsBack) {
   MakePlayer();
   Buildable* called = nullptr;
-  craft->CraftConstructionBuildMode(C("campfire"), false, [&](Buildable* b) { called = b; });
+  p->Crafting()->CraftConstructionBuildMode(C("campfire"), false, [&](Buildable* b) { called = b; });
   ASSERT_TRUE(craft->IsBuildMode());
   Buildable* preview = craft->GetCurrentBuildable();
   EXPECT_FALSE(craft->CanBuild());
@@ -462,6 +466,32 @@ TEST_F(PlayerCraftTest, TheHUDsCancelAbandonsBuildModeAndABuildCancelsTheHUDsSel
   EXPECT_EQ(hud_cancels, 1);
   EXPECT_EQ(BuiltOf("campfire").size(), 1u) << "the HUD's cancel during completion leaves the build alone";
   EXPECT_EQ(Count("log"), 1);
+}
+
+TEST_F(PlayerCraftTest, PlantsAndCreaturesGoThroughTheirKindsAndCostNothingWhileThoseAreAbsent) {
+  MakePlayer();
+  Give("twig", 1);
+  PlantData* sapling = PlantData::Get("sapling");
+  ASSERT_NE(sapling, nullptr);
+  craft->StartCraftingOrBuilding(sapling);
+  EXPECT_FALSE(craft->IsBuildMode());
+  EXPECT_EQ(craft->CraftPlant(sapling, 0, true), nullptr);
+  EXPECT_EQ(Count("twig"), 1) << "nothing made, nothing paid";
+
+  std::vector<int> stages;
+  WorldHooks::create_plant_build_mode = [&](PlantData*, const Vec3& pos, int stage) {
+    stages.push_back(stage);
+    return Instantiate(AssetDatabase::Main().Find<Template>("fire_pit"), pos, QuatIdentity());
+  };
+  craft->StartCraftingOrBuilding(sapling);
+  ASSERT_TRUE(craft->IsBuildMode());
+  EXPECT_EQ(stages, std::vector<int>{0});
+  EXPECT_LT(Distance(craft->GetCurrentBuildable()->transform()->position(), p->GetPosition()), 0.05f);
+  Seconds(0.6f);
+  Frame([] { Input::InjectKeyDown(KeyCode::Space); });
+  EXPECT_EQ(Count("twig"), 0);
+  EXPECT_FALSE(craft->IsBuildMode());
+  EXPECT_EQ(craft->CountTotalCrafted(sapling), 1);
 }
 
 }  // namespace
