@@ -7,6 +7,7 @@
 #include "data/GroupData.h"
 #include "data/ItemData.h"
 #include "data/PlantData.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/content/AssetDatabase.h"
 #include "engine/ui/Sprite.h"
 

@@ -11,8 +11,9 @@
 #include "engine/content/Asset.h"
 
 namespace engine {
+class AudioClip;
 class Sprite;
-}
+}  // namespace engine
 
 namespace Kestrin {
 
@@ -113,6 +114,7 @@ class CraftData : public IdData {
   std::vector<ItemData*> craft_items;  // one unit per entry
   std::vector<GroupData*> craft_fillers;
   std::vector<CraftData*> craft_requirements;
+  engine::AudioClip* craft_sound = nullptr;
 
   template <class V>
   void Fields(V& v) {
@@ -129,6 +131,7 @@ class CraftData : public IdData {
     v("craft_items", craft_items);
     v("craft_fillers", craft_fillers);
     v("craft_requirements", craft_requirements);
+    v("craft_sound", craft_sound);
   }
 
   CraftData() = default;

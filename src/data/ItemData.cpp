@@ -7,6 +7,7 @@
 #include "data/ConstructionData.h"
 #include "data/GroupData.h"
 #include "data/PlantData.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/content/AssetDatabase.h"
 #include "engine/content/Template.h"
 #include "engine/core/Log.h"

@@ -4,6 +4,7 @@
 
 #include "data/GroupData.h"
 #include "data/ItemData.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/content/AssetDatabase.h"
 #include "engine/content/Template.h"
 #include "engine/ui/Sprite.h"

@@ -8,6 +8,8 @@
 // absent component does: no bonus, no penalty, never building, jumping,
 // swimming, climbing or riding.
 
+#include <functional>
+
 #include "data/DataEnums.h"
 #include "engine/core/Math.h"
 
@@ -18,6 +20,7 @@ class GameObject;
 
 namespace Kestrin {
 
+class Buildable;
 class CharacterData;
 class ConstructionData;
 class PlantData;
@@ -77,6 +80,15 @@ class PlayerCraftLink {
   virtual engine::GameObject* CraftCharacter(CharacterData* data, bool pay_craft_cost) = 0;
   // The sound a finished object plays when built, or none.
   virtual engine::AudioClip* GetBuildAudio(engine::GameObject* built) const = 0;
+  // Build mode for a placement preview, built where the player confirms;
+  // the callback gets it once built. Without crafting nothing happens.
+  using BuildCallback = std::function<void(Buildable*)>;
+  virtual void CraftConstructionBuildMode(ConstructionData* data, bool pay_craft_cost = true,
+                                          BuildCallback callback = {}) {}
+  virtual void CraftPlantBuildMode(PlantData* data, int stage, bool pay_craft_cost = true,
+                                   BuildCallback callback = {}) {}
+  virtual void CraftCharacterBuildMode(CharacterData* data, bool pay_craft_cost = true,
+                                       BuildCallback callback = {}) {}
 };
 
 class PlayerJumpLink {

@@ -21,6 +21,8 @@ void WorldHooks::Reset() {
   create_plant = nullptr;
   create_character = nullptr;
   create_spawnable = nullptr;
+  create_plant_build_mode = nullptr;
+  create_character_build_mode = nullptr;
   count_plants = nullptr;
   count_characters = nullptr;
   count_spawnables = nullptr;

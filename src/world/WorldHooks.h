@@ -81,6 +81,13 @@ struct WorldHooks {
   static inline std::function<engine::GameObject*(PlantData* data, const engine::Vec3& pos, int stage)> create_plant;
   static inline std::function<engine::GameObject*(CharacterData* data, const engine::Vec3& pos)> create_character;
   static inline std::function<engine::GameObject*(SpawnData* data, const engine::Vec3& pos)> create_spawnable;
+  // Previews to place, not built yet (no record): a plant at that stage, a
+  // creature. Set by Plant and Character; each gives the new scene object
+  // (carrying its Buildable) or none.
+  static inline std::function<engine::GameObject*(PlantData* data, const engine::Vec3& pos, int stage)>
+      create_plant_build_mode;
+  static inline std::function<engine::GameObject*(CharacterData* data, const engine::Vec3& pos)>
+      create_character_build_mode;
   // Counting and listing the scene objects of a definition, for the kinds
   // that live in their own modules. Unset: there are none.
   static inline std::function<int(const PlantData* data, const engine::Vec3& pos, float range)> count_plants;
