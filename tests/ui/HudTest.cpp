@@ -16,6 +16,9 @@
 #include "engine/input/Input.h"
 #include "engine/platform/StoredSettings.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "player/PlayerCharacter.h"
 #include "player/PlayerCharacterCombat.h"
@@ -303,6 +306,26 @@ TEST_F(HudTest, TheStoragePanelOpensForAStorageAndClosesOnDistanceAndOnCancel) {
   EXPECT_FALSE(storage->IsVisible());
   EXPECT_EQ(storage->selected_slot, -1);
   EXPECT_EQ(storage->GetInventory(), nullptr);
+}
+
+TEST_F(HudTest, UIRayQueriesFindTheElementsUnderAPoint) {
+  scene()->BeginBuild();
+  GameObject* button = scene()->CreateObject("Button", hud->gameObject());
+  auto* rt = button->AddComponent<RectTransform>();
+  rt->size_delta = Vec2(100.f);
+  button->AddComponent<Image>();
+  GameObject* label = scene()->CreateObject("Label", button);
+  label->AddComponent<RectTransform>()->size_delta = Vec2(40.f);
+  label->AddComponent<Image>()->raycast_target = false;
+  scene()->EndBuild();
+  Frame();
+  const Vec2 centre(640.f, 360.f);
+  EXPECT_EQ(TheUI::RaycastUI(centre), button);
+  EXPECT_EQ(TheUI::RaycastAllUI(centre).size(), 1u);
+  EXPECT_TRUE(TheUI::IsMouseOverUI(centre + Vec2(45.f, 0.f)));
+  EXPECT_FALSE(TheUI::IsMouseOverUI(centre + Vec2(60.f, 0.f)));
+  EXPECT_EQ(TheUI::RaycastUI(centre + Vec2(60.f, 0.f)), nullptr);
+  EXPECT_EQ(ui->ScreenPointToCanvasPos(centre + Vec2(60.f, 10.f)), Vec2(60.f, 10.f));
 }
 
 }  // namespace

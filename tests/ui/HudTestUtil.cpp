@@ -88,6 +88,7 @@ void HudTest::SetUp() {
   damage_fx = Child(s, "DamageFX", hud_object)->AddComponent<UIPanel>();
   cold_fx = Child(s, "ColdFX", hud_object)->AddComponent<UIPanel>();
   gold = Child(s, "Gold", hud_object)->AddComponent<Text>();
+  gold->raycast_target = false;
   bag = SlotPanel<BagPanel>(s, "Bag", hud_object, kPanelSlots);
   storage = SlotPanel<StoragePanel>(s, "Storage", hud_object, kPanelSlots);
   hud->damage_fx = damage_fx;
