@@ -88,6 +88,22 @@ TEST_F(HudTest, ThePauseKeyTogglesThePausePanelAndTwoControllersInOneFrameCancel
   EXPECT_FALSE(game->IsPausedByPlayer());
 }
 
+TEST_F(HudTest, WithAGamepadThePauseMenuTakesTheFocusWhilePausedAndGivesItBackAfter) {
+  MakePlayer();
+  Frame();
+  game->Pause();
+  Frame();
+  EXPECT_FALSE(pause->focused);  // the pointer and keys need no focus
+  PlayerControls::Get(0)->gamepad_controls = true;
+  storage->Focus();
+  Frame();
+  EXPECT_TRUE(pause->focused);
+  EXPECT_EQ(UISlotPanel::GetFocusedPanel(), pause);
+  game->Unpause();
+  Frame();
+  EXPECT_EQ(UISlotPanel::GetFocusedPanel(), nullptr);
+}
+
 TEST_F(HudTest, WhenThePlayerDiesTheGameOverScreenShowsAndSelectionsAreDropped) {
   ItemData* stone = AddItem("stone");
   MakePlayer();
