@@ -33,6 +33,7 @@ class ActionProgress : public engine::Component {
   // Starts filling again over `seconds`.
   void SetDuration(float seconds);
 
+  void Awake() override;
   void Update() override;
 };
 

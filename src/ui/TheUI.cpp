@@ -11,7 +11,6 @@
 #include "player/PlayerControls.h"
 #include "player/PlayerHooks.h"
 #include "render/TheAudio.h"
-#include "ui/ActionProgress.h"
 #include "ui/PlayerUI.h"
 #include "ui/StoragePanel.h"
 #include "ui/UIHooks.h"
@@ -30,10 +29,6 @@ void TheUI::Awake() {
   // The player's controls and camera ask the interface through these.
   PlayerHooks::is_full_panel_opened = [] { return instance_ && instance_->IsFullPanelOpened(); };
   PlayerHooks::is_blocking_panel_opened = [] { return instance_ && instance_->IsBlockingPanelOpened(); };
-  PlayerHooks::start_progress = [](engine::GameObject* indicator, float duration) {
-    if (ActionProgress* ring = indicator ? indicator->GetComponentInChildren<ActionProgress>(true) : nullptr)
-      ring->SetDuration(duration);
-  };
 }
 
 void TheUI::Start() {
