@@ -16,6 +16,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/StoredSettings.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -342,6 +343,25 @@ TEST_F(HudTest, UIRayQueriesFindTheElementsUnderAPoint) {
   EXPECT_FALSE(TheUI::IsMouseOverUI(centre + Vec2(60.f, 0.f)));
   EXPECT_EQ(TheUI::RaycastUI(centre + Vec2(60.f, 0.f)), nullptr);
   EXPECT_EQ(ui->ScreenPointToCanvasPos(centre + Vec2(60.f, 10.f)), Vec2(60.f, 10.f));
+}
+
+class BareUITest : public test::PlayerTest {};
+
+TEST_F(BareUITest, AnInterfaceWithoutAHudSaysSoAndRunsOn) {
+  LogCapture log;
+  scene()->BeginBuild();
+  GameObject* canvas = scene()->CreateObject("UI");
+  canvas->AddComponent<Canvas>();
+  TheUI* ui = canvas->AddComponent<TheUI>();
+  scene()->EndBuild();
+  Frames(2);
+  EXPECT_TRUE(log.Contains("PlayerUI script is missing on the Gameplay tab of the UI object template"));
+  EXPECT_FALSE(ui->IsBlockingPanelOpened());
+  EXPECT_FALSE(PlayerHooks::IsFullPanelOpened());
+  EXPECT_EQ(PlayerUI::GetFirst(), nullptr);
+  EXPECT_FALSE(PlayerUI::IsUIVisible());
+  ui->ShowGameOver();  // no panel to show: nothing happens
+  ui->OnClickPause();  // no game to pause
 }
 
 }  // namespace
