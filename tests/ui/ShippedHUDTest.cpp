@@ -23,7 +23,11 @@
 #include "player/PlayerTestUtil.h"
 #include "ui/ActionProgress.h"
 #include "ui/AttributeBar.h"
+#include "ui/BagPanel.h"
 #include "ui/BlackPanel.h"
+#include "ui/EquipPanel.h"
+#include "ui/InventoryPanel.h"
+#include "ui/StoragePanel.h"
 #include "ui/PlayerUI.h"
 #include "ui/ProgressBar.h"
 #include "ui/TheUI.h"
@@ -78,6 +82,12 @@ class ShippedHUDTest : public test::PlayerTest {
 
 TEST_F(ShippedHUDTest, BarsClockAndGoldFollowThePlayer) {
   ASSERT_EQ(hud->GetPlayer(), player);
+  // Every item panel of the HUD serves its player.
+  EXPECT_EQ(InventoryPanel::Get(0)->parent_ui.get(), hud);
+  EXPECT_EQ(EquipPanel::Get(0)->parent_ui.get(), hud);
+  EXPECT_NE(BagPanel::Get(0), nullptr);
+  EXPECT_NE(StoragePanel::Get(0), nullptr);
+  EXPECT_EQ(hud->item_slot_panels.size(), 4u);
   PlayerCharacterData* data = PlayerCharacterData::Get(0);
   data->attributes[AttributeType::Hunger] = 42.4f;
   data->attributes[AttributeType::Heat] = 31.f;
