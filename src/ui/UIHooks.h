@@ -1,6 +1,7 @@
 #pragma once
-// Where the panels meet the interface features built on top of them: the
-// player's HUD, the item action menu and keyboard/gamepad navigation. Each
+// Where the panels and the HUD meet the interface features built on top of
+// them: the player's HUD, the action menus, the crafting panels, the reading
+// panels and keyboard/gamepad navigation. Each
 // feature sets its hooks once, when it starts; a hook left unset means the
 // feature is absent and the step that needs it does nothing.
 
