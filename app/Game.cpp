@@ -187,6 +187,9 @@ int RunGame(const Options& o, const char* argv0) {
   Kestrin::TheGame::SetMobile(o.mobile);
   engine::Input::Reset();
   WireHooks();
+  // Standard output then carries the state summary alone; the game's info
+  // lines would break it.
+  if (o.print_state) engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
 
   engine::LoadReport report;
   report.log_immediately = true;

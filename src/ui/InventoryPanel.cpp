@@ -5,6 +5,7 @@
 #include "core/PlayerData.h"
 #include "data/InventoryData.h"
 #include "player/PlayerCharacter.h"
+#include "ui/PlayerUI.h"
 #include "ui/UISlot.h"
 
 namespace Kestrin {
@@ -16,6 +17,7 @@ InventoryPanel::~InventoryPanel() { std::erase(panel_list, this); }
 void InventoryPanel::Awake() {
   ItemSlotPanel::Awake();
   if (std::find(panel_list.begin(), panel_list.end(), this) == panel_list.end()) panel_list.push_back(this);
+  parent_ui = GetComponentInParent<PlayerUI>();
   unfocus_when_out = true;
   for (const auto& s : slots)
     if (s) s->onPressKey.Subscribe(this, [this](UISlot* slot) { OnPressShortcut(slot); });

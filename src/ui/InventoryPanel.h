@@ -9,11 +9,15 @@
 
 namespace Kestrin {
 
+class PlayerUI;
+
 class InventoryPanel : public ItemSlotPanel {
   KESTRIN_REFLECT(InventoryPanel)
 
  public:
   static inline std::vector<InventoryPanel*> panel_list;
+
+  engine::Ref<PlayerUI> parent_ui;  // the nearest HUD above, found at creation
 
   void InitPanel() override;
   bool NeedsBinding() const override { return !IsInventorySet(); }

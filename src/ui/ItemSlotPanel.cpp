@@ -76,7 +76,11 @@ void ItemSlotPanel::Awake() {
   scene()->GetOrAddSystem<ItemPanelBinding>(scene());
   // Using an object merges the selected item with it; the selection lives here.
   WorldHooks::selected_slot = SelectedSlotOf;
-  WorldHooks::cancel_selection = [](PlayerCharacter*) { CancelSelectionAll(); };
+  WorldHooks::cancel_selection = [](PlayerCharacter* character) {
+    CancelSelectionAll();
+    // The HUD, when there is one, also closes the player's menus.
+    if (UIHooks::cancel_hud_selection) UIHooks::cancel_hud_selection(character ? character->player_id : 0);
+  };
 }
 
 void ItemSlotPanel::OnDestroy() {

@@ -1,7 +1,20 @@
 #include "ui/TheUI.h"
 
+#include "core/TheGame.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "player/PlayerControls.h"
+#include "player/PlayerHooks.h"
+#include "render/TheAudio.h"
+#include "ui/PlayerUI.h"
+#include "ui/StoragePanel.h"
+#include "ui/UIHooks.h"
+#include "ui/UISlotPanel.h"
 
 namespace Kestrin {
 
@@ -13,10 +26,69 @@ void TheUI::Awake() {
   instance_ = this;
   canvas = GetComponentInParent<engine::Canvas>();
   rect = GetComponent<engine::RectTransform>();
+  // The player's controls and camera ask the interface through these.
+  PlayerHooks::is_full_panel_opened = [] { return instance_ && instance_->IsFullPanelOpened(); };
+  PlayerHooks::is_blocking_panel_opened = [] { return instance_ && instance_->IsBlockingPanelOpened(); };
+}
+
+void TheUI::Start() {
+  if (TheGame* game = TheGame::Get()) game->onGameOver.Subscribe(this, [this] { ShowGameOver(); });
+  if (engine::Button* button = pause_button.get()) button->onClick.Subscribe(this, [this] { OnClickPause(); });
+  if (!GetComponentInChildren<PlayerUI>(true))
+    engine::Log::Warning("PlayerUI script is missing on the Gameplay tab of the UI object template");
 }
 
 void TheUI::OnDestroy() {
   if (instance_ == this) instance_ = nullptr;
+}
+
+void TheUI::Update() {
+  TheGame* game = TheGame::Get();
+  const bool paused_by_player = game && game->IsPausedByPlayer();
+  if (UISlotPanel* pause = pause_panel.get()) pause->SetVisible(paused_by_player);
+
+  // Each controller's press toggles: two presses in one frame cancel out.
+  for (const PlayerControls* controls : PlayerControls::GetAll())
+    if (controls->IsPressPause()) TogglePause();
+
+  if (UISlotPanel* pause = pause_panel.get()) {
+    const bool paused = game && game->IsPausedByPlayer();
+    if (paused && PlayerControls::IsAnyGamePad() && UISlotPanel::GetFocusedPanel() != pause)
+      pause->Focus();
+    else if (!paused && pause->focused)
+      UISlotPanel::UnfocusAll();
+  }
+}
+
+void TheUI::TogglePause() {
+  TheGame* game = TheGame::Get();
+  if (!game) return;
+  if (game->IsPausedByPlayer())
+    game->Unpause();
+  else
+    game->Pause();
+}
+
+void TheUI::OnClickPause() {
+  TogglePause();
+  if (TheAudio* audio = TheAudio::Get(); audio && ui_sound) audio->PlaySFX("UI", ui_sound, 0.8f);
+}
+
+void TheUI::ShowGameOver() {
+  const std::vector<PlayerUI*> huds = PlayerUI::GetAll();  // a copy: handlers may change the list
+  for (PlayerUI* hud : huds) hud->CancelSelection();
+  if (UISlotPanel* panel = game_over_panel.get()) panel->Show();
+}
+
+bool TheUI::IsMenuOpened() const {
+  const UISlotPanel* pause = pause_panel.get();
+  const UISlotPanel* over = game_over_panel.get();
+  return (pause && pause->IsVisible()) || (over && over->IsVisible());
+}
+
+bool TheUI::IsBlockingPanelOpened() const {
+  const bool reading = UIHooks::is_reading_panel_visible && UIHooks::is_reading_panel_visible();
+  return StoragePanel::IsAnyVisible() || reading || IsMenuOpened();
 }
 
 Vec2 TheUI::ScreenPointToCanvasPos(Vec2 pos) const {
@@ -37,6 +109,21 @@ Vec2 TheUI::WorldToCanvasPos(const engine::Vec3& world) const {
   if (canvas) canvas->WorldToCanvas(world, out);
   return out;
 }
+
+std::vector<engine::UIRaycastHit> TheUI::RaycastAllUI(Vec2 mouse_pos) { return engine::EventSystem::RaycastAll(mouse_pos); }
+
+engine::GameObject* TheUI::RaycastUI(Vec2 mouse_pos) {
+  engine::GameObject* nearest = nullptr;
+  float best = 999.f;
+  for (const engine::UIRaycastHit& hit : RaycastAllUI(mouse_pos))
+    if (hit.distance < best) {
+      best = hit.distance;
+      nearest = hit.gameObject;
+    }
+  return nearest;
+}
+
+bool TheUI::IsMouseOverUI(Vec2 mouse_pos) { return engine::EventSystem::IsPointerOverUI(mouse_pos); }
 
 engine::Color TheUI::FilterRed() {
   return instance_ ? instance_->filter_red : kDefaultRed;

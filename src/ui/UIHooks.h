@@ -1,6 +1,7 @@
 #pragma once
-// Where the panels meet the interface features built on top of them: the
-// player's HUD, the item action menu and keyboard/gamepad navigation. Each
+// Where the panels and the HUD meet the interface features built on top of
+// them: the player's HUD, the action menus, the crafting panels, the reading
+// panels and keyboard/gamepad navigation. Each
 // feature sets its hooks once, when it starts; a hook left unset means the
 // feature is absent and the step that needs it does nothing.
 
@@ -27,6 +28,18 @@ struct UIHooks {
   // ---- the item action menu: set by ActionSelectorUI ----
   static inline std::function<void(int player_id, ItemSlot* slot)> show_item_actions;
   static inline std::function<void(int player_id)> hide_item_actions;
+  // ---- the world object action menu: set by ActionSelector ----
+  static inline std::function<void(int player_id)> hide_object_actions;
+
+  // ---- the crafting panels: set by CraftPanel ----
+  // Shows or hides this player's craft menu.
+  static inline std::function<void(int player_id)> toggle_craft_panel;
+  // The craft menu and its sub-panel drop their selections.
+  static inline std::function<void(int player_id)> cancel_craft_selection;
+
+  // ---- reading panels: set by ReadPanel ----
+  // A note's text or picture is on screen.
+  static inline std::function<bool()> is_reading_panel_visible;
 
   // ---- keyboard/gamepad navigation: set by KeyControlsUI ----
   // Some controller has this panel focused with this slot index selected.

@@ -1,0 +1,40 @@
+#pragma once
+// The ring over the player during a timed action: it faces the camera and
+// fills over the action's duration, then removes its own object; in manual
+// mode its owner sets the fill.
+
+#include "engine/content/Reflect.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+class Image;
+}
+
+namespace Kestrin {
+
+class ActionProgress : public engine::Component {
+  KESTRIN_REFLECT(ActionProgress)
+
+ public:
+  engine::Ref<engine::Image> fill;  // a filled image
+  float duration = 1.f;             // seconds
+  bool manual = false;
+  float manual_value = 0.f;
+  float timer = 0.f;
+
+  template <class V>
+  void Fields(V& v) {
+    v("fill", fill);
+    v("duration", duration);
+    v("manual", manual);
+    v("manual_value", manual_value);
+  }
+
+  // Starts filling again over `seconds`.
+  void SetDuration(float seconds);
+
+  void Awake() override;
+  void Update() override;
+};
+
+}  // namespace Kestrin
