@@ -13,6 +13,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "player/CraftHooks.h"
 #include "player/PlayerCharacter.h"
 #include "player/PlayerCharacterCombat.h"
 #include "player/PlayerCharacterHeat.h"
@@ -50,6 +51,12 @@ void PlayerUI::Awake() {
 
   // The item panels below find their player here; the player and the world
   // objects reach the HUD's selection and build mode through these.
+  CraftHooks::subscribe_cancel_selection = [](int player_id, const engine::Object* owner, std::function<void()> fn) {
+    PlayerUI* ui = Get(player_id);
+    if (!ui) return false;
+    ui->onCancelSelection.Subscribe(owner, std::move(fn));
+    return true;
+  };
   UIHooks::hud_player = [](engine::GameObject* obj, PlayerCharacter*& player) {
     const PlayerUI* ui = obj ? obj->GetComponentInParent<PlayerUI>() : nullptr;
     if (!ui) return false;

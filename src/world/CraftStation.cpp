@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/GroupData.h"
+#include "player/CraftHooks.h"
 #include "player/PlayerCharacter.h"
 #include "world/Buildable.h"
 #include "world/Selectable.h"
@@ -17,6 +18,15 @@ CraftStation::~CraftStation() { LeaveList(); }
 void CraftStation::Awake() {
   if (!in_list_) station_list.push_back(this);
   in_list_ = true;
+  // The player's crafting asks for the station in reach and its recipes.
+  CraftHooks::nearest_station = [](const engine::Vec3& pos) -> engine::GameObject* {
+    CraftStation* station = GetNearestInRange(pos);
+    return station ? station->gameObject() : nullptr;
+  };
+  CraftHooks::station_craft_groups = [](engine::GameObject* station) {
+    CraftStation* s = station ? station->GetComponent<CraftStation>() : nullptr;
+    return s ? s->craft_groups : std::vector<GroupData*>{};
+  };
   select = GetComponent<Selectable>();
   buildable = GetComponent<Buildable>();
   if (select) select->onUse.Subscribe(this, [this](PlayerCharacter* character) { OnUse(character); });

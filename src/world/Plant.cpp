@@ -41,6 +41,11 @@ engine::GameObject* CreateHook(PlantData* data, const engine::Vec3& pos, int sta
   return plant ? plant->gameObject() : nullptr;
 }
 
+engine::GameObject* BuildModeHook(PlantData* data, const engine::Vec3& pos, int stage) {
+  Plant* plant = Plant::CreateBuildMode(data, pos, stage);
+  return plant ? plant->gameObject() : nullptr;
+}
+
 int CountHook(const PlantData* data, const engine::Vec3& pos, float range) {
   return Plant::CountInRange(data, pos, range);
 }
@@ -56,6 +61,7 @@ void SetHooks() {
   if (!WorldHooks::create_plant) WorldHooks::create_plant = CreateHook;
   if (!WorldHooks::count_plants) WorldHooks::count_plants = CountHook;
   if (!WorldHooks::plants_of) WorldHooks::plants_of = ListHook;
+  if (!WorldHooks::create_plant_build_mode) WorldHooks::create_plant_build_mode = BuildModeHook;
 }
 
 void RegisterRestorer() {
@@ -79,6 +85,7 @@ void Plant::RegisterGameHooks() {
   WorldHooks::create_plant = CreateHook;
   WorldHooks::count_plants = CountHook;
   WorldHooks::plants_of = ListHook;
+  WorldHooks::create_plant_build_mode = BuildModeHook;
   RegisterRestorer();
 }
 

@@ -20,6 +20,7 @@
 #include "player/PlayerCharacter.h"
 #include "player/PlayerCharacterCraft.h"
 #include "world/Construction.h"
+#include "world/CraftStation.h"
 #include "world/WorldTest.h"
 
 using namespace Kestrin;
@@ -82,3 +83,20 @@ TEST_F(PlayerCraftContentTest, TheShippedGroupsListTheRecipesAndACampfireIsBuilt
 }
 
 }  // namespace
+
+TEST_F(PlayerCraftContentTest, AStationInReachOffersItsOwnRecipeGroups) {
+  const std::vector<GroupData*> own = craft->GetCraftGroups();
+  GroupData bench_group;
+  CraftStation* bench = nullptr;
+  engine::GameObject* obj = Make("Bench", Vec3(2, 0, 0), [&](engine::GameObject* o) {
+    bench = o->AddComponent<CraftStation>();
+    bench->craft_groups = {&bench_group};
+  });
+  StepFrames(1, 0.02f);
+  EXPECT_EQ(craft->GetCraftStation(), obj);
+  EXPECT_EQ(craft->GetCraftGroups(), std::vector<GroupData*>{&bench_group});
+
+  obj->transform()->SetPosition(Vec3(20, 0, 0));  // out of its 3 m
+  EXPECT_EQ(craft->GetCraftStation(), nullptr);
+  EXPECT_EQ(craft->GetCraftGroups(), own);
+}

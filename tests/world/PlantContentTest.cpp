@@ -14,12 +14,14 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "render/TransparentBehindFX.h"
+#include "world/Buildable.h"
 #include "world/Destructible.h"
 #include "world/ItemProvider.h"
 #include "world/Plant.h"
 #include "world/Regrowth.h"
 #include "world/Spawnable.h"
 #include "world/Spawner.h"
+#include "world/WorldHooks.h"
 #include "world/WorldTest.h"
 
 using namespace Kestrin;
@@ -119,6 +121,24 @@ TEST_F(PlantContentTest, TheIslandHasSaplingsSpawnersOfSticksAndStonesAndRegrowi
   EXPECT_GE(trees.size(), 40u);
   for (Spawnable* t : trees) EXPECT_NE(t->GetComponent<Regrowth>(), nullptr);
   EXPECT_GE(Spawnable::GetAllOf(SpawnData::Get("rock")).size(), 10u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlantContentTest, TheCraftingBuildModeMakesASaplingThatIsSavedOnlyOnceBuilt) {
+  Ground();
+  ASSERT_TRUE(WorldHooks::create_plant_build_mode);
+  engine::GameObject* obj = WorldHooks::create_plant_build_mode(PlantData::Get("berry_plant"), Vec3(2, 0, 0), 0);
+  ASSERT_NE(obj, nullptr);
+  Plant* sapling = obj->GetComponent<Plant>();
+  ASSERT_NE(sapling, nullptr);
+  ASSERT_NE(sapling->GetBuildable(), nullptr);
+  StepFrames(1);
+  EXPECT_TRUE(Data().sowed_plants.empty()) << "a preview is not saved";
+  sapling->GetBuildable()->FinishBuild();
+  EXPECT_EQ(Data().sowed_plants.size(), 1u);
 }
 
 }  // namespace
