@@ -1,5 +1,7 @@
 #include "data/GroupData.h"
 
+#include "engine/ui/Sprite.h"
+
 namespace Kestrin {
 
 KESTRIN_REFLECT_IMPL(GroupData)

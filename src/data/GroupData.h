@@ -6,6 +6,10 @@
 
 #include "engine/content/Asset.h"
 
+namespace engine {
+class Sprite;
+}
+
 namespace Kestrin {
 
 class GroupData : public engine::Asset {
@@ -14,12 +18,14 @@ class GroupData : public engine::Asset {
  public:
   std::string group_id;
   std::string title;
+  engine::Sprite* icon = nullptr;
 
   template <class V>
   void Fields(V& v) {
     engine::Asset::Fields(v);
     v("group_id", group_id);
     v("title", title);
+    v("icon", icon);
   }
 };
 

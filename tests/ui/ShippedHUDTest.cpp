@@ -28,6 +28,7 @@
 #include "ui/EquipPanel.h"
 #include "ui/InventoryPanel.h"
 #include "ui/StoragePanel.h"
+#include "ui/MixingPanel.h"
 #include "ui/PlayerUI.h"
 #include "ui/ProgressBar.h"
 #include "ui/TheUI.h"
@@ -87,7 +88,8 @@ TEST_F(ShippedHUDTest, BarsClockAndGoldFollowThePlayer) {
   EXPECT_EQ(EquipPanel::Get(0)->parent_ui.get(), hud);
   EXPECT_NE(BagPanel::Get(0), nullptr);
   EXPECT_NE(StoragePanel::Get(0), nullptr);
-  EXPECT_EQ(hud->item_slot_panels.size(), 4u);
+  EXPECT_NE(MixingPanel::Get(), nullptr);
+  EXPECT_EQ(hud->item_slot_panels.size(), 5u);
   PlayerCharacterData* data = PlayerCharacterData::Get(0);
   data->attributes[AttributeType::Hunger] = 42.4f;
   data->attributes[AttributeType::Heat] = 31.f;
