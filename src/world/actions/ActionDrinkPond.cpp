@@ -10,10 +10,14 @@ namespace Kestrin {
 KESTRIN_REFLECT_IMPL(ActionDrinkPond)
 
 void ActionDrinkPond::DoAction(PlayerCharacter* character, Selectable* select) const {
+  Drink(character, select, drink_hp, drink_hunger, drink_thirst, drink_happiness);
+}
+
+void ActionDrinkPond::Drink(PlayerCharacter* character, Selectable* select, float hp, float hunger, float thirst,
+                            float happy) {
   if (!character || !select) return;
   character->TriggerAnim("", select->transform()->position());
-  // The action's values are copied: the callback outlives nothing but the character.
-  const float hp = drink_hp, hunger = drink_hunger, thirst = drink_thirst, happy = drink_happiness;
+  // The callback runs from the character's own action, so the character outlives it.
   character->TriggerAction(kDuration, [character, hp, hunger, thirst, happy] {
     PlayerAttributeLink* attr = character->Attributes();
     if (!attr) return;

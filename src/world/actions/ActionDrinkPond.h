@@ -27,6 +27,10 @@ class ActionDrinkPond : public SAction {
 
   using SAction::DoAction;
   void DoAction(PlayerCharacter* character, Selectable* select) const override;
+
+  // Shared with the automatic variant.
+  static void Drink(PlayerCharacter* character, Selectable* select, float hp, float hunger, float thirst,
+                    float happiness);
 };
 
 }  // namespace Kestrin

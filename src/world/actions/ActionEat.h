@@ -18,6 +18,9 @@ class ActionEat : public SAction {
   using SAction::DoAction;
   void DoAction(PlayerCharacter* character, ItemSlot* slot) const override;
   bool CanDoAction(PlayerCharacter* character, ItemSlot* slot) const override;
+
+  static bool CanEat(const ItemSlot* slot);
+  static void Eat(PlayerCharacter* character, ItemSlot* slot);
 };
 
 }  // namespace Kestrin

@@ -31,8 +31,10 @@
 #include "world/Storage.h"
 #include "world/actions/ActionAddFuel.h"
 #include "world/actions/ActionCook.h"
+#include "world/actions/ActionDrinkAuto.h"
 #include "world/actions/ActionDrinkPond.h"
 #include "world/actions/ActionEat.h"
+#include "world/actions/ActionEatAuto.h"
 #include "world/actions/ActionFill.h"
 #include "world/actions/ActionFurnace.h"
 #include "world/actions/ActionSleep.h"
@@ -55,6 +57,9 @@ const char* kContent = R"([
   {"kind": "ItemData", "name": "empty_bottle", "id": "empty_bottle", "inventory_max": 5},
   {"kind": "ItemData", "name": "water_bottle", "id": "water_bottle", "type": "Consumable", "inventory_max": 5},
   {"kind": "ActionEat", "name": "eat", "title": "Eat"},
+  {"kind": "ActionEatAuto", "name": "eat_auto", "title": "Eat"},
+  {"kind": "ActionDrinkAuto", "name": "drink_auto", "drink_thirst": 30, "drink_hp": 2, "drink_hunger": -1,
+   "drink_happiness": 4},
   {"kind": "ActionDrinkPond", "name": "drink", "drink_thirst": 30, "drink_hp": 2, "drink_hunger": -1,
    "drink_happiness": 4},
   {"kind": "ActionFill", "name": "fill", "merge_target": "group_water", "filled_item": "water_bottle"},
@@ -148,7 +153,8 @@ TEST_F(ActionCatalogueTest, KindsAndDefaultsOfNewAssets) {
   };
   for (const Kind& k : {Kind{"eat", false, false}, Kind{"drink", false, false}, Kind{"sleep", false, false},
                         Kind{"fill", false, true}, Kind{"add_fuel", false, true}, Kind{"cook", false, true},
-                        Kind{"smelt", false, true}, Kind{"open_storage", true, false}}) {
+                        Kind{"smelt", false, true}, Kind{"open_storage", true, false},
+                        Kind{"eat_auto", true, false}, Kind{"drink_auto", true, false}}) {
     const SAction* a = A<SAction>(k.name);
     ASSERT_NE(a, nullptr) << k.name;
     EXPECT_EQ(a->IsAuto(), k.is_auto) << k.name;
@@ -157,33 +163,45 @@ TEST_F(ActionCatalogueTest, KindsAndDefaultsOfNewAssets) {
 }
 
 TEST_F(ActionCatalogueTest, EatingIsOfferedForConsumablesAndEatsOneFromTheSlot) {
-  const SAction* eat = A<SAction>("eat");
-  EXPECT_FALSE(eat->CanDoAction(p, &slot)) << "empty slot";
-  Put("wood", 3);
-  EXPECT_FALSE(eat->CanDoAction(p, &slot));
-  main->RemoveItemAt(0, 3);
-  Put("berry", 3);
-  ASSERT_TRUE(eat->CanDoAction(p, &slot));
-  eat->DoAction(p, &slot);
-  EXPECT_EQ(Count("berry"), 2);
-  EXPECT_FLOAT_EQ(attr->added[AttributeType::Hunger], 5.f);
-  EXPECT_FALSE(eat->CanDoAction(nullptr, static_cast<ItemSlot*>(nullptr)));
-  eat->DoAction(nullptr, &slot);  // nothing to eat with
-  EXPECT_EQ(Count("berry"), 2);
+  // From the menu, or directly on a right click: the same rule and effect.
+  for (const char* name : {"eat", "eat_auto"}) {
+    SCOPED_TRACE(name);
+    main->RemoveItemAt(0, 99);
+    attr->added.clear();
+    const SAction* eat = A<SAction>(name);
+    EXPECT_FALSE(eat->CanDoAction(p, &slot)) << "empty slot";
+    Put("wood", 3);
+    EXPECT_FALSE(eat->CanDoAction(p, &slot));
+    eat->DoAction(p, &slot);
+    EXPECT_EQ(Count("wood"), 3);
+    main->RemoveItemAt(0, 3);
+    Put("berry", 3);
+    ASSERT_TRUE(eat->CanDoAction(p, &slot));
+    eat->DoAction(p, &slot);
+    EXPECT_EQ(Count("berry"), 2);
+    EXPECT_FLOAT_EQ(attr->added[AttributeType::Hunger], 5.f);
+    EXPECT_FALSE(eat->CanDoAction(nullptr, static_cast<ItemSlot*>(nullptr)));
+    eat->DoAction(nullptr, &slot);  // nothing to eat with
+    EXPECT_EQ(Count("berry"), 2);
+  }
 }
 
 TEST_F(ActionCatalogueTest, DrinkingHoldsTheCharacterThenAddsTheFourValues) {
   Selectable* lake = Make("Lake", {0, 0, 3});
-  A<SAction>("drink")->DoAction(p, lake);
-  EXPECT_TRUE(p->IsDoingAction());
-  Seconds(0.3f);
-  EXPECT_TRUE(attr->added.empty()) << "nothing before the time is over";
-  Seconds(0.3f);
-  EXPECT_FALSE(p->IsDoingAction());
-  EXPECT_FLOAT_EQ(attr->added[AttributeType::Thirst], 30.f);
-  EXPECT_FLOAT_EQ(attr->added[AttributeType::Health], 2.f);
-  EXPECT_FLOAT_EQ(attr->added[AttributeType::Hunger], -1.f);
-  EXPECT_FLOAT_EQ(attr->added[AttributeType::Happiness], 4.f);
+  for (const char* name : {"drink", "drink_auto"}) {
+    SCOPED_TRACE(name);
+    attr->added.clear();
+    A<SAction>(name)->DoAction(p, lake);
+    EXPECT_TRUE(p->IsDoingAction());
+    Seconds(0.3f);
+    EXPECT_TRUE(attr->added.empty()) << "nothing before the time is over";
+    Seconds(0.3f);
+    EXPECT_FALSE(p->IsDoingAction());
+    EXPECT_FLOAT_EQ(attr->added[AttributeType::Thirst], 30.f);
+    EXPECT_FLOAT_EQ(attr->added[AttributeType::Health], 2.f);
+    EXPECT_FLOAT_EQ(attr->added[AttributeType::Hunger], -1.f);
+    EXPECT_FLOAT_EQ(attr->added[AttributeType::Happiness], 4.f);
+  }
 }
 
 TEST_F(ActionCatalogueTest, FillingTurnsOneContainerIntoTheFilledItemOnlyOnTheTargetGroup) {
