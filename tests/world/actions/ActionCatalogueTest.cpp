@@ -31,6 +31,7 @@
 #include "world/Storage.h"
 #include "world/actions/ActionAddFuel.h"
 #include "world/actions/ActionCook.h"
+#include "world/actions/ActionCut.h"
 #include "world/actions/ActionDrinkAuto.h"
 #include "world/actions/ActionDrinkPond.h"
 #include "world/actions/ActionEat.h"
@@ -68,7 +69,11 @@ const char* kContent = R"([
   {"kind": "ActionAddFuel", "name": "add_fuel"},
   {"kind": "ActionCook", "name": "cook", "merge_target": "group_fire_lit", "cooked_item": "cooked_meat"},
   {"kind": "ActionFurnace", "name": "smelt", "melt_item": "ingot", "melt_item_quantity": 2, "duration": 2},
-  {"kind": "ActionStorage", "name": "open_storage"}
+  {"kind": "ActionStorage", "name": "open_storage"},
+  {"kind": "GroupData", "name": "group_cut", "group_id": "cut"},
+  {"kind": "ItemData", "name": "knife", "id": "knife", "groups": ["group_cut"]},
+  {"kind": "ItemData", "name": "fiber", "id": "fiber", "inventory_max": 20},
+  {"kind": "ActionCut", "name": "cut", "merge_target": "group_cut", "cut_item": "fiber"}
 ])";
 
 class FakeAttributes : public Component, public PlayerAttributeLink {
@@ -154,7 +159,7 @@ TEST_F(ActionCatalogueTest, KindsAndDefaultsOfNewAssets) {
   for (const Kind& k : {Kind{"eat", false, false}, Kind{"drink", false, false}, Kind{"sleep", false, false},
                         Kind{"fill", false, true}, Kind{"add_fuel", false, true}, Kind{"cook", false, true},
                         Kind{"smelt", false, true}, Kind{"open_storage", true, false},
-                        Kind{"eat_auto", true, false}, Kind{"drink_auto", true, false}}) {
+                        Kind{"cut", false, true}, Kind{"eat_auto", true, false}, Kind{"drink_auto", true, false}}) {
     const SAction* a = A<SAction>(k.name);
     ASSERT_NE(a, nullptr) << k.name;
     EXPECT_EQ(a->IsAuto(), k.is_auto) << k.name;
@@ -379,6 +384,27 @@ TEST_F(ActionCatalogueTest, StorageOpensOnlyOnAnObjectWithStorage) {
   ASSERT_TRUE(open->CanDoAction(p, chest));
   open->DoAction(p, chest);
   EXPECT_EQ(shown, "chest_1");
+}
+
+TEST_F(ActionCatalogueTest, CuttingWithAToolOfTheGroupTurnsOneUnitIntoTheCutItem) {
+  Put("raw_meat", 2, 0);
+  Put("knife", 1, 1);
+  Put("wood", 1, 2);
+  InvSlot knife, wood;
+  knife.inv = wood.inv = main;
+  knife.index = 1;
+  wood.index = 2;
+  const auto* cut = A<MAction>("cut");
+  EXPECT_FALSE(cut->CanDoAction(p, &slot, &wood));
+  cut->DoAction(p, &slot, &wood);
+  EXPECT_EQ(Count("raw_meat"), 2);
+  EXPECT_EQ(Count("fiber"), 0);
+
+  ASSERT_TRUE(cut->CanDoAction(p, &slot, &knife));
+  cut->DoAction(p, &slot, &knife);
+  EXPECT_EQ(Count("raw_meat"), 1) << "one unit of the acting slot";
+  EXPECT_EQ(Count("knife"), 1) << "the tool stays";
+  EXPECT_EQ(Count("fiber"), 1);
 }
 
 }  // namespace
