@@ -24,6 +24,7 @@
 #include "player/PlayerTestUtil.h"
 #include "ui/ItemSlot.h"
 #include "world/Construction.h"
+#include "world/Destructible.h"
 #include "world/Firepit.h"
 #include "world/Furnace.h"
 #include "world/Selectable.h"
@@ -32,6 +33,7 @@
 #include "world/actions/ActionAddFuel.h"
 #include "world/actions/ActionCook.h"
 #include "world/actions/ActionCut.h"
+#include "world/actions/ActionDestroy.h"
 #include "world/actions/ActionDrinkAuto.h"
 #include "world/actions/ActionDrinkPond.h"
 #include "world/actions/ActionEat.h"
@@ -73,6 +75,7 @@ const char* kContent = R"([
   {"kind": "GroupData", "name": "group_cut", "group_id": "cut"},
   {"kind": "ItemData", "name": "knife", "id": "knife", "groups": ["group_cut"]},
   {"kind": "ItemData", "name": "fiber", "id": "fiber", "inventory_max": 20},
+  {"kind": "ActionDestroy", "name": "destroy", "animation": "kick"},
   {"kind": "ActionCut", "name": "cut", "merge_target": "group_cut", "cut_item": "fiber"}
 ])";
 
@@ -159,7 +162,7 @@ TEST_F(ActionCatalogueTest, KindsAndDefaultsOfNewAssets) {
   for (const Kind& k : {Kind{"eat", false, false}, Kind{"drink", false, false}, Kind{"sleep", false, false},
                         Kind{"fill", false, true}, Kind{"add_fuel", false, true}, Kind{"cook", false, true},
                         Kind{"smelt", false, true}, Kind{"open_storage", true, false},
-                        Kind{"cut", false, true}, Kind{"eat_auto", true, false}, Kind{"drink_auto", true, false}}) {
+                        Kind{"cut", false, true}, Kind{"destroy", true, false}, Kind{"eat_auto", true, false}, Kind{"drink_auto", true, false}}) {
     const SAction* a = A<SAction>(k.name);
     ASSERT_NE(a, nullptr) << k.name;
     EXPECT_EQ(a->IsAuto(), k.is_auto) << k.name;
@@ -405,6 +408,35 @@ TEST_F(ActionCatalogueTest, CuttingWithAToolOfTheGroupTurnsOneUnitIntoTheCutItem
   EXPECT_EQ(Count("raw_meat"), 1) << "one unit of the acting slot";
   EXPECT_EQ(Count("knife"), 1) << "the tool stays";
   EXPECT_EQ(Count("fiber"), 1);
+}
+
+TEST_F(ActionCatalogueTest, DestroyingKillsTheObjectAfterHalfASecondWhileTheCharacterIsHeld) {
+  Destructible* d = nullptr;
+  Selectable* crate = Make("Crate", {0, 0, 1}, [&](GameObject* go) { d = go->AddComponent<Destructible>(); });
+  Selectable* rock = Make("Rock", {1, 0, 0});
+  Frame();
+  int deaths = 0;
+  d->onDeath.Subscribe([&] { ++deaths; });
+  Ref<Destructible> alive(d);
+  std::string anim;
+  p->onTriggerAnim.Subscribe(p, [&](std::string a, float) { anim = a; });
+  const SAction* destroy = A<SAction>("destroy");
+  EXPECT_FALSE(destroy->CanDoAction(p, rock));
+  ASSERT_TRUE(destroy->CanDoAction(p, crate));
+  destroy->DoAction(p, crate);
+  EXPECT_EQ(anim, "kick");
+  EXPECT_TRUE(p->IsDoingAction());
+  Seconds(0.3f);
+  EXPECT_EQ(deaths, 0);
+  if (alive) {
+    EXPECT_TRUE(destroy->CanDoAction(p, crate));
+  }
+  Seconds(0.4f);
+  EXPECT_EQ(deaths, 1);
+  EXPECT_FALSE(p->IsDoingAction());
+  if (alive) {
+    EXPECT_FALSE(destroy->CanDoAction(p, crate)) << "already dead";
+  }
 }
 
 }  // namespace
