@@ -253,6 +253,17 @@ def add_stations_and_weather(objects):
 
 add_stations_and_weather(objects)
 
+
+def add_lake_water(objects):
+    """The lake as a water surface: a click drinks at the clicked point and an
+    empty bottle used on it fills."""
+    lake = next(o for o in objects if o.get("name") == "Lake")
+    lake["components"].append({"type": "Selectable", "selectable_type": "InteractSurface", "use_range": 2,
+                               "groups": ["group_water"], "actions": ["action_drink_water"]})
+
+
+add_lake_water(objects)
+
 scene = {"kind": "Scene", "name": "island",
          "//": "The demo island. Laid out by scripts/make_island.py; edit freely.",
          "objects": objects}

@@ -1,0 +1,442 @@
+// The concrete actions: when each can be done and what it changes, on a
+// player with recorded attributes and inventory slots over its own
+// inventories.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "core/TheGame.h"
+#include "core/UniqueID.h"
+#include "data/DataTestUtil.h"
+#include "data/GroupData.h"
+#include "data/InventoryData.h"
+#include "data/ItemData.h"
+#include "engine/content/AssetDatabase.h"
+#include "engine/input/Input.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "player/PlayerCharacter.h"
+#include "player/PlayerCharacterInventory.h"
+#include "player/PlayerLinks.h"
+#include "player/PlayerTestUtil.h"
+#include "ui/ItemSlot.h"
+#include "world/Construction.h"
+#include "world/Destructible.h"
+#include "world/Firepit.h"
+#include "world/Furnace.h"
+#include "world/Selectable.h"
+#include "world/StationHooks.h"
+#include "world/Storage.h"
+#include "world/actions/ActionAddFuel.h"
+#include "world/actions/ActionCook.h"
+#include "world/actions/ActionCut.h"
+#include "world/actions/ActionDestroy.h"
+#include "world/actions/ActionDrinkAuto.h"
+#include "world/actions/ActionDrinkPond.h"
+#include "world/actions/ActionEat.h"
+#include "world/actions/ActionEatAuto.h"
+#include "world/actions/ActionFill.h"
+#include "world/actions/ActionFurnace.h"
+#include "world/actions/ActionSleep.h"
+#include "world/actions/ActionStorage.h"
+
+using namespace engine;
+using namespace Kestrin;
+
+namespace {
+
+const char* kContent = R"([
+  {"kind": "GroupData", "name": "group_water", "group_id": "water"},
+  {"kind": "GroupData", "name": "group_fire_lit", "group_id": "fire_lit"},
+  {"kind": "ItemData", "name": "berry", "id": "berry", "type": "Consumable", "inventory_max": 20, "eat_hunger": 5},
+  {"kind": "ItemData", "name": "wood", "id": "wood", "inventory_max": 20},
+  {"kind": "ItemData", "name": "ore", "id": "ore", "inventory_max": 20},
+  {"kind": "ItemData", "name": "ingot", "id": "ingot", "inventory_max": 20},
+  {"kind": "ItemData", "name": "raw_meat", "id": "raw_meat", "type": "Consumable", "inventory_max": 10},
+  {"kind": "ItemData", "name": "cooked_meat", "id": "cooked_meat", "type": "Consumable", "inventory_max": 10},
+  {"kind": "ItemData", "name": "empty_bottle", "id": "empty_bottle", "inventory_max": 5},
+  {"kind": "ItemData", "name": "water_bottle", "id": "water_bottle", "type": "Consumable", "inventory_max": 5},
+  {"kind": "ActionEat", "name": "eat", "title": "Eat"},
+  {"kind": "ActionEatAuto", "name": "eat_auto", "title": "Eat"},
+  {"kind": "ActionDrinkAuto", "name": "drink_auto", "drink_thirst": 30, "drink_hp": 2, "drink_hunger": -1,
+   "drink_happiness": 4},
+  {"kind": "ActionDrinkPond", "name": "drink", "drink_thirst": 30, "drink_hp": 2, "drink_hunger": -1,
+   "drink_happiness": 4},
+  {"kind": "ActionFill", "name": "fill", "merge_target": "group_water", "filled_item": "water_bottle"},
+  {"kind": "ActionSleep", "name": "sleep", "sleep_hp_hour": 3, "sleep_hunger_hour": -2, "sleep_thirst_hour": -4,
+   "sleep_hapiness_hour": 1},
+  {"kind": "ActionAddFuel", "name": "add_fuel"},
+  {"kind": "ActionCook", "name": "cook", "merge_target": "group_fire_lit", "cooked_item": "cooked_meat"},
+  {"kind": "ActionFurnace", "name": "smelt", "melt_item": "ingot", "melt_item_quantity": 2, "duration": 2},
+  {"kind": "ActionStorage", "name": "open_storage"},
+  {"kind": "GroupData", "name": "group_cut", "group_id": "cut"},
+  {"kind": "ItemData", "name": "knife", "id": "knife", "groups": ["group_cut"]},
+  {"kind": "ItemData", "name": "fiber", "id": "fiber", "inventory_max": 20},
+  {"kind": "ActionDestroy", "name": "destroy", "animation": "kick"},
+  {"kind": "ActionCut", "name": "cut", "merge_target": "group_cut", "cut_item": "fiber"}
+])";
+
+class FakeAttributes : public Component, public PlayerAttributeLink {
+ public:
+  std::map<AttributeType, float> added;
+  float GetBonusEffectTotal(BonusType) const override { return 0.f; }
+  float GetSpeedMult() const override { return 1.f; }
+  float GetAttackMult() const override { return 1.f; }
+  void AddAttribute(AttributeType type, float value) override { added[type] += value; }
+};
+
+// A slot over an inventory of the player, at an index.
+class InvSlot : public ItemSlot {
+ public:
+  InventoryData* inv = nullptr;
+  ItemData* GetItem() const override { return inv ? inv->GetItemData(index) : nullptr; }
+  InventoryData* GetInventory() const override { return inv; }
+  InventoryItemData* GetInventoryItem() const override { return inv ? inv->GetItem(index) : nullptr; }
+};
+
+class ActionCatalogueTest : public test::PlayerTest {
+ protected:
+  void SetUp() override {
+    PlayerTest::SetUp();
+    auto report = test::LoadDefinitions({{"actions.json", kContent}});
+    ASSERT_TRUE(report.problems().empty()) << report.problems().front().ToString();
+    Floor();
+    scene()->BeginBuild();
+    game = scene()->CreateObject("Game")->AddComponent<TheGame>();
+    scene()->EndBuild();
+    p = Player({0, 0, 0}, 0, [&](GameObject* go) { attr = go->AddComponent<FakeAttributes>(); });
+    Frame();
+    main = p->GetInventoryData();
+    slot.inv = main;
+    slot.index = 0;
+  }
+  void TearDown() override {
+    StationHooks::show_storage_panel = nullptr;
+    PlayerTest::TearDown();
+  }
+  template <class T>
+  static const T* A(const char* name) {
+    return AssetDatabase::Main().Find<T>(name);
+  }
+  static GroupData* G(const char* name) { return AssetDatabase::Main().Find<GroupData>(name); }
+  // A selectable object at pos, with more components added before it wakes.
+  Selectable* Make(const char* name, const Vec3& pos, const std::function<void(GameObject*)>& extra = {}) {
+    scene()->BeginBuild();
+    GameObject* go = scene()->CreateObject(name);
+    go->transform()->SetPosition(pos);
+    Selectable* s = go->AddComponent<Selectable>();
+    if (extra) extra(go);
+    scene()->EndBuild();
+    return s;
+  }
+  void Put(const char* id, int quantity, int index = 0) {
+    main->AddItemAt(id, index, quantity, ItemData::Get(id)->durability, "uid_" + std::to_string(index));
+  }
+  int Count(const char* id) const { return main->CountItem(id); }
+
+  TheGame* game = nullptr;
+  PlayerCharacter* p = nullptr;
+  FakeAttributes* attr = nullptr;
+  InventoryData* main = nullptr;
+  InvSlot slot;
+};
+
+TEST_F(ActionCatalogueTest, KindsAndDefaultsOfNewAssets) {
+  auto report = test::LoadDefinitions({{"defaults.json", R"([
+    {"kind": "ActionCook", "name": "d_cook"}, {"kind": "ActionFurnace", "name": "d_smelt"},
+    {"kind": "ActionSleep", "name": "d_sleep"}, {"kind": "ActionDrinkPond", "name": "d_drink"}])"}});
+  ASSERT_TRUE(report.problems().empty()) << report.problems().front().ToString();
+  EXPECT_FLOAT_EQ(A<ActionCook>("d_cook")->duration, 0.5f);
+  EXPECT_EQ(A<ActionFurnace>("d_smelt")->melt_item_quantity, 1);
+  EXPECT_FLOAT_EQ(A<ActionFurnace>("d_smelt")->duration, 1.f);
+  EXPECT_FLOAT_EQ(A<ActionSleep>("d_sleep")->sleep_speed_mult, 8.f);
+  EXPECT_FLOAT_EQ(A<ActionDrinkPond>("d_drink")->drink_thirst, 0.f);
+
+  struct Kind {
+    const char* name;
+    bool is_auto, is_merge;
+  };
+  for (const Kind& k : {Kind{"eat", false, false}, Kind{"drink", false, false}, Kind{"sleep", false, false},
+                        Kind{"fill", false, true}, Kind{"add_fuel", false, true}, Kind{"cook", false, true},
+                        Kind{"smelt", false, true}, Kind{"open_storage", true, false},
+                        Kind{"cut", false, true}, Kind{"destroy", true, false}, Kind{"eat_auto", true, false}, Kind{"drink_auto", true, false}}) {
+    const SAction* a = A<SAction>(k.name);
+    ASSERT_NE(a, nullptr) << k.name;
+    EXPECT_EQ(a->IsAuto(), k.is_auto) << k.name;
+    EXPECT_EQ(a->IsMerge(), k.is_merge) << k.name;
+  }
+}
+
+TEST_F(ActionCatalogueTest, EatingIsOfferedForConsumablesAndEatsOneFromTheSlot) {
+  // From the menu, or directly on a right click: the same rule and effect.
+  for (const char* name : {"eat", "eat_auto"}) {
+    SCOPED_TRACE(name);
+    main->RemoveItemAt(0, 99);
+    attr->added.clear();
+    const SAction* eat = A<SAction>(name);
+    EXPECT_FALSE(eat->CanDoAction(p, &slot)) << "empty slot";
+    Put("wood", 3);
+    EXPECT_FALSE(eat->CanDoAction(p, &slot));
+    eat->DoAction(p, &slot);
+    EXPECT_EQ(Count("wood"), 3);
+    main->RemoveItemAt(0, 3);
+    Put("berry", 3);
+    ASSERT_TRUE(eat->CanDoAction(p, &slot));
+    eat->DoAction(p, &slot);
+    EXPECT_EQ(Count("berry"), 2);
+    EXPECT_FLOAT_EQ(attr->added[AttributeType::Hunger], 5.f);
+    EXPECT_FALSE(eat->CanDoAction(nullptr, static_cast<ItemSlot*>(nullptr)));
+    eat->DoAction(nullptr, &slot);  // nothing to eat with
+    EXPECT_EQ(Count("berry"), 2);
+  }
+}
+
+TEST_F(ActionCatalogueTest, DrinkingHoldsTheCharacterThenAddsTheFourValues) {
+  Selectable* lake = Make("Lake", {0, 0, 3});
+  for (const char* name : {"drink", "drink_auto"}) {
+    SCOPED_TRACE(name);
+    attr->added.clear();
+    A<SAction>(name)->DoAction(p, lake);
+    EXPECT_TRUE(p->IsDoingAction());
+    Seconds(0.3f);
+    EXPECT_TRUE(attr->added.empty()) << "nothing before the time is over";
+    Seconds(0.3f);
+    EXPECT_FALSE(p->IsDoingAction());
+    EXPECT_FLOAT_EQ(attr->added[AttributeType::Thirst], 30.f);
+    EXPECT_FLOAT_EQ(attr->added[AttributeType::Health], 2.f);
+    EXPECT_FLOAT_EQ(attr->added[AttributeType::Hunger], -1.f);
+    EXPECT_FLOAT_EQ(attr->added[AttributeType::Happiness], 4.f);
+  }
+}
+
+TEST_F(ActionCatalogueTest, FillingTurnsOneContainerIntoTheFilledItemOnlyOnTheTargetGroup) {
+  const auto* fill = A<MAction>("fill");
+  Selectable* lake = Make("Lake", {0, 0, 1});
+  lake->AddGroup(G("group_water"));
+  Selectable* rock = Make("Rock", {1, 0, 0});
+  Put("empty_bottle", 2);
+
+  EXPECT_FALSE(fill->CanDoAction(p, &slot, rock));
+  fill->DoAction(p, &slot, rock);
+  EXPECT_EQ(Count("empty_bottle"), 2);
+  EXPECT_EQ(Count("water_bottle"), 0);
+
+  EXPECT_TRUE(fill->CanDoAction(p, &slot, lake));
+  fill->DoAction(p, &slot, lake);
+  EXPECT_EQ(Count("empty_bottle"), 1);
+  EXPECT_EQ(Count("water_bottle"), 1);
+  InvSlot empty;
+  empty.inv = main;
+  empty.index = 7;
+  fill->DoAction(p, &empty, lake);  // nothing in that slot
+  EXPECT_EQ(Count("water_bottle"), 1);
+}
+
+TEST_F(ActionCatalogueTest, SleepingOnAConstructionSpeedsTheClockAndGivesItsRates) {
+  const auto* sleep = A<ActionSleep>("sleep");
+  Selectable* stone = Make("Stone", {1, 0, 0});
+  sleep->DoAction(p, stone);
+  EXPECT_FALSE(p->IsSleeping()) << "not a bed";
+
+  Selectable* bed = Make("Bed", {1, 0, 0}, [](GameObject* go) { go->AddComponent<Construction>(); });
+  sleep->DoAction(p, bed);
+  ASSERT_TRUE(p->IsSleeping());
+  EXPECT_EQ(game->speed_multiplier, 8.f);
+  const auto* link = dynamic_cast<const PlayerSleepLink*>(p->GetSleepTarget());
+  ASSERT_NE(link, nullptr) << "the attributes read the rates through the sleep target";
+  const SleepRates r = link->GetSleepRates();
+  EXPECT_FLOAT_EQ(r.hp, 3.f);
+  EXPECT_FLOAT_EQ(r.hunger, -2.f);
+  EXPECT_FLOAT_EQ(r.thirst, -4.f);
+  EXPECT_FLOAT_EQ(r.happiness, 1.f);
+}
+
+TEST_F(ActionCatalogueTest, FuelGoesOnAFirePitFromTheSlotThatHoldsIt) {
+  Firepit* fire = nullptr;
+  Selectable* pit = Make("Fire", {0, 0, 1}, [&](GameObject* go) {
+    fire = go->AddComponent<Firepit>();
+    fire->fire_group = G("group_fire_lit");
+  });
+  Selectable* rock = Make("Rock", {1, 0, 0});
+  Frame();
+  const float before = fire->GetFuel();
+  Put("wood", 3);
+  const auto* add = A<MAction>("add_fuel");
+  add->DoAction(p, &slot, rock);  // no fire pit
+  EXPECT_EQ(Count("wood"), 3);
+  add->DoAction(p, &slot, pit);
+  EXPECT_EQ(Count("wood"), 2);
+  EXPECT_FLOAT_EQ(fire->GetFuel(), before + fire->wood_add_fuel);
+  EXPECT_TRUE(fire->IsOn());
+  InvSlot other;
+  other.inv = main;
+  other.index = 4;
+  add->DoAction(p, &other, pit);
+  EXPECT_EQ(Count("wood"), 2) << "an empty slot gives no fuel";
+  EXPECT_FLOAT_EQ(fire->GetFuel(), before + fire->wood_add_fuel);
+}
+
+class CookTest : public ActionCatalogueTest {
+ protected:
+  void SetUp() override {
+    ActionCatalogueTest::SetUp();
+    pit = Make("Fire", {0, 0, 1}, [&](GameObject* go) {
+      fire = go->AddComponent<Firepit>();
+      fire->fire_group = G("group_fire_lit");
+    });
+    Frame();
+    Put("raw_meat", 2);
+    cook = A<MAction>("cook");
+  }
+  Firepit* fire = nullptr;
+  Selectable* pit = nullptr;
+  const MAction* cook = nullptr;
+};
+
+TEST_F(CookTest, OfferedOnlyOnABurningFire) {
+  fire->AddFuel(1.f);
+  Frame();
+  ASSERT_TRUE(fire->IsOn());
+  EXPECT_TRUE(cook->CanDoAction(p, &slot, pit));
+  fire->AddFuel(-fire->GetFuel());
+  Frame();
+  ASSERT_FALSE(fire->IsOn());
+  EXPECT_FALSE(cook->CanDoAction(p, &slot, pit));
+}
+
+TEST_F(CookTest, TheRawItemTurnsCookedOnlyWhenTheTimeIsOver) {
+  fire->AddFuel(1.f);
+  Frame();
+  cook->DoAction(p, &slot, pit);
+  Seconds(0.3f);
+  EXPECT_EQ(Count("raw_meat"), 2);
+  EXPECT_EQ(Count("cooked_meat"), 0);
+  Seconds(0.3f);
+  EXPECT_EQ(Count("raw_meat"), 1);
+  EXPECT_EQ(Count("cooked_meat"), 1);
+
+  // Moving cancels it and keeps the raw item.
+  cook->DoAction(p, &slot, pit);
+  Frame([] { Input::InjectKeyDown(KeyCode::W); });
+  Frame([] { Input::InjectKeyUp(KeyCode::W); });
+  Seconds(1.f);
+  EXPECT_EQ(Count("raw_meat"), 1);
+  EXPECT_EQ(Count("cooked_meat"), 1);
+
+  // The raw item gone from its slot meanwhile: nothing is cooked.
+  cook->DoAction(p, &slot, pit);
+  main->RemoveItemAt(0, 1);
+  Seconds(1.f);
+  EXPECT_EQ(Count("cooked_meat"), 1);
+}
+
+TEST_F(ActionCatalogueTest, AFurnaceTakesOnlyTheInputsOfTheBatchesItAccepts) {
+  struct Case {
+    int ore, quantity_max, holding;  // ore in the slot, furnace space, batches already inside
+    bool can;
+    int ore_left, batches;
+  };
+  const Case cases[] = {
+      {5, 1, 0, true, 3, 1},   // 2 ore per batch, room for one
+      {5, 3, 0, true, 1, 2},   // two whole batches
+      {1, 3, 0, true, 1, 0},   // not a whole batch: nothing is taken
+      {4, 1, 1, false, 4, 1},  // full
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE("case " + std::to_string(n));
+    Furnace* furnace = nullptr;
+    Selectable* oven = Make(("Furnace" + std::to_string(n)).c_str(), {0, 0, 1}, [&](GameObject* go) {
+      go->AddComponent<UniqueID>()->unique_id = "furnace_" + std::to_string(n);
+      furnace = go->AddComponent<Furnace>();
+      furnace->quantity_max = c.quantity_max;
+    });
+    Frame();
+    if (c.holding > 0) furnace->PutItem(ItemData::Get("ore"), ItemData::Get("ingot"), 2.f, c.holding);
+    main->RemoveItemAt(0, 99);
+    Put("ore", c.ore);
+    const auto* smelt = A<MAction>("smelt");
+    EXPECT_EQ(smelt->CanDoAction(p, &slot, oven), c.can);
+    smelt->DoAction(p, &slot, oven);
+    EXPECT_EQ(Count("ore"), c.ore_left);
+    EXPECT_EQ(furnace->current_quantity, c.batches);
+    ++n;
+  }
+  Selectable* rock = Make("Rock", {1, 0, 0});
+  EXPECT_FALSE(A<MAction>("smelt")->CanDoAction(p, &slot, rock));
+}
+
+TEST_F(ActionCatalogueTest, StorageOpensOnlyOnAnObjectWithStorage) {
+  std::string shown;
+  StationHooks::show_storage_panel = [&](PlayerCharacter* who, const std::string& uid) {
+    if (who == p) shown = uid;
+  };
+  Selectable* chest = Make("Chest", {0, 0, 1}, [](GameObject* go) {
+    go->AddComponent<UniqueID>()->unique_id = "chest_1";
+    go->AddComponent<Storage>();
+  });
+  Selectable* rock = Make("Rock", {1, 0, 0});
+  Frame();
+  const SAction* open = A<SAction>("open_storage");
+  EXPECT_FALSE(open->CanDoAction(p, rock));
+  open->DoAction(p, rock);
+  EXPECT_EQ(shown, "");
+  ASSERT_TRUE(open->CanDoAction(p, chest));
+  open->DoAction(p, chest);
+  EXPECT_EQ(shown, "chest_1");
+}
+
+TEST_F(ActionCatalogueTest, CuttingWithAToolOfTheGroupTurnsOneUnitIntoTheCutItem) {
+  Put("raw_meat", 2, 0);
+  Put("knife", 1, 1);
+  Put("wood", 1, 2);
+  InvSlot knife, wood;
+  knife.inv = wood.inv = main;
+  knife.index = 1;
+  wood.index = 2;
+  const auto* cut = A<MAction>("cut");
+  EXPECT_FALSE(cut->CanDoAction(p, &slot, &wood));
+  cut->DoAction(p, &slot, &wood);
+  EXPECT_EQ(Count("raw_meat"), 2);
+  EXPECT_EQ(Count("fiber"), 0);
+
+  ASSERT_TRUE(cut->CanDoAction(p, &slot, &knife));
+  cut->DoAction(p, &slot, &knife);
+  EXPECT_EQ(Count("raw_meat"), 1) << "one unit of the acting slot";
+  EXPECT_EQ(Count("knife"), 1) << "the tool stays";
+  EXPECT_EQ(Count("fiber"), 1);
+}
+
+TEST_F(ActionCatalogueTest, DestroyingKillsTheObjectAfterHalfASecondWhileTheCharacterIsHeld) {
+  Destructible* d = nullptr;
+  Selectable* crate = Make("Crate", {0, 0, 1}, [&](GameObject* go) { d = go->AddComponent<Destructible>(); });
+  Selectable* rock = Make("Rock", {1, 0, 0});
+  Frame();
+  int deaths = 0;
+  d->onDeath.Subscribe([&] { ++deaths; });
+  Ref<Destructible> alive(d);
+  std::string anim;
+  p->onTriggerAnim.Subscribe(p, [&](std::string a, float) { anim = a; });
+  const SAction* destroy = A<SAction>("destroy");
+  EXPECT_FALSE(destroy->CanDoAction(p, rock));
+  ASSERT_TRUE(destroy->CanDoAction(p, crate));
+  destroy->DoAction(p, crate);
+  EXPECT_EQ(anim, "kick");
+  EXPECT_TRUE(p->IsDoingAction());
+  Seconds(0.3f);
+  EXPECT_EQ(deaths, 0);
+  if (alive) {
+    EXPECT_TRUE(destroy->CanDoAction(p, crate));
+  }
+  Seconds(0.4f);
+  EXPECT_EQ(deaths, 1);
+  EXPECT_FALSE(p->IsDoingAction());
+  if (alive) {
+    EXPECT_FALSE(destroy->CanDoAction(p, crate)) << "already dead";
+  }
+}
+
+}  // namespace
