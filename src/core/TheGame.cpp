@@ -82,7 +82,8 @@ void TheGame::RegisterRestorer(const std::string& name, int order, RestoreStep s
   SortRestorers();
 }
 
-void TheGame::RegisterRecordRestorer(RecordKind kind, const std::string& name, RecordRestorer restorer) {
+void TheGame::RegisterRecordRestorer(RecordKind kind, const std::string& name, RecordRestorer restorer,
+                                     std::function<void()> first) {
   int order = 0;
   switch (kind) {
     case RecordKind::Constructions: order = RestoreOrder::kConstructions; break;
@@ -91,7 +92,8 @@ void TheGame::RegisterRecordRestorer(RecordKind kind, const std::string& name, R
     case RecordKind::SpawnedObjects: order = RestoreOrder::kSpawnedObjects; break;
     case RecordKind::DroppedItems: order = RestoreOrder::kDroppedItems; break;
   }
-  RegisterRestorer(name, order, [kind, restorer = std::move(restorer)](const RestoreContext& ctx) {
+  auto step = [kind, restorer = std::move(restorer), first = std::move(first)](const RestoreContext& ctx) {
+    if (first) first();
     // Uids first: a restorer may add or remove records as it goes.
     std::vector<std::string> uids;
     switch (kind) {
@@ -102,7 +104,8 @@ void TheGame::RegisterRecordRestorer(RecordKind kind, const std::string& name, R
       case RecordKind::DroppedItems: uids = KeysOfScene(ctx.data.dropped_items, ctx.scene); break;
     }
     for (const std::string& uid : uids) restorer(uid, ctx.parent);
-  });
+  };
+  RegisterRestorer(name, order, std::move(step));
 }
 
 void TheGame::UnregisterRestorer(const std::string& name) {

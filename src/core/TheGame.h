@@ -105,8 +105,10 @@ class TheGame : public engine::Component {
   // order); registering a name again replaces its step.
   static void RegisterRestorer(const std::string& name, int order, RestoreStep step);
   // A restorer called with (uid, parent) for every record of that map that
-  // belongs to the active scene, at the map's slot.
-  static void RegisterRecordRestorer(RecordKind kind, const std::string& name, RecordRestorer restorer);
+  // belongs to the active scene, at the map's slot; `first`, when given, runs
+  // in every scene before them, records or not.
+  static void RegisterRecordRestorer(RecordKind kind, const std::string& name, RecordRestorer restorer,
+                                     std::function<void()> first = nullptr);
   static void UnregisterRestorer(const std::string& name);
   static std::vector<std::string> GetRestorerNames();  // in running order
 

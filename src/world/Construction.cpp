@@ -49,17 +49,14 @@ void SetHooks() {
 }
 
 void RegisterRestorer() {
-  // A step of its own rather than one call per record: the wear hooks must
-  // be set in every scene, also when none of its constructions is saved.
-  TheGame::RegisterRestorer("built_constructions", TheGame::RestoreOrder::kConstructions,
-                            [](const TheGame::RestoreContext& ctx) {
-                              SetHooks();
-                              std::vector<std::string> uids;  // first: spawning may touch the map
-                              for (const auto& [uid, record] : ctx.data.built_constructions)
-                                if (record.scene == ctx.scene) uids.push_back(uid);
-                              engine::Transform* parent = ctx.parent ? ctx.parent->transform() : nullptr;
-                              for (const std::string& uid : uids) Construction::Spawn(uid, parent);
-                            });
+  // The wear hooks must be set in every scene, also when none of its
+  // constructions is saved.
+  TheGame::RegisterRecordRestorer(
+      TheGame::RecordKind::Constructions, "built_constructions",
+      [](const std::string& uid, engine::GameObject* parent) {
+        Construction::Spawn(uid, parent ? parent->transform() : nullptr);
+      },
+      SetHooks);
 }
 
 // The restorer list is built on first use, so it can take this at start-up.

@@ -65,17 +65,13 @@ void SetHooks() {
 }
 
 void RegisterRestorer() {
-  // A step of its own: the hooks must be set in every scene, also when none
-  // of its plants is saved.
-  TheGame::RegisterRestorer("sowed_plants", TheGame::RestoreOrder::kSowedPlants,
-                            [](const TheGame::RestoreContext& ctx) {
-                              SetHooks();
-                              std::vector<std::string> uids;  // first: spawning may touch the map
-                              for (const auto& [uid, record] : ctx.data.sowed_plants)
-                                if (record.scene == ctx.scene) uids.push_back(uid);
-                              engine::Transform* parent = ctx.parent ? ctx.parent->transform() : nullptr;
-                              for (const std::string& uid : uids) Plant::Spawn(uid, parent);
-                            });
+  // The hooks must be set in every scene, also when none of its plants is saved.
+  TheGame::RegisterRecordRestorer(
+      TheGame::RecordKind::SowedPlants, "sowed_plants",
+      [](const std::string& uid, engine::GameObject* parent) {
+        Plant::Spawn(uid, parent ? parent->transform() : nullptr);
+      },
+      SetHooks);
 }
 
 const bool kRestorerRegistered [[maybe_unused]] = (RegisterRestorer(), true);

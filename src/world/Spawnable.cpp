@@ -33,15 +33,12 @@ void SetHooks() {
 }
 
 void RegisterRestorer() {
-  TheGame::RegisterRestorer("spawned_objects", TheGame::RestoreOrder::kSpawnedObjects,
-                            [](const TheGame::RestoreContext& ctx) {
-                              SetHooks();
-                              std::vector<std::string> uids;
-                              for (const auto& [uid, record] : ctx.data.spawned_objects)
-                                if (record.scene == ctx.scene) uids.push_back(uid);
-                              engine::Transform* parent = ctx.parent ? ctx.parent->transform() : nullptr;
-                              for (const std::string& uid : uids) Spawnable::Spawn(uid, parent);
-                            });
+  TheGame::RegisterRecordRestorer(
+      TheGame::RecordKind::SpawnedObjects, "spawned_objects",
+      [](const std::string& uid, engine::GameObject* parent) {
+        Spawnable::Spawn(uid, parent ? parent->transform() : nullptr);
+      },
+      SetHooks);
 }
 
 const bool kRestorerRegistered [[maybe_unused]] = (RegisterRestorer(), true);
