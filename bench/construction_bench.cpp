@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/FrameTiming.h"
 #include "core/PlayerData.h"
 #include "core/UniqueID.h"
 #include "engine/core/Random.h"
@@ -117,23 +118,11 @@ void BM_TintChange(benchmark::State& state) {
 }
 BENCHMARK(BM_TintChange)->Unit(benchmark::kNanosecond);
 
-double MedianFrameMicros(int frames) {
-  using clock = std::chrono::steady_clock;
-  std::vector<double> times;
-  for (int i = 0; i < frames; ++i) {
-    auto t0 = clock::now();
-    engine::SceneManager::Step(kDt);
-    times.push_back(std::chrono::duration<double, std::micro>(clock::now() - t0).count());
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
-
 void Report() {
   BuildCamp(false);
-  const double without = MedianFrameMicros(300);
+  const double without = bench::MedianFrameMicros(300, kDt);
   BuildCamp(true);
-  const double with = MedianFrameMicros(300);
+  const double with = bench::MedianFrameMicros(300, kDt);
   std::printf("%d built constructions, median frame: %.1f us without the floor check, %.1f us with it (x%.2f)\n",
               kBuilt, without, with, with / without);
   engine::SceneManager::Unload();

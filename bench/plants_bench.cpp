@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/FrameTiming.h"
 #include "core/PlayerData.h"
 #include "core/TheGame.h"
 #include "core/UniqueID.h"
@@ -69,23 +70,11 @@ void BM_Frame(benchmark::State& state, bool plants) {
 BENCHMARK_CAPTURE(BM_Frame, WithoutPlants, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Frame, WithPlants, true)->Unit(benchmark::kMicrosecond);
 
-double MedianFrameMicros(int frames) {
-  using clock = std::chrono::steady_clock;
-  std::vector<double> times;
-  for (int i = 0; i < frames; ++i) {
-    auto t0 = clock::now();
-    engine::SceneManager::Step(kDt);
-    times.push_back(std::chrono::duration<double, std::micro>(clock::now() - t0).count());
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
-
 void Report() {
   BuildField(false);
-  const double without = MedianFrameMicros(300);
+  const double without = bench::MedianFrameMicros(300, kDt);
   BuildField(true);
-  const double with = MedianFrameMicros(300);
+  const double with = bench::MedianFrameMicros(300, kDt);
   std::printf("%d plants, median frame: %.1f us without the plant component, %.1f us with it (%.3f us per plant)\n",
               kPlants, without, with, (with - without) / kPlants);
   engine::SceneManager::Unload();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/FrameTiming.h"
 #include "core/PlayerData.h"
 #include "core/TheGame.h"
 #include "core/UniqueID.h"
@@ -71,25 +72,13 @@ BENCHMARK_CAPTURE(BM_Frame, Plain, Kind::Plain)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Frame, BurningFirepits, Kind::Firepits)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Frame, WorkingFurnaces, Kind::Furnaces)->Unit(benchmark::kMicrosecond);
 
-double MedianFrameMicros(int frames) {
-  using clock = std::chrono::steady_clock;
-  std::vector<double> times;
-  for (int i = 0; i < frames; ++i) {
-    auto t0 = clock::now();
-    engine::SceneManager::Step(kDt);
-    times.push_back(std::chrono::duration<double, std::micro>(clock::now() - t0).count());
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
-
 void Report() {
   BuildScene(Kind::Plain);
-  const double plain = MedianFrameMicros(300);
+  const double plain = bench::MedianFrameMicros(300, kDt);
   BuildScene(Kind::Firepits);
-  const double fires = MedianFrameMicros(300);
+  const double fires = bench::MedianFrameMicros(300, kDt);
   BuildScene(Kind::Furnaces);
-  const double furnaces = MedianFrameMicros(300);
+  const double furnaces = bench::MedianFrameMicros(300, kDt);
   std::printf("%d objects, median frame: %.1f us plain, %.1f us as burning fire pits (x%.2f), "
               "%.1f us as working furnaces (x%.2f)\n",
               kCount, plain, fires, fires / plain, furnaces, furnaces / plain);
