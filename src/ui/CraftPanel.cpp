@@ -11,8 +11,7 @@
 #include "ui/CraftSubPanel.h"
 #include "ui/PlayerUI.h"
 #include "ui/TheUI.h"
-#include "ui/UIHooks.h"
-#include "world/StationHooks.h"
+#include "world/CraftStation.h"
 
 namespace Kestrin {
 
@@ -26,18 +25,6 @@ void CraftPanel::Awake() {
   UISlotPanel::Awake();
   Register(panel_list, this);
   parent_ui = gameObject()->GetComponentInParent<PlayerUI>();
-
-  // The HUD and the stations reach the craft menu through these.
-  UIHooks::toggle_craft_panel = [](int id) {
-    if (CraftPanel* p = Get(id)) p->Toggle();
-  };
-  UIHooks::cancel_craft_selection = [](int id) {
-    if (CraftPanel* p = Get(id)) p->CancelSelection();
-    if (CraftSubPanel* p = CraftSubPanel::Get(id)) p->CancelSelection();
-  };
-  StationHooks::show_craft_panel = [](PlayerCharacter* character) {
-    if (CraftPanel* p = character ? Get(character->player_id) : nullptr; p && !p->IsVisible()) p->Show();
-  };
 }
 
 void CraftPanel::OnDestroy() {
@@ -85,7 +72,7 @@ void CraftPanel::RefreshCategories() {
 void CraftPanel::RefreshPanel() {
   PlayerCharacter* player = GetPlayer();
   const PlayerCharacterCraft* craft = CraftOf(player);
-  engine::GameObject* station = craft ? craft->GetCraftStation() : nullptr;
+  CraftStation* station = craft ? craft->GetCraftStation() : nullptr;
   if (station != current_staton.get()) {
     current_staton = station;
     RefreshCategories();

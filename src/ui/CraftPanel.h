@@ -10,6 +10,7 @@
 
 namespace Kestrin {
 
+class CraftStation;
 class PlayerCharacter;
 class PlayerUI;
 
@@ -18,7 +19,7 @@ class CraftPanel : public UISlotPanel {
 
  public:
   engine::Ref<PlayerUI> parent_ui;
-  engine::Ref<engine::GameObject> current_staton;  // the station whose categories are shown
+  engine::Ref<CraftStation> current_staton;  // the station whose categories are shown; none for the player's own
   int selected_slot = -1;
   engine::Ref<UISlot> prev_slot;
 
