@@ -6,6 +6,8 @@
 #include "engine/core/Strings.h"
 #include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 
 namespace kestrin_app {
 
@@ -40,6 +42,19 @@ bool WorldPoint(const std::vector<std::string>& words, engine::Vec3& out) {
 }
 
 std::string JoinWords(const std::vector<std::string>& words) { return engine::Join(words, " "); }
+
+// "ui PATH": a UI element rather than an object of the world.
+bool IsUITarget(const std::vector<std::string>& words) { return words.size() >= 2 && words[0] == "ui"; }
+
+// The middle of a UI element's rectangle in screen pixels; false when its
+// canvas cannot see it.
+bool UIElementScreenPoint(const engine::RectTransform& rect, engine::Vec2& screen) {
+  const auto corners = rect.GetCanvasCorners();
+  const engine::Vec2 middle = (corners[0] + corners[2]) * 0.5f;
+  const engine::Canvas* canvas = rect.canvas();
+  if (!canvas) return false;
+  return canvas->CanvasToScreen(middle, screen);
+}
 }  // namespace
 
 bool Autoplay::Parse(const std::string& text, std::vector<Command>& out, std::string& error) {
@@ -75,7 +90,8 @@ bool Autoplay::Parse(const std::string& text, std::vector<Command>& out, std::st
       return fail("\"" + c.args[1] + "\" is not a number of seconds");
     if ((c.verb == "key" || c.verb == "hold") && engine::KeyCodeFromName(c.args[0]) == KeyCode::None)
       return fail("unknown key \"" + c.args[0] + "\"");
-    if (c.verb == "point" && c.args.size() == 2) return fail("a world point needs three numbers");
+    if (c.verb == "point" && c.args.size() == 2 && !IsUITarget(c.args))
+      return fail("a world point needs three numbers");
     out.push_back(std::move(c));
   }
   return true;
@@ -116,6 +132,7 @@ void Autoplay::ReleaseAll() {
 }
 
 bool Autoplay::PointAt(const Command& c, const std::vector<std::string>& target) {
+  if (IsUITarget(target)) return PointAtUI(c, JoinWords({target.begin() + 1, target.end()}));
   engine::Vec3 world;
   if (!WorldPoint(target, world)) {
     const std::string name = JoinWords(target);
@@ -129,6 +146,28 @@ bool Autoplay::PointAt(const Command& c, const std::vector<std::string>& target)
   engine::Vec2 screen;
   if (!project || !project(world, screen)) {
     Fail(c, "the point " + engine::ToString(world) + " is not on screen");
+    return false;
+  }
+  Input::InjectPointerMove(screen);
+  return true;
+}
+
+bool Autoplay::PointAtUI(const Command& c, const std::string& name) {
+  engine::GameObject* obj = find ? find(name) : nullptr;
+  if (!obj) {
+    Fail(c, "no UI element \"" + name + "\" is shown");
+    return false;
+  }
+  const engine::RectTransform* rect = obj->GetComponent<engine::RectTransform>();
+  if (!rect) {
+    Fail(c, "\"" + name + "\" is not a UI element");
+    return false;
+  }
+  engine::Vec2 screen;
+  const engine::Vec2 size = Input::screen_size();
+  if (!UIElementScreenPoint(*rect, screen) || screen.x < 0.f || screen.y < 0.f || screen.x >= size.x ||
+      screen.y >= size.y) {
+    Fail(c, "the UI element \"" + name + "\" is not on screen");
     return false;
   }
   Input::InjectPointerMove(screen);

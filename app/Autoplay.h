@@ -8,6 +8,7 @@
 //   hold w 1.5               hold a key for that long
 //   point Trees/Oak          move the pointer onto an object (scene path or name)
 //   point 3 0 12             ... or onto a world point
+//   point ui Canvas/Bag/Slot0  ... or onto the middle of a shown UI element (scene path or name)
 //   click [TARGET]           left click at the pointer (after pointing at TARGET)
 //   hold_click 2 [TARGET]    hold the left button for that long
 //   wait_gone TARGET 20      wait until no such object is left (fails after 20 s)
@@ -64,6 +65,7 @@ class Autoplay {
   bool Start(const Command& c);           // begins a command; false when it failed
   bool Continue(const Command& c, float dt);  // true when the command is over
   bool PointAt(const Command& c, const std::vector<std::string>& target);
+  bool PointAtUI(const Command& c, const std::string& name);
   void ReleaseAll();
 
   std::vector<Command> commands_;

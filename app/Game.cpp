@@ -29,7 +29,10 @@
 #include "engine/render/Gui.h"
 #include "engine/render/PixelImage.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
+#include "ui/PlayerUI.h"
+#include "ui/UIPanel.h"
 
 #include <imgui.h>
 
@@ -153,6 +156,19 @@ void DrawVersionLabel(int height) {
 }
 }  // namespace
 
+// Per player, by id, the panels of its HUD that are shown (the HUD itself
+// first), by class name.
+nlohmann::json DescribeUI() {
+  nlohmann::json players = nlohmann::json::object();
+  for (Kestrin::PlayerUI* hud : Kestrin::PlayerUI::GetAll()) {
+    nlohmann::json visible = nlohmann::json::array();
+    for (Kestrin::UIPanel* panel : hud->gameObject()->GetComponentsInChildren<Kestrin::UIPanel>(true))
+      if (panel->IsVisible()) visible.push_back(panel->TypeName());
+    players[std::to_string(hud->player_id)] = {{"visible_panels", visible}};
+  }
+  return {{"players", players}};
+}
+
 nlohmann::json DescribeState() {
   const Kestrin::PlayerData* data = Kestrin::PlayerData::Get();
   nlohmann::json j = data ? data->Summary() : nlohmann::json::object();
@@ -163,6 +179,7 @@ nlohmann::json DescribeState() {
                  {"cameras", r.cameras},
                  {"visible_renderers", r.visible_renderers},
                  {"draw_calls", r.draw_calls}};
+  j["ui"] = DescribeUI();
   return j;
 }
 

@@ -17,15 +17,15 @@
 #include "engine/core/Time.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "player/CraftHooks.h"
 #include "player/PlayerCharacter.h"
 #include "player/PlayerCharacterInventory.h"
 #include "player/PlayerControls.h"
 #include "player/PlayerHooks.h"
 #include "render/TheAudio.h"
-#include "ui/UIHooks.h"
+#include "ui/PlayerUI.h"
 #include "world/Buildable.h"
 #include "world/Construction.h"
+#include "world/CraftStation.h"
 #include "world/Craftable.h"
 #include "world/Item.h"
 #include "world/WorldHooks.h"
@@ -52,8 +52,8 @@ void PlayerCharacterCraft::Awake() { character = GetComponent<PlayerCharacter>()
 
 void PlayerCharacterCraft::Start() {
   // Deselecting in the HUD abandons build mode.
-  if (character && CraftHooks::subscribe_cancel_selection)
-    CraftHooks::subscribe_cancel_selection(character->player_id, this, [this] { CancelBuilding(); });
+  if (PlayerUI* hud = character ? PlayerUI::Get(character->player_id) : nullptr)
+    hud->onCancelSelection.Subscribe(this, [this] { CancelBuilding(); });
 }
 
 void PlayerCharacterCraft::OnDestroy() {
@@ -102,7 +102,7 @@ bool PlayerCharacterCraft::IsNearCraftGroup(const GroupData* group) const {
   if (!character || !group) return false;
   if (character->IsNearGroup(group)) return true;
   if (const InventoryData* equip = character->GetEquipData(); equip && equip->HasItemInGroup(group)) return true;
-  return CraftHooks::IsNearStation(character, group);
+  return CraftStation::IsNearStation(character->GetPosition(), group);
 }
 
 bool PlayerCharacterCraft::CanCraft(CraftData* data, bool skip_near) const {
@@ -250,8 +250,8 @@ void PlayerCharacterCraft::CompleteBuilding(const engine::Vec3& pos) {
   BuildCallback callback = std::move(build_callback);
   ClearBuild();
   character->StopAutoMove();
-  if (UIHooks::cancel_hud_selection)
-    UIHooks::cancel_hud_selection(character->player_id);
+  if (PlayerUI* hud = PlayerUI::Get(character->player_id))
+    hud->CancelSelection();
   else if (WorldHooks::cancel_selection)
     WorldHooks::cancel_selection(character);
   PlayCraftSound(buildable->build_audio);
@@ -425,14 +425,12 @@ float PlayerCharacterCraft::GetCraftProgress() const {
   return duration > 0.f ? std::clamp(craft_timer / duration, 0.f, 1.f) : 1.f;
 }
 
-engine::GameObject* PlayerCharacterCraft::GetCraftStation() const {
-  if (!character || !CraftHooks::nearest_station) return nullptr;
-  return CraftHooks::nearest_station(character->GetPosition());
+CraftStation* PlayerCharacterCraft::GetCraftStation() const {
+  return character ? CraftStation::GetNearestInRange(character->GetPosition()) : nullptr;
 }
 
 std::vector<GroupData*> PlayerCharacterCraft::GetCraftGroups() const {
-  if (engine::GameObject* station = GetCraftStation(); station && CraftHooks::station_craft_groups)
-    return CraftHooks::station_craft_groups(station);
+  if (const CraftStation* station = GetCraftStation()) return station->craft_groups;
   return craft_groups;
 }
 

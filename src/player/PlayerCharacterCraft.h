@@ -20,6 +20,7 @@ namespace Kestrin {
 
 class Buildable;
 class CraftData;
+class CraftStation;
 class GroupData;
 class ItemData;
 class PlayerCharacter;
@@ -108,7 +109,7 @@ class PlayerCharacterCraft : public engine::Component, public PlayerCraftLink {
   CraftData* GetCurrentCrafting() const { return current_crafting; }
   PlayerCharacter* GetCharacter() const { return character; }
   // The nearest crafting station in range of the player, or none.
-  engine::GameObject* GetCraftStation() const;
+  CraftStation* GetCraftStation() const;
   // That station's groups, or this component's when no station is in range.
   std::vector<GroupData*> GetCraftGroups() const;
   engine::AudioClip* GetBuildAudio(engine::GameObject* built) const override;

@@ -25,6 +25,11 @@ void ActionProgress::SetDuration(float seconds) {
   timer = 0.f;
 }
 
+void ActionProgress::SetManual(float value) {
+  manual = true;
+  manual_value = value;
+}
+
 void ActionProgress::Update() {
   if (const TheCamera* camera = TheCamera::Get())
     transform()->SetRotation(engine::LookRotation(camera->GetFacingFront(), engine::vec3::up));

@@ -32,6 +32,8 @@ class ActionProgress : public engine::Component {
 
   // Starts filling again over `seconds`.
   void SetDuration(float seconds);
+  // Manual mode: shows value (0..1) and never removes itself.
+  void SetManual(float value);
 
   void Awake() override;
   void Update() override;

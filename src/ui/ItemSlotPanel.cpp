@@ -15,7 +15,7 @@
 #include "player/PlayerControlsMouse.h"
 #include "ui/EquipSlotUI.h"
 #include "ui/ItemSlot.h"
-#include "ui/UIHooks.h"
+#include "ui/PlayerUI.h"
 #include "world/AAction.h"
 #include "world/MAction.h"
 #include "world/Selectable.h"
@@ -79,7 +79,7 @@ void ItemSlotPanel::Awake() {
   WorldHooks::cancel_selection = [](PlayerCharacter* character) {
     CancelSelectionAll();
     // The HUD, when there is one, also closes the player's menus.
-    if (UIHooks::cancel_hud_selection) UIHooks::cancel_hud_selection(character ? character->player_id : 0);
+    if (PlayerUI* hud = PlayerUI::Get(character ? character->player_id : 0)) hud->CancelSelection();
   };
 }
 
@@ -111,9 +111,9 @@ void ItemSlotPanel::Update() {
 
 void ItemSlotPanel::InitPanel() {
   if (current_player) return;
-  PlayerCharacter* hud_player = nullptr;
-  if (UIHooks::hud_player && UIHooks::hud_player(gameObject(), hud_player))
-    current_player = hud_player;
+  // The HUD's player may not exist yet: the panel tries again next frame.
+  if (const PlayerUI* hud = gameObject()->GetComponentInParent<PlayerUI>())
+    current_player = hud->GetPlayer();
   else
     current_player = PlayerCharacter::player_first;
 }
@@ -190,7 +190,7 @@ void ItemSlotPanel::OnClick(UISlot* uslot) {
   auto* slot = dynamic_cast<ItemSlot*>(uslot);
   if (!slot) return;
   const int menu_slot = selected_right_slot;
-  HideActionMenu();
+  // The item action menu closes here (ActionSelectorUI::Get(id)->Hide()) once it exists.
   selected_right_slot = -1;
   ItemSlot* sel = GetSelectedSlotInAllPanels();
   // Clicking the slot whose menu is open just closes the menu.
@@ -215,7 +215,7 @@ void ItemSlotPanel::OnClick(UISlot* uslot) {
 void ItemSlotPanel::OnClickRight(UISlot* uslot) {
   auto* slot = dynamic_cast<ItemSlot*>(uslot);
   CancelSelection();
-  HideActionMenu();
+  // The item action menu closes here (ActionSelectorUI::Get(id)->Hide()) once it exists.
   if (!slot) return;
   ItemData* item = slot->GetItem();
   if (!item) return;
@@ -223,7 +223,7 @@ void ItemSlotPanel::OnClickRight(UISlot* uslot) {
   if (AAction* action = item->FindAutoAction(player, slot)) action->DoAction(player, slot);
   if (slot->GetInventoryItem() && !item->actions.empty()) {
     selected_right_slot = slot->index;
-    ShowActionMenu(slot);
+    // ... and opens on the slot here (ActionSelectorUI::Get(id)->Show(slot)).
   }
 }
 
@@ -368,15 +368,7 @@ void ItemSlotPanel::CancelSelection() {
 
 void ItemSlotPanel::CancelPlayerSelection() {
   CancelSelection();
-  if (UIHooks::cancel_hud_selection) UIHooks::cancel_hud_selection(GetPlayerID());
-}
-
-void ItemSlotPanel::ShowActionMenu(ItemSlot* slot) {
-  if (UIHooks::show_item_actions) UIHooks::show_item_actions(GetPlayerID(), slot);
-}
-
-void ItemSlotPanel::HideActionMenu() {
-  if (UIHooks::hide_item_actions) UIHooks::hide_item_actions(GetPlayerID());
+  if (PlayerUI* hud = PlayerUI::Get(GetPlayerID())) hud->CancelSelection();
 }
 
 bool ItemSlotPanel::HasSlotSelected() const { return GetSelectedSlot() != nullptr; }

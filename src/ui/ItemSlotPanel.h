@@ -109,10 +109,6 @@ class ItemSlotPanel : public UISlotPanel {
   bool ShowEntry(ItemSlot* slot, InventoryData* inventory, int inventory_slot);
   // Clears both selections when the selected slot shows nothing.
   void DropEmptySelection();
-
- private:
-  void ShowActionMenu(ItemSlot* slot);
-  void HideActionMenu();
 };
 
 }  // namespace Kestrin

@@ -11,7 +11,6 @@
 #include "ui/ItemSlot.h"
 #include "world/MixingPot.h"
 #include "world/Selectable.h"
-#include "world/StationHooks.h"
 
 namespace Kestrin {
 
@@ -24,10 +23,6 @@ MixingPanel::~MixingPanel() {
 void MixingPanel::Awake() {
   ItemSlotPanel::Awake();
   instance_ = this;
-  StationHooks::show_mixing_panel = [](PlayerCharacter* character, MixingPot* pot) {
-    const Selectable* select = pot ? pot->GetSelectable() : nullptr;
-    if (MixingPanel* panel = Get(); panel && select) panel->ShowMixing(character, pot, select->GetUID());
-  };
 }
 
 void MixingPanel::Start() {

@@ -13,7 +13,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "player/CraftHooks.h"
 #include "player/PlayerCharacter.h"
 #include "player/PlayerCharacterCombat.h"
 #include "player/PlayerCharacterHeat.h"
@@ -24,9 +23,10 @@
 #include "player/PlayerLinks.h"
 #include "player/TheCamera.h"
 #include "ui/BagPanel.h"
+#include "ui/CraftPanel.h"
+#include "ui/CraftSubPanel.h"
 #include "ui/ItemSlot.h"
 #include "ui/ItemSlotPanel.h"
-#include "ui/UIHooks.h"
 #include "world/WorldHooks.h"
 
 namespace Kestrin {
@@ -49,23 +49,7 @@ void PlayerUI::Awake() {
   for (ItemSlotPanel* panel : GetComponentsInChildren<ItemSlotPanel>(true)) item_slot_panels.emplace_back(panel);
   if (engine::Text* t = build_mode_text.get()) t->SetEnabled(false);
 
-  // The item panels below find their player here; the player and the world
-  // objects reach the HUD's selection and build mode through these.
-  CraftHooks::subscribe_cancel_selection = [](int player_id, const engine::Object* owner, std::function<void()> fn) {
-    PlayerUI* ui = Get(player_id);
-    if (!ui) return false;
-    ui->onCancelSelection.Subscribe(owner, std::move(fn));
-    return true;
-  };
-  UIHooks::hud_player = [](engine::GameObject* obj, PlayerCharacter*& player) {
-    const PlayerUI* ui = obj ? obj->GetComponentInParent<PlayerUI>() : nullptr;
-    if (!ui) return false;
-    player = ui->GetPlayer();
-    return true;
-  };
-  UIHooks::cancel_hud_selection = [](int id) {
-    if (PlayerUI* ui = Get(id)) ui->CancelSelection();
-  };
+  // The world objects reach the HUD's build mode through this.
   PlayerHooks::is_build_mode = [](int id) {
     const PlayerUI* ui = Get(id);
     return ui && ui->IsBuildMode();
@@ -126,9 +110,8 @@ void PlayerUI::Update() {
   }
 
   if (const PlayerControls* controls = PlayerControls::Get(player_id); controls && controls->IsPressCraft()) {
-    if (UIHooks::toggle_craft_panel) UIHooks::toggle_craft_panel(player_id);
-    if (UIHooks::hide_item_actions) UIHooks::hide_item_actions(player_id);
-    if (UIHooks::hide_object_actions) UIHooks::hide_object_actions(player_id);
+    if (CraftPanel* craft = CraftPanel::Get(player_id)) craft->Toggle();
+    // The action menus (ActionSelectorUI, ActionSelector) of the player hide here once they exist.
   }
 
   UpdateBag(player);
@@ -154,15 +137,15 @@ void PlayerUI::UpdateGoldText() {
 
 void PlayerUI::CancelSelection() {
   ItemSlotPanel::CancelSelectionAll();
-  if (UIHooks::cancel_craft_selection) UIHooks::cancel_craft_selection(player_id);
-  if (UIHooks::hide_item_actions) UIHooks::hide_item_actions(player_id);
-  if (UIHooks::hide_object_actions) UIHooks::hide_object_actions(player_id);
+  if (CraftPanel* craft = CraftPanel::Get(player_id)) craft->CancelSelection();
+  if (CraftSubPanel* recipes = CraftSubPanel::Get(player_id)) recipes->CancelSelection();
+  // The action menus (ActionSelectorUI, ActionSelector) of the player hide here once they exist.
   onCancelSelection.Raise();
 }
 
 void PlayerUI::OnClickCraft() {
   CancelSelection();
-  if (UIHooks::toggle_craft_panel) UIHooks::toggle_craft_panel(player_id);
+  if (CraftPanel* craft = CraftPanel::Get(player_id)) craft->Toggle();
 }
 
 ItemSlot* PlayerUI::GetSelectedSlot() const {

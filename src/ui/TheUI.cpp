@@ -13,7 +13,6 @@
 #include "render/TheAudio.h"
 #include "ui/PlayerUI.h"
 #include "ui/StoragePanel.h"
-#include "ui/UIHooks.h"
 #include "ui/UISlotPanel.h"
 
 namespace Kestrin {
@@ -87,8 +86,8 @@ bool TheUI::IsMenuOpened() const {
 }
 
 bool TheUI::IsBlockingPanelOpened() const {
-  const bool reading = UIHooks::is_reading_panel_visible && UIHooks::is_reading_panel_visible();
-  return StoragePanel::IsAnyVisible() || reading || IsMenuOpened();
+  // A visible reading panel (ReadPanel) will block here too once it exists.
+  return StoragePanel::IsAnyVisible() || IsMenuOpened();
 }
 
 Vec2 TheUI::ScreenPointToCanvasPos(Vec2 pos) const {

@@ -11,7 +11,6 @@
 #include "player/PlayerControls.h"
 #include "player/PlayerControlsMouse.h"
 #include "ui/TheUI.h"
-#include "ui/UIHooks.h"
 #include "ui/UISlotPanel.h"
 
 namespace Kestrin {
@@ -31,11 +30,6 @@ bool IsLeftHeld() {
 Vec2 PointerPosition() {
   if (const PlayerControlsMouse* m = PlayerControlsMouse::Get()) return m->GetMousePosition();
   return engine::Input::mouse_position();
-}
-
-bool IsUsingMouse() {
-  const PlayerControlsMouse* m = PlayerControlsMouse::Get();
-  return m && m->IsUsingMouse();
 }
 
 }  // namespace
@@ -89,8 +83,10 @@ void UISlot::UpdateGestures() {
         onPressKey.Raise(this);
   }
 
-  key_hover = !IsUsingMouse() && index >= 0 && UIHooks::is_key_selected && parent &&
-              UIHooks::is_key_selected(parent.get(), index);
+  // Keyboard/gamepad navigation (KeyControlsUI) will set this while the
+  // pointer is not in use and its cursor is on this slot of its focused
+  // panel; until it exists nothing hovers.
+  key_hover = false;
 }
 
 void UISlot::OnPointerDown(engine::PointerEventData& d) {

@@ -2,8 +2,8 @@
 
 #include "engine/core/Time.h"
 #include "engine/scene/GameObject.h"
+#include "ui/ItemSlotPanel.h"
 #include "world/Selectable.h"
-#include "world/StationHooks.h"
 
 namespace Kestrin {
 
@@ -19,9 +19,10 @@ void ChestAnim::Start() {
 }
 
 bool ChestAnim::IsOpen() const {
-  if (!select || !StationHooks::is_storage_panel_visible) return false;
+  if (!select) return false;
   const std::string& uid = select->GetUID();
-  return !uid.empty() && StationHooks::is_storage_panel_visible(uid);
+  const ItemSlotPanel* panel = uid.empty() ? nullptr : ItemSlotPanel::Get(uid);
+  return panel && panel->IsVisible();
 }
 
 void ChestAnim::Update() {

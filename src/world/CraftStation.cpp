@@ -3,11 +3,10 @@
 #include <algorithm>
 
 #include "data/GroupData.h"
-#include "player/CraftHooks.h"
 #include "player/PlayerCharacter.h"
+#include "ui/CraftPanel.h"
 #include "world/Buildable.h"
 #include "world/Selectable.h"
-#include "world/StationHooks.h"
 
 namespace Kestrin {
 
@@ -18,15 +17,6 @@ CraftStation::~CraftStation() { LeaveList(); }
 void CraftStation::Awake() {
   if (!in_list_) station_list.push_back(this);
   in_list_ = true;
-  // The player's crafting asks for the station in reach and its recipes.
-  CraftHooks::nearest_station = [](const engine::Vec3& pos) -> engine::GameObject* {
-    CraftStation* station = GetNearestInRange(pos);
-    return station ? station->gameObject() : nullptr;
-  };
-  CraftHooks::station_craft_groups = [](engine::GameObject* station) {
-    CraftStation* s = station ? station->GetComponent<CraftStation>() : nullptr;
-    return s ? s->craft_groups : std::vector<GroupData*>{};
-  };
   select = GetComponent<Selectable>();
   buildable = GetComponent<Buildable>();
   if (select) select->onUse.Subscribe(this, [this](PlayerCharacter* character) { OnUse(character); });
@@ -41,7 +31,21 @@ void CraftStation::LeaveList() {
 }
 
 void CraftStation::OnUse(PlayerCharacter* character) {
-  if (character && StationHooks::show_craft_panel) StationHooks::show_craft_panel(character);
+  CraftPanel* panel = character ? CraftPanel::Get(character->player_id) : nullptr;
+  if (panel && !panel->IsVisible()) panel->Show();
+}
+
+bool CraftStation::HasGroup(const GroupData* group) const {
+  if (!group) return false;
+  if (select && select->HasGroup(group)) return true;
+  return std::find(craft_groups.begin(), craft_groups.end(), group) != craft_groups.end();
+}
+
+bool CraftStation::IsNearStation(const engine::Vec3& pos, const GroupData* group) {
+  return std::any_of(station_list.begin(), station_list.end(), [&](const CraftStation* s) {
+    return !(s->buildable && s->buildable->IsBuilding()) && s->HasGroup(group) &&
+           engine::Distance(s->transform()->position(), pos) < s->range;
+  });
 }
 
 CraftStation* CraftStation::GetNearestInRange(const engine::Vec3& pos) {

@@ -1,6 +1,7 @@
 #pragma once
 // A workbench or similar: near it the player may craft the recipes of its
-// groups, and using it opens the crafting panel.
+// groups and the recipes that need a station of its kind, and using it opens
+// the crafting panel.
 
 #include <vector>
 
@@ -41,6 +42,11 @@ class CraftStation : public engine::Component {
   static const std::vector<CraftStation*>& GetAll() { return station_list; }
   // The nearest built station whose distance to pos is strictly below its own range.
   static CraftStation* GetNearestInRange(const engine::Vec3& pos);
+  // A built station of the group (its selectable carries it, or it offers
+  // its recipes) has pos within its range.
+  static bool IsNearStation(const engine::Vec3& pos, const GroupData* group);
+  // The station is of the group: its selectable carries it or it is one of its craft groups.
+  bool HasGroup(const GroupData* group) const;
 
   void Awake() override;
   void OnDestroy() override;

@@ -9,9 +9,9 @@
 #include "engine/content/Template.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "ui/ActionProgress.h"
 #include "world/Item.h"
 #include "world/Selectable.h"
-#include "world/StationHooks.h"
 #include "world/WorldTools.h"
 
 namespace Kestrin {
@@ -53,8 +53,7 @@ void Furnace::Update() {
   if (timer > duration) FinishItem();
 
   const bool working = current_item != nullptr;
-  if (engine::GameObject* indicator = progress.get(); indicator && StationHooks::set_manual_progress)
-    StationHooks::set_manual_progress(indicator, duration > 0.f ? timer / duration : 1.f);
+  if (ActionProgress* ring = ProgressRing()) ring->SetManual(duration > 0.f ? timer / duration : 1.f);
   SetActiveFX(working);
 }
 
@@ -110,8 +109,12 @@ void Furnace::FinishItem() {
 void Furnace::CreateProgress() {
   engine::GameObject* indicator = progress_template->Instantiate(*scene(), gameObject());
   progress = indicator;
-  if (indicator && StationHooks::set_manual_progress)
-    StationHooks::set_manual_progress(indicator, duration > 0.f ? timer / duration : 0.f);
+  if (ActionProgress* ring = ProgressRing()) ring->SetManual(duration > 0.f ? timer / duration : 0.f);
+}
+
+ActionProgress* Furnace::ProgressRing() const {
+  engine::GameObject* indicator = progress.get();
+  return indicator ? indicator->GetComponentInChildren<ActionProgress>(true) : nullptr;
 }
 
 void Furnace::SetActiveFX(bool active) {

@@ -18,6 +18,7 @@ class Template;
 
 namespace Kestrin {
 
+class ActionProgress;
 class ItemData;
 class Selectable;
 class UniqueID;
@@ -80,6 +81,7 @@ class Furnace : public engine::Component {
  private:
   std::string SubKey(const char* suffix) const;
   void CreateProgress();
+  ActionProgress* ProgressRing() const;  // the indicator's ring, when it has one
   void SetActiveFX(bool active);
   void PlayNearCamera(engine::AudioClip* clip) const;
   void LeaveList();

@@ -5,7 +5,6 @@
 #include "player/PhysicsTool.h"
 #include "player/PlayerCharacter.h"
 #include "world/Selectable.h"
-#include "world/StationHooks.h"
 
 namespace Kestrin {
 
@@ -32,7 +31,7 @@ bool Ladder::IsBlocked(const engine::Vec3& dir) const {
 }
 
 void Ladder::ClimbLadder(PlayerCharacter* player) {
-  if (player && StationHooks::climb_ladder) StationHooks::climb_ladder(player, this);
+  // The player's climbing component will be asked to Climb(this) here; until it exists nobody climbs.
 }
 
 engine::Bounds Ladder::GetBounds() const {

@@ -4,8 +4,8 @@
 #include "data/InventoryData.h"
 #include "engine/core/Log.h"
 #include "player/PlayerCharacter.h"
+#include "ui/MixingPanel.h"
 #include "world/Selectable.h"
-#include "world/StationHooks.h"
 
 namespace Kestrin {
 
@@ -25,7 +25,7 @@ void MixingPot::OnUse(PlayerCharacter* player) {
   InventoryData* inventory = InventoryData::Get(InventoryType::Storage, uid);
   if (!inventory) return;
   inventory->size = max_items;
-  if (player && StationHooks::show_mixing_panel) StationHooks::show_mixing_panel(player, this);
+  if (MixingPanel* panel = MixingPanel::Get(); panel && player) panel->ShowMixing(player, this, uid);
 }
 
 }  // namespace Kestrin

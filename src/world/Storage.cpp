@@ -11,7 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "player/PlayerCharacter.h"
-#include "world/StationHooks.h"
+#include "ui/StoragePanel.h"
 
 namespace Kestrin {
 
@@ -63,7 +63,8 @@ void Storage::OpenStorage(PlayerCharacter* player) {
   InventoryData* inventory = InventoryData::Get(InventoryType::Storage, GetUID());
   if (!inventory) return;
   inventory->size = storage_size;
-  if (player && StationHooks::show_storage_panel) StationHooks::show_storage_panel(player, GetUID());
+  if (StoragePanel* panel = player ? StoragePanel::Get(player->player_id) : nullptr)
+    panel->ShowStorage(player, GetUID(), storage_size);
 }
 
 bool Storage::HasUID() const { return unique_id && unique_id->HasUID(); }

@@ -10,7 +10,6 @@
 #include "world/Construction.h"
 #include "world/Destructible.h"
 #include "world/Selectable.h"
-#include "world/StationHooks.h"
 
 namespace Kestrin {
 
@@ -34,11 +33,8 @@ void Trap::OnTriggerEnter(engine::Collider* other) {
   Selectable* select = other->gameObject()->GetComponentInParent<Selectable>();
   Character* character = select ? select->GetCharacter() : nullptr;
   if (!character) return;
-  if (target_group) {
-    const bool has = StationHooks::character_has_group ? StationHooks::character_has_group(character, target_group)
-                                                       : select->HasGroup(target_group);
-    if (!has) return;
-  }
+  // Character::HasGroup (its definition's groups too) answers this once creatures exist.
+  if (target_group && !select->HasGroup(target_group)) return;
   Trigger(character);
 }
 

@@ -5,6 +5,8 @@
 #include "engine/input/Input.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 
 using kestrin_app::Autoplay;
 using engine::Input;
@@ -100,4 +102,40 @@ TEST_F(AutoplayTest, WaitingTooLongFails) {
   Load("wait_gone Rock 0.5\npoint 1 -1 1");
   for (int i = 0; i < 40 && !bot.failed(); ++i) Frame();
   EXPECT_EQ(bot.error(), "line 1 (wait_gone Rock 0.5): \"Rock\" is still there after 0.5 s");
+}
+
+TEST_F(AutoplayTest, AUITargetIsTheMiddleOfTheElementOnScreen) {
+  Input::SetScreenSize({800.f, 600.f});
+  engine::Scene* scene = engine::SceneManager::GetCurrentScene();
+  scene->BeginBuild();
+  engine::GameObject* root = scene->CreateObject("Canvas");
+  auto* canvas = root->AddComponent<engine::Canvas>();
+  canvas->scale_mode = engine::CanvasScaleMode::ConstantPixelSize;
+  engine::GameObject* button = scene->CreateObject("Button", root);
+  auto* rect = button->AddComponent<engine::RectTransform>();
+  rect->anchored_position = engine::Vec2(100.f, -50.f);
+  rect->size_delta = engine::Vec2(40.f, 20.f);
+  rect->pivot = engine::Vec2(0.f, 0.f);  // the middle is half the size away from the pivot
+  engine::GameObject* hidden = scene->CreateObject("Hidden", root);
+  hidden->AddComponent<engine::RectTransform>();
+  hidden->SetActive(false);
+  scene->CreateObject("Rock");
+  scene->EndBuild();
+
+  Load("click ui Canvas/Button\npoint ui Rock");
+  Frame();
+  EXPECT_EQ(Input::mouse_position(), engine::Vec2(400.f + 120.f, 300.f - 40.f));
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));
+  Frame();
+  ASSERT_TRUE(bot.failed());
+  EXPECT_EQ(bot.error(), "line 2 (point ui Rock): \"Rock\" is not a UI element");
+
+  Load("point ui Canvas/Hidden");
+  bot.find = [](const std::string& name) {
+    engine::GameObject* obj = engine::SceneManager::GetCurrentScene()->Find(name);
+    return obj && obj->IsActiveInHierarchy() ? obj : nullptr;
+  };
+  Frame();
+  ASSERT_TRUE(bot.failed());
+  EXPECT_EQ(bot.error(), "line 1 (point ui Canvas/Hidden): no UI element \"Canvas/Hidden\" is shown");
 }

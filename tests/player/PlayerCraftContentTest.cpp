@@ -93,7 +93,7 @@ TEST_F(PlayerCraftContentTest, AStationInReachOffersItsOwnRecipeGroups) {
     bench->craft_groups = {&bench_group};
   });
   StepFrames(1, 0.02f);
-  EXPECT_EQ(craft->GetCraftStation(), obj);
+  EXPECT_EQ(craft->GetCraftStation(), bench);
   EXPECT_EQ(craft->GetCraftGroups(), std::vector<GroupData*>{&bench_group});
 
   obj->transform()->SetPosition(Vec3(20, 0, 0));  // out of its 3 m

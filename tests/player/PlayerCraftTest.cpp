@@ -17,7 +17,6 @@
 #include "engine/content/AssetDatabase.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Scene.h"
-#include "player/CraftHooks.h"
 #include "player/PlayerCharacter.h"
 #include "player/PlayerBuildKey.h"
 #include "player/PlayerCharacterCraft.h"
@@ -26,9 +25,11 @@
 #include "render/TheAudio.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
-#include "ui/UIHooks.h"
+#include "ui/BareHudUtil.h"
+#include "ui/PlayerUI.h"
 #include "world/Buildable.h"
 #include "world/Construction.h"
+#include "world/CraftStation.h"
 #include "world/Item.h"
 #include "world/Selectable.h"
 #include "world/WorldHooks.h"
@@ -79,15 +80,9 @@ class PlayerCraftTest : public test::PlayerTest {
  protected:
   void SetUp() override {
     PlayerTest::SetUp();
-    CraftHooks::Reset();
     auto report = test::LoadDefinitions({{"content.json", kContent}});
     ASSERT_TRUE(report.problems().empty()) << report.problems().front().ToString();
     Floor();
-  }
-  void TearDown() override {
-    PlayerTest::TearDown();
-    CraftHooks::Reset();
-    UIHooks::Reset();
   }
 
   void MakePlayer(const Vec3& pos = {0, 0, 0}, int inventory_size = 15) {
@@ -191,19 +186,28 @@ TEST_F(PlayerCraftTest, AStationGroupIsMetNearOneOrWithAnItemOfItEquipped) {
   equip->EquipItem(EquipSlot::Hand, "hammer", 0.f, "h1");
   EXPECT_TRUE(craft->CanCraft(I("chair")));
   equip->UnequipItem(EquipSlot::Hand);
-  CraftHooks::is_near_station = [](const PlayerCharacter*, const GroupData* g) { return g->group_id == "bench"; };
-  EXPECT_TRUE(craft->CanCraft(I("chair")));
+  EXPECT_FALSE(craft->CanCraft(I("chair")));
 
-  // The menu offers the station's groups while one is in range, else the player's own.
+  // The menu offers the station's groups while one is in range, else the
+  // player's own; a station offering the group also meets it, within its
+  // own range (beyond the reach of a selectable).
   GroupData* basic = AssetDatabase::Main().Find<GroupData>("group_basic");
   craft->craft_groups = {basic};
   EXPECT_EQ(craft->GetCraftGroups(), std::vector<GroupData*>{basic});
-  CraftHooks::nearest_station = [bench](const Vec3&) { return bench; };
-  CraftHooks::station_craft_groups = [](GameObject*) {
-    return std::vector<GroupData*>{AssetDatabase::Main().Find<GroupData>("group_bench")};
-  };
-  EXPECT_EQ(craft->GetCraftStation(), bench);
+  EXPECT_EQ(craft->GetCraftStation(), nullptr);
+  scene()->BeginBuild();
+  GameObject* station_object = scene()->CreateObject("Workbench");
+  station_object->transform()->SetPosition({2.5f, 0, 0});
+  auto* station = station_object->AddComponent<CraftStation>();
+  station->craft_groups = {AssetDatabase::Main().Find<GroupData>("group_bench")};
+  scene()->EndBuild();
+  Frame();
+  EXPECT_TRUE(craft->CanCraft(I("chair")));
+  EXPECT_EQ(craft->GetCraftStation(), station);
   EXPECT_EQ(craft->GetCraftGroups().at(0)->group_id, "bench");
+  station_object->transform()->SetPosition({4, 0, 0});
+  EXPECT_FALSE(craft->CanCraft(I("chair"))) << "beyond the station's 3";
+  EXPECT_EQ(craft->GetCraftGroups(), std::vector<GroupData*>{basic});
 }
 
 TEST_F(PlayerCraftTest, TimedCraftingPaysAtTheEndAndWalkingAwayCancelsWithNothingPaid) {
@@ -430,23 +434,13 @@ TEST_F(PlayerCraftTest, TheBuildKeyCyclesThroughWhatThePlayerCanBuildNow) {
 }
 
 TEST_F(PlayerCraftTest, TheHUDsCancelAbandonsBuildModeAndABuildCancelsTheHUDsSelection) {
-  std::function<void()> hud_cancel;
-  int hud_cancels = 0;
-  CraftHooks::subscribe_cancel_selection = [&](int id, const Object*, std::function<void()> fn) {
-    if (id != 0) return false;
-    hud_cancel = std::move(fn);
-    return true;
-  };
-  UIHooks::cancel_hud_selection = [&](int) {
-    ++hud_cancels;
-    if (hud_cancel) hud_cancel();  // the HUD announces its own cancel
-  };
+  PlayerUI* hud = test::MakeBareHud(scene(), 0).hud;
+  PlayerUI* other_hud = test::MakeBareHud(scene(), 1).hud;
   TheAudio* audio = nullptr;
   scene()->BeginBuild();
   audio = scene()->CreateObject("Audio")->AddComponent<TheAudio>();
   scene()->EndBuild();
   MakePlayer();
-  ASSERT_TRUE(hud_cancel);
   Give("log", 2);
   Give("stone", 2);
 
@@ -455,11 +449,16 @@ TEST_F(PlayerCraftTest, TheHUDsCancelAbandonsBuildModeAndABuildCancelsTheHUDsSel
   ASSERT_NE(audio->GetChannel("craft"), nullptr);
   EXPECT_EQ(audio->GetChannel("craft")->clip, C("campfire")->craft_sound);
   EXPECT_FLOAT_EQ(audio->channels_volume["craft"], 0.8f);
-  hud_cancel();
+  other_hud->CancelSelection();
+  Frame();
+  EXPECT_TRUE(craft->IsBuildMode()) << "another player's HUD";
+  hud->CancelSelection();
   Frame();
   EXPECT_FALSE(craft->IsBuildMode());
   EXPECT_TRUE(Construction::GetAll().empty());
 
+  int hud_cancels = 0;
+  hud->onCancelSelection.Subscribe([&] { ++hud_cancels; });
   craft->StartCraftingOrBuilding(C("campfire"));
   craft->StartCraftBuilding(p->GetPosition() + Vec3(0, 0, 2));
   Seconds(1.2f);

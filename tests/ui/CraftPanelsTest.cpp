@@ -23,17 +23,19 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIContext.h"
-#include "player/CraftHooks.h"
 #include "player/PlayerCharacter.h"
 #include "player/PlayerCharacterCraft.h"
 #include "player/PlayerCharacterInventory.h"
 #include "player/PlayerTestUtil.h"
-#include "ui/CraftPanels.h"
+#include "ui/CategorySlot.h"
+#include "ui/CraftInfoPanel.h"
+#include "ui/CraftPanel.h"
+#include "ui/CraftSubPanel.h"
 #include "ui/MixingPanel.h"
+#include "ui/PlayerUI.h"
 #include "ui/TheUI.h"
-#include "ui/UIHooks.h"
+#include "world/CraftStation.h"
 #include "world/MixingPot.h"
-#include "world/StationHooks.h"
 
 using namespace engine;
 using namespace Kestrin;
@@ -66,9 +68,6 @@ class CraftPanelsTest : public test::PlayerTest {
  protected:
   void SetUp() override {
     PlayerTest::SetUp();
-    UIHooks::Reset();
-    StationHooks::Reset();
-    CraftHooks::Reset();
     auto report = test::LoadDefinitions({{"content.json", kContent}});
     ASSERT_TRUE(report.problems().empty()) << report.problems().front().ToString();
     Floor();
@@ -82,6 +81,8 @@ class CraftPanelsTest : public test::PlayerTest {
     canvas = scene()->CreateObject("UI");
     canvas->AddComponent<Canvas>();
     canvas->AddComponent<TheUI>();
+    // The player's HUD, beside the menu rather than above it: the panels serve the first player.
+    hud = PanelObject("HUD")->AddComponent<PlayerUI>();
     cats = Column<CraftPanel>("Categories", 4, [](GameObject* go) { return go->AddComponent<CategorySlot>(); });
     recipes = Column<CraftSubPanel>("Recipes", 2, [this](GameObject* go) { return Slot(go); });
     card = PanelObject("Card")->AddComponent<CraftInfoPanel>();
@@ -101,9 +102,6 @@ class CraftPanelsTest : public test::PlayerTest {
   }
   void TearDown() override {
     PlayerTest::TearDown();
-    UIHooks::Reset();
-    StationHooks::Reset();
-    CraftHooks::Reset();
     UIContext::Shutdown();
   }
 
@@ -170,6 +168,7 @@ class CraftPanelsTest : public test::PlayerTest {
   PlayerCharacter* p = nullptr;
   PlayerCharacterCraft* craft = nullptr;
   GameObject* canvas = nullptr;
+  PlayerUI* hud = nullptr;
   CraftPanel* cats = nullptr;
   CraftSubPanel* recipes = nullptr;
   CraftInfoPanel* card = nullptr;
@@ -178,13 +177,14 @@ class CraftPanelsTest : public test::PlayerTest {
 
 TEST_F(CraftPanelsTest, CategoriesAreThePlayersGroupsWithSomethingCraftableAndTheToggleOpensThem) {
   EXPECT_FALSE(cats->IsVisible());
-  ASSERT_TRUE(UIHooks::toggle_craft_panel);
-  UIHooks::toggle_craft_panel(0);
+  ASSERT_EQ(CraftPanel::Get(0), cats);
+  EXPECT_EQ(CraftPanel::Get(1), nullptr);
+  hud->OnClickCraft();
   Frame();
   EXPECT_TRUE(cats->IsVisible());
   // g_empty holds only a locked recipe and one of quantity 0.
   EXPECT_EQ(Shown(cats), (std::vector<std::string>{"tools", "food"}));
-  UIHooks::toggle_craft_panel(0);
+  hud->OnClickCraft();
   EXPECT_FALSE(cats->IsVisible());
 }
 
@@ -257,8 +257,7 @@ TEST_F(CraftPanelsTest, CancellingDropsSelectionsAndHidingTheColumnHidesEverythi
   cats->OnClick(S(cats, 0));
   recipes->OnClick(S(recipes, 0));
   ASSERT_TRUE(card->IsVisible());
-  ASSERT_TRUE(UIHooks::cancel_craft_selection);
-  UIHooks::cancel_craft_selection(0);
+  hud->CancelSelection();
   EXPECT_EQ(cats->GetSelected(), -1);
   EXPECT_FALSE(S(cats, 0)->IsSelected());
   EXPECT_FALSE(card->IsVisible());
@@ -270,11 +269,13 @@ TEST_F(CraftPanelsTest, CancellingDropsSelectionsAndHidingTheColumnHidesEverythi
   EXPECT_FALSE(card->IsVisible());
 }
 
-TEST_F(CraftPanelsTest, AStationShowsTheHiddenPanelThroughItsHook) {
-  ASSERT_TRUE(StationHooks::show_craft_panel);
-  StationHooks::show_craft_panel(p);
+TEST_F(CraftPanelsTest, UsingAStationShowsThePlayersHiddenPanel) {
+  scene()->BeginBuild();
+  auto* station = scene()->CreateObject("Bench")->AddComponent<CraftStation>();
+  scene()->EndBuild();
+  station->OnUse(p);
   EXPECT_TRUE(cats->IsVisible());
-  StationHooks::show_craft_panel(p);  // already open: stays open
+  station->OnUse(p);  // already open: stays open
   EXPECT_TRUE(cats->IsVisible());
 }
 

@@ -27,13 +27,15 @@
 #include "player/PlayerControls.h"
 #include "player/PlayerHooks.h"
 #include "ui/BagPanel.h"
+#include "ui/CraftInfoPanel.h"
+#include "ui/CraftPanel.h"
+#include "ui/CraftSubPanel.h"
 #include "ui/HudTestUtil.h"
 #include "ui/ItemSlot.h"
 #include "ui/ItemSlotPanel.h"
 #include "ui/PlayerUI.h"
 #include "ui/StoragePanel.h"
 #include "ui/TheUI.h"
-#include "ui/UIHooks.h"
 #include "ui/UIPanel.h"
 #include "ui/UISlotPanel.h"
 #include "world/Selectable.h"
@@ -211,12 +213,18 @@ TEST_F(HudTest, WithoutContinuousDamageOnlyHitsFlash) {
 TEST_F(HudTest, CancellingReachesEveryPanelAndMenuOfThePlayerAndTheCraftKeyTogglesItsMenu) {
   ItemData* stone = AddItem("stone");
   MakePlayer();
+  scene()->BeginBuild();
+  auto* craft = scene()->CreateObject("Craft", hud->gameObject())->AddComponent<CraftPanel>();
+  scene()->CreateObject("CraftSub", hud->gameObject())->AddComponent<CraftSubPanel>();
+  auto* card = scene()->CreateObject("CraftInfo", hud->gameObject())->AddComponent<CraftInfoPanel>();
+  scene()->EndBuild();
   Frame();
-  std::vector<std::string> calls;
-  UIHooks::cancel_craft_selection = [&](int id) { calls.push_back("craft " + std::to_string(id)); };
-  UIHooks::hide_item_actions = [&](int id) { calls.push_back("items " + std::to_string(id)); };
-  UIHooks::hide_object_actions = [&](int id) { calls.push_back("objects " + std::to_string(id)); };
-  UIHooks::toggle_craft_panel = [&](int id) { calls.push_back("toggle " + std::to_string(id)); };
+  // The craft menu's selection: a category chosen and a recipe's card open.
+  const auto select_in_craft_menu = [&] {
+    craft->selected_slot = 2;
+    card->Show(true);
+  };
+  select_in_craft_menu();
   int raised = 0;
   hud->onCancelSelection.Subscribe([&] { ++raised; });
 
@@ -228,14 +236,18 @@ TEST_F(HudTest, CancellingReachesEveryPanelAndMenuOfThePlayerAndTheCraftKeyToggl
   EXPECT_EQ(storage->selected_slot, -1);
   EXPECT_EQ(bag->selected_right_slot, -1);
   EXPECT_EQ(raised, 1);
-  EXPECT_EQ(calls, (std::vector<std::string>{"craft 0", "items 0", "objects 0"}));
+  EXPECT_EQ(craft->GetSelected(), -1);
+  EXPECT_FALSE(card->IsVisible());
 
-  calls.clear();
+  EXPECT_FALSE(craft->IsVisible());
   Press(KeyCode::C);
-  EXPECT_EQ(calls, (std::vector<std::string>{"toggle 0", "items 0", "objects 0"}));
-  calls.clear();
+  EXPECT_TRUE(craft->IsVisible());
+  EXPECT_EQ(raised, 1) << "the key toggles without cancelling";
+  select_in_craft_menu();
   hud->OnClickCraft();
-  EXPECT_EQ(calls, (std::vector<std::string>{"craft 0", "items 0", "objects 0", "toggle 0"}));
+  EXPECT_EQ(craft->GetSelected(), -1);
+  EXPECT_FALSE(card->IsVisible());
+  EXPECT_FALSE(craft->IsVisible());
   EXPECT_EQ(raised, 2);
 }
 

@@ -23,7 +23,6 @@
 #include "ui/PlayerUI.h"
 #include "ui/StoragePanel.h"
 #include "ui/TheUI.h"
-#include "ui/UIHooks.h"
 #include "ui/UIPanel.h"
 #include "ui/UISlotPanel.h"
 
@@ -72,7 +71,6 @@ AttributeData* Attribute(AttributeType type, float start, float max, float hp_lo
 
 void HudTest::SetUp() {
   PlayerTest::SetUp();
-  UIHooks::Reset();
   UICamera::provider = nullptr;
   Floor();
   Scene* s = scene();
@@ -105,7 +103,6 @@ void HudTest::SetUp() {
 
 void HudTest::TearDown() {
   PlayerTest::TearDown();
-  UIHooks::Reset();
   UIContext::Shutdown();
 }
 

@@ -26,7 +26,6 @@
 #include "ui/ItemSlotPanel.h"
 #include "ui/PanelTestUtil.h"
 #include "ui/TheUI.h"
-#include "ui/UIHooks.h"
 #include "world/AAction.h"
 #include "world/MAction.h"
 #include "world/Selectable.h"
@@ -244,10 +243,9 @@ TEST_F(ItemSlotPanelTest, ClickSelectsAStackAndClickingItAgainClearsTheSelection
   EXPECT_EQ(bar->selected_slot, -1);
 }
 
+// The item action menu itself comes with its own feature; here the panel's
+// side: the slot whose menu is open.
 TEST_F(ItemSlotPanelTest, RightClickRunsTheAutoActionAndOpensTheMenuThatTheNextClickCloses) {
-  Strings menu;
-  UIHooks::show_item_actions = [&](int id, ItemSlot* s) { menu.push_back("show " + std::to_string(s->index)); };
-  UIHooks::hide_item_actions = [&](int) { menu.push_back("hide"); };
   main->AddItemAt("berry", 2, 1, 100.f, "");
   main->AddItemAt("stick", 3, 1, 0.f, "");
   Frames(6);
@@ -255,22 +253,17 @@ TEST_F(ItemSlotPanelTest, RightClickRunsTheAutoActionAndOpensTheMenuThatTheNextC
   ClickAt(BarAt(2), 1);
   EXPECT_EQ(calls, (Strings{"auto berry"}));
   EXPECT_EQ(bar->selected_right_slot, 2);
-  EXPECT_EQ(menu, (Strings{"hide", "show 2"}));
   Frames(6);
   EXPECT_TRUE(S(bar, 2)->selected);  // the slot with the open menu is drawn selected
 
-  menu.clear();
   Tap(BarAt(2));
-  EXPECT_EQ(menu, (Strings{"hide"}));
   EXPECT_EQ(bar->selected_slot, -1);
   EXPECT_EQ(bar->selected_right_slot, -1);
 
   // A double click counts as a right click (each press hides the menu); an
   // item without actions opens none.
-  menu.clear();
   ClickAt(BarAt(3));
   ClickAt(BarAt(3));
-  EXPECT_EQ(menu, (Strings{"hide", "hide"}));
   EXPECT_EQ(bar->selected_slot, -1);
   EXPECT_EQ(bar->selected_right_slot, -1);
 }

@@ -14,7 +14,6 @@
 #include "ui/ItemSlot.h"
 #include "ui/UISlotPanel.h"
 #include "ui/TheUI.h"
-#include "ui/UIHooks.h"
 
 using namespace engine;
 using namespace Kestrin;
@@ -23,7 +22,6 @@ namespace test {
 
 void PanelTest::SetUp() {
   PlayerTest::SetUp();
-  UIHooks::Reset();
   UICamera::provider = nullptr;
   scene()->BeginBuild();
   canvas_object = scene()->CreateObject("UI");
@@ -39,7 +37,6 @@ void PanelTest::SetUp() {
 void PanelTest::TearDown() {
   gestures.clear();
   PlayerTest::TearDown();
-  UIHooks::Reset();
   UIContext::Shutdown();
 }
 

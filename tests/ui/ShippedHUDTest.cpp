@@ -33,7 +33,6 @@
 #include "ui/ProgressBar.h"
 #include "ui/TheUI.h"
 #include "ui/TimeClockUI.h"
-#include "ui/UIHooks.h"
 
 using namespace engine;
 using namespace Kestrin;
@@ -44,7 +43,6 @@ class ShippedHUDTest : public test::PlayerTest {
  protected:
   void SetUp() override {
     PlayerTest::SetUp();
-    UIHooks::Reset();
     LoadReport report;
     AssetDatabase::Main().LoadFolder(KESTRIN_SOURCE_CONTENT_DIR, report);
     for (const auto& p : report.problems()) ADD_FAILURE() << p.ToString();
@@ -64,10 +62,6 @@ class ShippedHUDTest : public test::PlayerTest {
     hud = PlayerUI::Get(0);
     ASSERT_NE(hud, nullptr);
     ASSERT_NE(player, nullptr);
-  }
-  void TearDown() override {
-    PlayerTest::TearDown();
-    UIHooks::Reset();
   }
 
   template <class T>

@@ -22,7 +22,6 @@
 #include "ui/InventoryPanel.h"
 #include "ui/ItemSlot.h"
 #include "ui/TheUI.h"
-#include "ui/UIHooks.h"
 
 using namespace engine;
 using namespace Kestrin;
@@ -33,7 +32,6 @@ class ShippedUITest : public test::PlayerTest {
  protected:
   void SetUp() override {
     PlayerTest::SetUp();
-    UIHooks::Reset();
     LoadReport report;
     AssetDatabase::Main().LoadFolder(KESTRIN_SOURCE_CONTENT_DIR, report);
     for (const auto& p : report.problems()) ADD_FAILURE() << p.ToString();
@@ -47,10 +45,6 @@ class ShippedUITest : public test::PlayerTest {
     equip = EquipPanel::Get(0);
     ASSERT_NE(bar, nullptr);
     ASSERT_NE(equip, nullptr);
-  }
-  void TearDown() override {
-    PlayerTest::TearDown();
-    UIHooks::Reset();
   }
   PlayerCharacter* player = nullptr;
   InventoryPanel* bar = nullptr;

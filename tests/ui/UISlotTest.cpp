@@ -10,7 +10,6 @@
 #include "ui/ItemSlot.h"
 #include "engine/ui/Image.h"
 #include "ui/PanelTestUtil.h"
-#include "ui/UIHooks.h"
 #include "ui/UISlot.h"
 #include "ui/UISlotPanel.h"
 
@@ -158,14 +157,13 @@ TEST_F(UISlotTest, FocusMovesBetweenPanelsAndKeyboardHoverHighlightsTheCursorSlo
   UISlotPanel::UnfocusAll();
   EXPECT_EQ(UISlotPanel::GetFocusedPanel(), nullptr);
 
-  // A navigation cursor on slot 1 hovers it: highlighted at 0.8 of its opacity.
-  UIHooks::is_key_selected = [&](const UISlotPanel* p, int index) { return p == panel && index == 1; };
+  // No navigation cursor hovers a slot until keyboard/gamepad navigation
+  // exists; a selected slot is highlighted at its full opacity.
   auto* hovered = dynamic_cast<ItemSlot*>(panel->slots[1].get());
   auto* plain = dynamic_cast<ItemSlot*>(panel->slots[2].get());
   Frame();
-  EXPECT_TRUE(hovered->key_hover);
-  EXPECT_TRUE(hovered->highlight->enabled());
-  EXPECT_FLOAT_EQ(hovered->highlight->color.a, 0.8f);
+  EXPECT_FALSE(hovered->key_hover);
+  EXPECT_FALSE(hovered->highlight->enabled());
   EXPECT_FALSE(plain->highlight->enabled());
   plain->Select();
   Frame();

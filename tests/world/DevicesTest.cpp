@@ -15,6 +15,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "player/PlayerCharacter.h"
+#include "ui/BareHudUtil.h"
+#include "ui/CraftPanel.h"
 #include "world/Buildable.h"
 #include "world/Construction.h"
 #include "world/CraftStation.h"
@@ -22,7 +24,6 @@
 #include "world/Ladder.h"
 #include "world/Lure.h"
 #include "world/Selectable.h"
-#include "world/StationHooks.h"
 #include "world/StationTestUtil.h"
 #include "world/Trap.h"
 #include "world/Zone.h"
@@ -149,17 +150,12 @@ TEST_F(DevicesTest, ALadderKnowsItsBlockedSideAndHandsItselfToTheClimber) {
   EXPECT_EQ(ladder->GetOffsetDir({3, 5, -2}), Vec3(0, 0, -2)) << "along the forward axis only";
   EXPECT_NEAR(ladder->GetBounds().max().y, 3.f, 1e-4f);
 
+  // Nobody climbs until the player has a climbing component: using it changes nothing.
   PlayerCharacter* player = MakePlayer(0, {0, 0, -1});
-  Ladder* climbed = nullptr;
-  PlayerCharacter* climber = nullptr;
-  ladder->ClimbLadder(player);  // no climbing: nothing
-  StationHooks::climb_ladder = [&](PlayerCharacter* p, Ladder* l) {
-    climber = p;
-    climbed = l;
-  };
+  ladder->ClimbLadder(player);
   ladder->GetComponent<Selectable>()->onUse.Raise(player);
-  EXPECT_EQ(climber, player);
-  EXPECT_EQ(climbed, ladder);
+  StepFrames(1);
+  EXPECT_EQ(player->transform()->position(), Vec3(0, 0, -1));
 }
 
 TEST_F(DevicesTest, AZoneTellsWhoWalksInAndOutAndWhatLiesInside) {
@@ -267,15 +263,17 @@ TEST_F(DevicesTest, WalkingIntoAnExitChangesSceneAndTheArrivalExitPlacesThePlaye
 
 TEST_F(DevicesTest, CraftStationsOfferTheirGroupsWithinTheirOwnRangeOnceBuilt) {
   GroupData* tools = engine::AssetDatabase::Main().Find<GroupData>("group_tools");
+  GroupData workbench, anvil_kind;  // the kinds of station, carried by their selectables
   CraftStation* bench = nullptr;
   CraftStation* anvil = nullptr;
   Buildable* anvil_build = nullptr;
   Make("Bench", {2, 0, 0}, [&](engine::GameObject* o) {
-    o->AddComponent<Selectable>();
+    o->AddComponent<Selectable>()->groups.push_back(&workbench);
     bench = o->AddComponent<CraftStation>();
     bench->craft_groups = {tools};
   });
   Make("Anvil", {1, 0, 0}, [&](engine::GameObject* o) {
+    o->AddComponent<Selectable>()->groups.push_back(&anvil_kind);
     anvil_build = o->AddComponent<Buildable>();
     anvil = o->AddComponent<CraftStation>();
     anvil->range = 10.f;
@@ -286,16 +284,30 @@ TEST_F(DevicesTest, CraftStationsOfferTheirGroupsWithinTheirOwnRangeOnceBuilt) {
   EXPECT_FALSE(anvil->HasCrafting());
   EXPECT_EQ(CraftStation::GetNearestInRange({0, 0, 0}), bench) << "a station being placed does not count";
   EXPECT_EQ(CraftStation::GetNearestInRange({-1.5f, 0, 0}), nullptr) << "3.5 from the bench, beyond its 3";
+  // Near a station of a group: one whose selectable carries it or that offers it, within its range.
+  struct Near {
+    Vec3 pos;
+    const GroupData* group;
+    bool near;
+  };
+  const Near nears[] = {{{0, 0, 0}, &workbench, true}, {{0, 0, 0}, tools, true},  {{-1.5f, 0, 0}, tools, false},
+                        {{4.5f, 0, 0}, tools, true},   {{0, 0, 0}, nullptr, false}, {{0, 0, 0}, &anvil_kind, false}};
+  for (const Near& n : nears)
+    EXPECT_EQ(CraftStation::IsNearStation(n.pos, n.group), n.near) << engine::ToString(n.pos) << " " << n.group;
   anvil_build->FinishBuild();
+  EXPECT_TRUE(CraftStation::IsNearStation({0, 0, 0}, &anvil_kind)) << "built now";
   EXPECT_EQ(CraftStation::GetNearestInRange({0, 0, 0}), anvil);
   EXPECT_EQ(CraftStation::GetNearestInRange({-1.5f, 0, 0}), anvil) << "each station's own range";
 
   PlayerCharacter* player = MakePlayer(0, {0, 0, 0});
-  PlayerCharacter* opened = nullptr;
   bench->GetComponent<Selectable>()->onUse.Raise(player);  // no crafting panel: nothing
-  StationHooks::show_craft_panel = [&](PlayerCharacter* p) { opened = p; };
+  const test::BareHud ui = test::MakeBareHud(scene());
+  EXPECT_FALSE(ui.craft->IsVisible());
   bench->GetComponent<Selectable>()->onUse.Raise(player);
-  EXPECT_EQ(opened, player);
+  EXPECT_TRUE(ui.craft->IsVisible());
+  EXPECT_EQ(ui.craft->GetPlayer(), player);
+  bench->GetComponent<Selectable>()->onUse.Raise(player);
+  EXPECT_TRUE(ui.craft->IsVisible()) << "using it again leaves it open";
   EXPECT_EQ(CraftStation::GetAll().size(), 2u);
 }
 

@@ -10,9 +10,9 @@
 #include "engine/content/Template.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "ui/ActionProgress.h"
 #include "world/Furnace.h"
 #include "world/Item.h"
-#include "world/StationHooks.h"
 #include "world/StationTestUtil.h"
 
 using namespace Kestrin;
@@ -67,12 +67,6 @@ TEST_F(FurnaceTest, AcceptsBatchesBySpaceAndOutputAndRestartsTheTimer) {
 
 TEST_F(FurnaceTest, FinishesAfterItsDurationAndDropsTheStackAtTheSpawnPoint) {
   LoadIsland(kSceneFurnace);
-  int progress_updates = 0;
-  float last_progress = -1.f;
-  StationHooks::set_manual_progress = [&](engine::GameObject*, float value) {
-    ++progress_updates;
-    last_progress = value;
-  };
   StepFrames(1);
   Furnace* furnace = SceneFurnace();
   EXPECT_FALSE(furnace->gameObject()->FindChild("Glow")->active_self());
@@ -81,7 +75,7 @@ TEST_F(FurnaceTest, FinishesAfterItsDurationAndDropsTheStackAtTheSpawnPoint) {
   StepSeconds(1.f);
   EXPECT_TRUE(Item::GetAll().empty());
   EXPECT_NEAR(Data().GetCustomFloat("furnace_one_timer"), 1.f, 0.05f);
-  EXPECT_EQ(progress_updates, 0) << "no indicator without a progress template";
+  EXPECT_EQ(furnace->progress.get(), nullptr) << "no indicator without a progress template";
 
   StepSeconds(1.1f);
   ASSERT_EQ(Item::GetAll().size(), 1u);
@@ -122,15 +116,15 @@ TEST_F(FurnaceTest, ABatchSavedHalfwayFinishesAfterTheRemainingTime) {
 }
 
 TEST_F(FurnaceTest, AProgressIndicatorFollowsALongBatchAndComesBackWithASavedOne) {
-  Load({{"progress.json", R"([{"kind": "Template", "name": "bar", "children": [{"name": "Fill"}]},
+  Load({{"progress.json", R"([{"kind": "Template", "name": "bar", "components": [{"type": "ActionProgress"}],
+     "children": [{"name": "Fill"}]},
     {"kind": "Template", "name": "kiln", "components": [
       {"type": "Selectable"}, {"type": "UniqueID"}, {"type": "Furnace", "progress_template": "bar"}]}])"}});
   LoadIsland(R"({"template": "kiln", "name": "Furnace1", "overrides": {"": {"UniqueID": {"unique_id": "kiln"}}}})");
-  std::vector<float> shown;
-  engine::GameObject* indicator_seen = nullptr;
-  StationHooks::set_manual_progress = [&](engine::GameObject* indicator, float value) {
-    indicator_seen = indicator;
-    shown.push_back(value);
+  // The ring over the furnace, in manual mode.
+  const auto ring = [](const Furnace* f) {
+    engine::GameObject* indicator = f->progress.get();
+    return indicator ? indicator->GetComponent<ActionProgress>() : nullptr;
   };
   StepFrames(1);
   Furnace* furnace = SceneFurnace();
@@ -143,11 +137,13 @@ TEST_F(FurnaceTest, AProgressIndicatorFollowsALongBatchAndComesBackWithASavedOne
   engine::GameObject* indicator = furnace->progress.get();
   ASSERT_NE(indicator, nullptr);
   EXPECT_EQ(indicator->parent(), furnace->gameObject());
-  EXPECT_EQ(indicator_seen, indicator);
+  ASSERT_NE(ring(furnace), nullptr);
+  EXPECT_TRUE(ring(furnace)->manual);
+  EXPECT_FLOAT_EQ(ring(furnace)->manual_value, 0.f);
 
   StepSeconds(1.f);
-  ASSERT_FALSE(shown.empty());
-  EXPECT_NEAR(shown.back(), 0.5f, 0.03f);
+  ASSERT_NE(ring(furnace), nullptr) << "a manual ring outlives its own duration";
+  EXPECT_NEAR(ring(furnace)->manual_value, 0.5f, 0.03f);
   StepSeconds(1.1f);
   EXPECT_FALSE(furnace->HasItem());
   EXPECT_EQ(furnace->progress.get(), nullptr);
@@ -156,12 +152,12 @@ TEST_F(FurnaceTest, AProgressIndicatorFollowsALongBatchAndComesBackWithASavedOne
   ASSERT_EQ(furnace->PutItem(I("ore"), I("ingot"), 4.f, 1), 1);
   StepSeconds(1.f);
   SaveAndReload();
-  shown.clear();
   StepFrames(1);
   ASSERT_TRUE(SceneFurnace()->HasItem());
   ASSERT_NE(SceneFurnace()->progress.get(), nullptr);
-  ASSERT_FALSE(shown.empty());
-  EXPECT_NEAR(shown.back(), 0.25f, 0.03f);
+  ASSERT_NE(ring(SceneFurnace()), nullptr);
+  EXPECT_TRUE(ring(SceneFurnace())->manual);
+  EXPECT_NEAR(ring(SceneFurnace())->manual_value, 0.25f, 0.03f);
 }
 
 TEST_F(FurnaceTest, UidKeysAndTheNearestQuery) {

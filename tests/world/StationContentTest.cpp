@@ -14,12 +14,14 @@
 #include "engine/content/AssetDatabase.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
+#include "player/PlayerCharacter.h"
 #include "render/TheRender.h"
+#include "ui/StoragePanel.h"
+#include "world/ChestAnim.h"
 #include "world/Construction.h"
 #include "world/Firepit.h"
 #include "world/HeatSource.h"
 #include "world/Selectable.h"
-#include "world/StationHooks.h"
 #include "world/Storage.h"
 #include "world/WeatherSystem.h"
 #include "world/WorldTest.h"
@@ -32,7 +34,6 @@ class StationContentTest : public test::WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
-    StationHooks::Reset();
     engine::LoadReport report;
     engine::AssetDatabase::Main().LoadFolder(KESTRIN_SOURCE_CONTENT_DIR, report);
     for (const auto& p : report.problems()) ADD_FAILURE() << p.ToString();
@@ -77,6 +78,34 @@ TEST_F(StationContentTest, TheSupplyChestIsAStorageFilledOnItsFirstVisitAndABuil
   ASSERT_NE(built, nullptr);
   ASSERT_NE(built->GetInventory(), nullptr) << "a built box has a uid, so it keeps items";
   EXPECT_TRUE(built->GetInventory()->items.empty());
+}
+
+TEST_F(StationContentTest, UsingTheSupplyChestShowsItInThePlayersStoragePanelWithTheLidOpenUntilItCloses) {
+  ASSERT_EQ(Storage::GetAll().size(), 1u);
+  Storage* chest = Storage::GetAll().front();
+  PlayerCharacter* player = PlayerCharacter::Get(0);
+  StoragePanel* panel = StoragePanel::Get(0);
+  ChestAnim* lid_anim = chest->GetComponent<ChestAnim>();
+  ASSERT_TRUE(player && panel && lid_anim && lid_anim->chest_lid);
+  engine::Transform* lid = lid_anim->chest_lid->transform();
+  const engine::Quat shut = lid->local_rotation();
+  EXPECT_FALSE(panel->IsVisible());
+
+  // Beside the chest, in front of its lock.
+  const engine::Vec3 front = chest->transform()->position() + chest->transform()->forward() * 0.9f;
+  player->transform()->SetPosition(front);
+  StepFrames(1);
+  chest->GetComponent<Selectable>()->Use(player, chest->transform()->position());
+  EXPECT_TRUE(panel->IsVisible());
+  EXPECT_EQ(panel->GetStorageUID(), chest->GetUID());
+  EXPECT_EQ(panel->GetInventory(), chest->GetInventory());
+  StepFrames(60);
+  ASSERT_TRUE(panel->IsVisible()) << "still within reach";
+  EXPECT_NEAR(engine::Angle(lid->local_rotation(), engine::Euler(-90, 0, 0) * shut), 0.f, 1.f);
+
+  panel->Hide();
+  StepFrames(60);
+  EXPECT_NEAR(engine::Angle(lid->local_rotation(), shut), 0.f, 1.f);
 }
 
 TEST_F(StationContentTest, TheIslandHasItsWeatherAndRainDimsTheLight) {

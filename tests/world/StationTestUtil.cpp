@@ -3,7 +3,6 @@
 #include "core/PlayerData.h"
 #include "core/TheGame.h"
 #include "engine/scene/SceneManager.h"
-#include "world/StationHooks.h"
 
 namespace test {
 
@@ -52,13 +51,7 @@ const char* kContent = R"([
 
 void StationTest::SetUp() {
   WorldTest::SetUp();
-  Kestrin::StationHooks::Reset();
   Load({{"content.json", kContent}});
-}
-
-void StationTest::TearDown() {
-  WorldTest::TearDown();
-  Kestrin::StationHooks::Reset();
 }
 
 void StationTest::LoadIsland(const std::string& objects, float hours_per_second) {

@@ -12,7 +12,6 @@ namespace test {
 class StationTest : public WorldTest {
  protected:
   void SetUp() override;
-  void TearDown() override;
 
   // Loads "island" holding a TheGame (clock at hours_per_second) and these objects (JSON list items).
   void LoadIsland(const std::string& objects, float hours_per_second = 1.f);

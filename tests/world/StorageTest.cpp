@@ -10,10 +10,12 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "player/PlayerCharacter.h"
+#include "ui/BareHudUtil.h"
+#include "ui/MixingPanel.h"
+#include "ui/StoragePanel.h"
 #include "world/ChestAnim.h"
 #include "world/MixingPot.h"
 #include "world/Selectable.h"
-#include "world/StationHooks.h"
 #include "world/StationTestUtil.h"
 #include "world/Storage.h"
 
@@ -66,22 +68,19 @@ TEST_F(StorageTest, FilledOnceFromItsStartingItemsAndKeptPerUidThroughSaves) {
 
 TEST_F(StorageTest, OpeningSizesTheInventoryShowsThePanelAndTheLidFollowsIt) {
   LoadIsland(kChests);
+  const test::BareHud ui = test::MakeBareHud(scene());
   PlayerCharacter* player = MakePlayer(0, {1, 0, 0});
-  std::string open_uid;
-  PlayerCharacter* shown_for = nullptr;
-  StationHooks::show_storage_panel = [&](PlayerCharacter* p, const std::string& uid) {
-    shown_for = p;
-    open_uid = uid;
-  };
-  StationHooks::is_storage_panel_visible = [&](const std::string& uid) { return uid == open_uid; };
   StepFrames(1);
+  EXPECT_FALSE(ui.storage->IsVisible());
   Storage* chest = Chest("ChestA");
   engine::Transform* lid = scene()->Find("ChestA")->FindChild("Lid")->transform();
   const engine::Quat closed = lid->local_rotation();
 
   chest->OpenStorage(player);
-  EXPECT_EQ(shown_for, player);
-  EXPECT_EQ(open_uid, "chest_a");
+  EXPECT_TRUE(ui.storage->IsVisible());
+  EXPECT_EQ(ui.storage->GetPlayer(), player);
+  EXPECT_EQ(ui.storage->GetStorageUID(), "chest_a");
+  EXPECT_EQ(ui.storage->inventory_size, 4);
   EXPECT_EQ(chest->GetInventory()->size, 4);
   StepSeconds(1.f);
   EXPECT_NEAR(engine::Angle(lid->local_rotation(), engine::Euler(-90, 0, 0) * closed), 0.f, 0.5f);
@@ -89,17 +88,15 @@ TEST_F(StorageTest, OpeningSizesTheInventoryShowsThePanelAndTheLidFollowsIt) {
               0.01f)
       << "the other chest stays shut";
 
-  open_uid.clear();
+  ui.storage->Hide();
   StepSeconds(1.f);
   EXPECT_NEAR(engine::Angle(lid->local_rotation(), closed), 0.f, 0.5f);
 }
 
 TEST_F(StorageTest, WithoutUidItLogsAndNeitherOpensNorFills) {
   LoadIsland("");
+  const test::BareHud ui = test::MakeBareHud(scene());
   PlayerCharacter* player = MakePlayer(0, {0, 0, 0});
-  int shown = 0;
-  StationHooks::show_storage_panel = [&](PlayerCharacter*, const std::string&) { ++shown; };
-  StationHooks::show_mixing_panel = [&](PlayerCharacter*, MixingPot*) { ++shown; };
   Storage* chest = nullptr;
   MixingPot* pot = nullptr;
   Make("Chest", {0, 0, 0}, [&](engine::GameObject* o) { chest = o->AddComponent<Storage>(); });
@@ -114,15 +111,15 @@ TEST_F(StorageTest, WithoutUidItLogsAndNeitherOpensNorFills) {
   pot->OnUse(player);
   EXPECT_TRUE(log.Contains("You must generate the UID to use the storage feature."));
   EXPECT_TRUE(log.Contains("You must generate the UID to use the mixing pot feature."));
-  EXPECT_EQ(shown, 0);
+  EXPECT_FALSE(ui.storage->IsVisible());
+  EXPECT_FALSE(ui.mixing->IsVisible());
   for (const auto& [uid, inventory] : Data().inventories) EXPECT_NE(inventory.type, InventoryType::Storage) << uid;
 }
 
 TEST_F(StorageTest, AMixingPotOpensItsPanelOnUseWithItsOwnSize) {
   LoadIsland("");
+  const test::BareHud ui = test::MakeBareHud(scene());
   PlayerCharacter* player = MakePlayer(0, {0, 0, 0});
-  MixingPot* shown = nullptr;
-  StationHooks::show_mixing_panel = [&](PlayerCharacter*, MixingPot* p) { shown = p; };
   MixingPot* pot = nullptr;
   Make("Pot", {1, 0, 0}, [&](engine::GameObject* o) {
     o->AddComponent<Selectable>();
@@ -132,7 +129,10 @@ TEST_F(StorageTest, AMixingPotOpensItsPanelOnUseWithItsOwnSize) {
   });
   StepFrames(1);
   pot->GetSelectable()->onUse.Raise(player);
-  EXPECT_EQ(shown, pot);
+  EXPECT_TRUE(ui.mixing->IsVisible());
+  EXPECT_EQ(ui.mixing->mixing_pot.get(), pot);
+  EXPECT_EQ(ui.mixing->player.get(), player);
+  EXPECT_EQ(ui.mixing->GetStorageUID(), "pot_one");
   ASSERT_TRUE(InventoryData::Exists("pot_one"));
   EXPECT_EQ(InventoryData::Get(InventoryType::Storage, "pot_one")->size, 3);
 }

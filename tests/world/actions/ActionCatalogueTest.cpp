@@ -22,13 +22,14 @@
 #include "player/PlayerCharacterInventory.h"
 #include "player/PlayerLinks.h"
 #include "player/PlayerTestUtil.h"
+#include "ui/BareHudUtil.h"
 #include "ui/ItemSlot.h"
+#include "ui/StoragePanel.h"
 #include "world/Construction.h"
 #include "world/Destructible.h"
 #include "world/Firepit.h"
 #include "world/Furnace.h"
 #include "world/Selectable.h"
-#include "world/StationHooks.h"
 #include "world/Storage.h"
 #include "world/actions/ActionAddFuel.h"
 #include "world/actions/ActionCook.h"
@@ -112,10 +113,6 @@ class ActionCatalogueTest : public test::PlayerTest {
     main = p->GetInventoryData();
     slot.inv = main;
     slot.index = 0;
-  }
-  void TearDown() override {
-    StationHooks::show_storage_panel = nullptr;
-    PlayerTest::TearDown();
   }
   template <class T>
   static const T* A(const char* name) {
@@ -370,10 +367,7 @@ TEST_F(ActionCatalogueTest, AFurnaceTakesOnlyTheInputsOfTheBatchesItAccepts) {
 }
 
 TEST_F(ActionCatalogueTest, StorageOpensOnlyOnAnObjectWithStorage) {
-  std::string shown;
-  StationHooks::show_storage_panel = [&](PlayerCharacter* who, const std::string& uid) {
-    if (who == p) shown = uid;
-  };
+  StoragePanel* panel = test::MakeBareHud(scene()).storage;
   Selectable* chest = Make("Chest", {0, 0, 1}, [](GameObject* go) {
     go->AddComponent<UniqueID>()->unique_id = "chest_1";
     go->AddComponent<Storage>();
@@ -383,10 +377,13 @@ TEST_F(ActionCatalogueTest, StorageOpensOnlyOnAnObjectWithStorage) {
   const SAction* open = A<SAction>("open_storage");
   EXPECT_FALSE(open->CanDoAction(p, rock));
   open->DoAction(p, rock);
-  EXPECT_EQ(shown, "");
+  EXPECT_FALSE(panel->IsVisible());
+  EXPECT_EQ(panel->GetStorageUID(), "");
   ASSERT_TRUE(open->CanDoAction(p, chest));
   open->DoAction(p, chest);
-  EXPECT_EQ(shown, "chest_1");
+  EXPECT_TRUE(panel->IsVisible());
+  EXPECT_EQ(panel->GetPlayer(), p);
+  EXPECT_EQ(panel->GetStorageUID(), "chest_1");
 }
 
 TEST_F(ActionCatalogueTest, CuttingWithAToolOfTheGroupTurnsOneUnitIntoTheCutItem) {
