@@ -7,8 +7,9 @@
 #include "engine/scene/Component.h"
 
 namespace engine {
+class GameObject;
 class Image;
-}
+}  // namespace engine
 
 namespace Kestrin {
 
@@ -32,8 +33,9 @@ class ActionProgress : public engine::Component {
 
   // Starts filling again over `seconds`.
   void SetDuration(float seconds);
+  // The same for the ring in an indicator made from a template; nothing without one.
+  static void SetDuration(engine::GameObject* indicator, float seconds);
 
-  void Awake() override;
   void Update() override;
 };
 

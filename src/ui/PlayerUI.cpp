@@ -20,14 +20,12 @@
 #include "player/PlayerCharacterInventory.h"
 #include "player/PlayerControls.h"
 #include "player/PlayerControlsMouse.h"
-#include "player/PlayerHooks.h"
 #include "player/PlayerLinks.h"
 #include "player/TheCamera.h"
 #include "ui/BagPanel.h"
 #include "ui/ItemSlot.h"
 #include "ui/ItemSlotPanel.h"
 #include "ui/UIHooks.h"
-#include "world/WorldHooks.h"
 
 namespace Kestrin {
 
@@ -49,8 +47,8 @@ void PlayerUI::Awake() {
   for (ItemSlotPanel* panel : GetComponentsInChildren<ItemSlotPanel>(true)) item_slot_panels.emplace_back(panel);
   if (engine::Text* t = build_mode_text.get()) t->SetEnabled(false);
 
-  // The item panels below find their player here; the player and the world
-  // objects reach the HUD's selection and build mode through these.
+  // The item panels below find their player here; the crafting and the item
+  // panels reach the HUD's selection through these.
   CraftHooks::subscribe_cancel_selection = [](int player_id, const engine::Object* owner, std::function<void()> fn) {
     PlayerUI* ui = Get(player_id);
     if (!ui) return false;
@@ -65,10 +63,6 @@ void PlayerUI::Awake() {
   };
   UIHooks::cancel_hud_selection = [](int id) {
     if (PlayerUI* ui = Get(id)) ui->CancelSelection();
-  };
-  PlayerHooks::is_build_mode = [](int id) {
-    const PlayerUI* ui = Get(id);
-    return ui && ui->IsBuildMode();
   };
   Show(true);
 }
