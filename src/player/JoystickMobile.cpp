@@ -5,9 +5,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
-#include "player/PlayerCharacter.h"
 #include "player/PlayerControlsMouse.h"
-#include "player/PlayerHooks.h"
+#include "ui/PlayerUI.h"
 
 namespace Kestrin {
 
@@ -26,8 +25,8 @@ void JoystickMobile::Awake() {
 
 void JoystickMobile::Update() {
   const PlayerControlsMouse* mouse = PlayerControlsMouse::Get();
-  const PlayerCharacter* first = PlayerCharacter::GetFirst();
-  const bool build_mode = first && PlayerHooks::IsBuildMode(first->player_id);
+  const PlayerUI* hud = PlayerUI::GetFirst();
+  const bool build_mode = hud && hud->IsBuildMode();
   const bool show = mouse && mouse->IsJoystickActive() && !build_mode;
   if (canvas) {
     const float target = show ? 1.f : 0.f;

@@ -20,15 +20,16 @@
 #include "player/PlayerCharacterInventory.h"
 #include "player/PlayerControls.h"
 #include "player/PlayerControlsMouse.h"
-#include "player/PlayerHooks.h"
 #include "player/PlayerLinks.h"
 #include "player/TheCamera.h"
+#include "ui/ActionProgress.h"
 #include "ui/ItemSlot.h"
+#include "ui/PlayerUI.h"
+#include "ui/TheUI.h"
 #include "world/Destructible.h"
 #include "world/ItemProvider.h"
 #include "world/SAction.h"
 #include "world/Selectable.h"
-#include "world/WorldHooks.h"
 
 namespace Kestrin {
 
@@ -95,15 +96,6 @@ void PlayerCharacter::Awake() {
   character_climb = GetComponent<PlayerClimbLink>();
   character_ride = GetComponent<PlayerRideLink>();
 
-  // The take animation's name comes from the animation component, which is
-  // not part of the character core: without it the name is empty.
-  WorldHooks::play_take_anim = [](PlayerCharacter* c, const Vec3& face_at) {
-    if (c) c->TriggerAnim("", face_at);
-  };
-  WorldHooks::trigger_action = [](PlayerCharacter* c, float duration, std::function<void()> on_done) {
-    if (c) c->TriggerAction(duration, std::move(on_done));
-  };
-
   facing = transform()->forward();
   prev_pos = transform()->position();
   fall_vect = vec3::down * fall_speed;
@@ -156,7 +148,8 @@ bool PlayerCharacter::IsClimbing() const { return character_climb && character_c
 bool PlayerCharacter::IsJumping() const { return character_jump && character_jump->IsJumping(); }
 
 bool PlayerCharacter::IsControlsEnabled() const {
-  return move_enabled && controls_enabled && !IsDead() && !PlayerHooks::IsFullPanelOpened();
+  const TheUI* ui = TheUI::Get();
+  return move_enabled && controls_enabled && !IsDead() && !(ui && ui->IsFullPanelOpened());
 }
 
 bool PlayerCharacter::IsMovementEnabled() const {
@@ -332,8 +325,9 @@ void PlayerCharacter::UpdateControls() {
   PlayerControls* controls = PlayerControls::Get(player_id);
   PlayerControlsMouse* mouse = PlayerControlsMouse::Get();
 
-  const bool key_ui_focus = controls && controls->IsGamePad() && PlayerHooks::IsKeyUIFocused(player_id);
-  if (controls && !key_ui_focus && !is_action) {
+  // With gamepad controls this also waits while the player's KeyControlsUI
+  // has a panel focused; the navigator comes with the menus.
+  if (controls && !is_action) {
     if (controls->IsPressAction()) {
       if (character_craft && character_craft->CanBuild())
         character_craft->StartCraftBuilding();
@@ -527,7 +521,7 @@ void PlayerCharacter::TriggerProgressAction(float duration, std::function<void()
     if (const AssetData* assets = AssetData::Get(); assets && assets->action_progress) {
       engine::GameObject* indicator = engine::Instantiate(assets->action_progress, gameObject());
       action_progress = indicator;
-      if (indicator && PlayerHooks::start_progress) PlayerHooks::start_progress(indicator, duration);
+      ActionProgress::SetDuration(indicator, duration);
     }
   action_routine = StartRoutine(ActionRoutine(duration, std::move(callback)));
   can_cancel_action = true;
@@ -578,7 +572,8 @@ void PlayerCharacter::OnClickFloor(const Vec3& pos) {
   if (interact_type != PlayerInteractBehavior::MoveAndInteract) return;
   MoveTo(pos);
   // The item selected in the HUD is dropped on arrival.
-  if (ItemSlot* slot = WorldHooks::selected_slot ? WorldHooks::selected_slot(this) : nullptr) {
+  const PlayerUI* hud = PlayerUI::Get(player_id);
+  if (ItemSlot* slot = hud ? hud->GetSelectedSlot() : nullptr) {
     auto_move_drop = slot->index;
     auto_move_drop_inventory = slot->GetInventory();
   }

@@ -22,7 +22,6 @@
 #include "render/TheAudio.h"
 #include "world/Destructible.h"
 #include "world/Selectable.h"
-#include "world/WorldHooks.h"
 
 namespace Kestrin {
 
@@ -40,10 +39,6 @@ void PlaySound(engine::AudioClip* clip) {
 
 void PlayerCharacterCombat::Awake() {
   character = GetComponent<PlayerCharacter>();
-  WorldHooks::can_auto_attack = [](PlayerCharacter* c, Destructible* target) {
-    const PlayerCharacterCombat* combat = c ? c->Combat() : nullptr;
-    return combat && combat->CanAutoAttack(target);
-  };
 }
 
 float PlayerCharacterCombat::BonusTotal(int bonus_type) const {

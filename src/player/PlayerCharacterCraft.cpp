@@ -20,15 +20,16 @@
 #include "player/PlayerCharacter.h"
 #include "player/PlayerCharacterInventory.h"
 #include "player/PlayerControls.h"
-#include "player/PlayerHooks.h"
 #include "render/TheAudio.h"
+#include "ui/ActionProgress.h"
+#include "ui/ItemSlotPanel.h"
 #include "ui/PlayerUI.h"
 #include "world/Buildable.h"
 #include "world/Construction.h"
 #include "world/CraftStation.h"
 #include "world/Craftable.h"
 #include "world/Item.h"
-#include "world/WorldHooks.h"
+#include "world/Plant.h"
 
 namespace Kestrin {
 
@@ -186,20 +187,16 @@ void PlayerCharacterCraft::CraftPlantBuildMode(PlantData* data, int stage, bool 
                                                BuildCallback callback) {
   if (!data || !character || (pay_craft_cost && !CanCraft(data))) return;
   CancelCrafting();
-  engine::GameObject* preview = WorldHooks::create_plant_build_mode
-                                    ? WorldHooks::create_plant_build_mode(data, character->GetPosition(), stage)
-                                    : nullptr;
-  EnterBuildMode(preview, data, pay_craft_cost, std::move(callback));
+  Plant* preview = Plant::CreateBuildMode(data, character->GetPosition(), stage);
+  EnterBuildMode(preview ? preview->gameObject() : nullptr, data, pay_craft_cost, std::move(callback));
 }
 
 void PlayerCharacterCraft::CraftCharacterBuildMode(CharacterData* data, bool pay_craft_cost,
                                                    BuildCallback callback) {
   if (!data || !character || (pay_craft_cost && !CanCraft(data))) return;
   CancelCrafting();
-  engine::GameObject* preview = WorldHooks::create_character_build_mode
-                                    ? WorldHooks::create_character_build_mode(data, InFront(1.f))
-                                    : nullptr;
-  EnterBuildMode(preview, data, pay_craft_cost, std::move(callback));
+  // The preview is made here by Character::CreateBuildMode(data, InFront(1.f)) and
+  // placed through EnterBuildMode; it comes with the creatures.
 }
 
 void PlayerCharacterCraft::TryBuildAt(const engine::Vec3& pos) {
@@ -252,8 +249,8 @@ void PlayerCharacterCraft::CompleteBuilding(const engine::Vec3& pos) {
   character->StopAutoMove();
   if (PlayerUI* hud = PlayerUI::Get(character->player_id))
     hud->CancelSelection();
-  else if (WorldHooks::cancel_selection)
-    WorldHooks::cancel_selection(character);
+  else
+    ItemSlotPanel::CancelSelectionAll();
   PlayCraftSound(buildable->build_audio);
   onBuild.Raise(buildable);
   if (callback) callback(buildable);
@@ -285,7 +282,7 @@ void PlayerCharacterCraft::StartCrafting(CraftData* data) {
       assets && assets->action_progress && data->craft_duration > kProgressMinDuration) {
     engine::GameObject* indicator = engine::Instantiate(assets->action_progress, gameObject());
     craft_progress = indicator;
-    if (indicator && PlayerHooks::start_progress) PlayerHooks::start_progress(indicator, data->craft_duration);
+    ActionProgress::SetDuration(indicator, data->craft_duration);
   }
   if (data->craft_duration < kInstantDuration) CompleteCrafting();
 }
@@ -353,22 +350,17 @@ engine::GameObject* PlayerCharacterCraft::CraftConstruction(ConstructionData* da
 engine::GameObject* PlayerCharacterCraft::CraftPlant(PlantData* data, int stage, bool pay_craft_cost) {
   if (!data || !character) return nullptr;
   if (pay_craft_cost && !CanCraft(data)) return nullptr;
-  engine::GameObject* plant = WorldHooks::create_plant ? WorldHooks::create_plant(data, InFront(0.4f), stage) : nullptr;
+  Plant* plant = Plant::Create(data, InFront(0.4f), stage);
   if (!plant) return nullptr;
   if (pay_craft_cost) PayCraftingCost(data);
   Crafted(data);
-  return plant;
+  return plant->gameObject();
 }
 
 engine::GameObject* PlayerCharacterCraft::CraftCharacter(CharacterData* data, bool pay_craft_cost) {
-  if (!data || !character) return nullptr;
-  if (pay_craft_cost && !CanCraft(data)) return nullptr;
-  engine::GameObject* creature =
-      WorldHooks::create_character ? WorldHooks::create_character(data, InFront(0.8f)) : nullptr;
-  if (!creature) return nullptr;
-  if (pay_craft_cost) PayCraftingCost(data);
-  Crafted(data);
-  return creature;
+  // The creature is made here by Character::Create(data, InFront(0.8f)), then paid for
+  // and counted like a plant; it comes with the creatures, so nothing is made or paid yet.
+  return nullptr;
 }
 
 // ---- knowledge and statistics ------------------------------------------------------------

@@ -17,11 +17,11 @@
 #include "player/EquipAttach.h"
 #include "player/EquipItem.h"
 #include "player/PlayerCharacter.h"
-#include "player/PlayerHooks.h"
 #include "player/PlayerLinks.h"
+#include "render/ItemTakeFX.h"
 #include "render/TheAudio.h"
+#include "ui/PlayerUI.h"
 #include "world/Item.h"
-#include "world/WorldHooks.h"
 
 namespace Kestrin {
 
@@ -70,19 +70,6 @@ InventoryData* PlayerCharacterInventory::GetIncomingInventory(ItemData* item, in
 
 void PlayerCharacterInventory::Awake() {
   character = GetComponent<PlayerCharacter>();
-  // World items reach the player's inventory through these.
-  WorldHooks::take_item = [](PlayerCharacter* c, Item* item) {
-    if (PlayerCharacterInventory* inv = c ? c->Inventory() : nullptr) inv->TakeItem(item);
-  };
-  WorldHooks::auto_take_item = [](PlayerCharacter* c, Item* item) {
-    if (PlayerCharacterInventory* inv = c ? c->Inventory() : nullptr) inv->AutoTakeItem(item);
-  };
-  WorldHooks::gain_item = [](PlayerCharacter* c, ItemData* item, int quantity) {
-    if (PlayerCharacterInventory* inv = c ? c->Inventory() : nullptr) inv->GainItem(item, quantity);
-  };
-  WorldHooks::remove_item = [](PlayerCharacter* c, ItemData* item, int quantity) {
-    if (PlayerCharacterInventory* inv = c ? c->Inventory() : nullptr) inv->RemoveItem(item, quantity);
-  };
   for (Kestrin::EquipAttach* a : GetComponentsInChildren<Kestrin::EquipAttach>(true))
     equip_attachments.emplace_back(a);
 }
@@ -150,7 +137,7 @@ void PlayerCharacterInventory::BuildItem(InventoryData* inventory, int slot) {
     inventory->RemoveItemAt(slot, 1);
     if (TheAudio* audio = TheAudio::Get()) audio->PlaySFX("craft", craft->GetBuildAudio(built));
   }
-  if (WorldHooks::cancel_selection && character) WorldHooks::cancel_selection(character);
+  if (PlayerUI* hud = character ? PlayerUI::Get(character->player_id) : nullptr) hud->CancelSelection();
 }
 
 // ---- consuming -----------------------------------------------------------------------------
@@ -482,7 +469,7 @@ void PlayerCharacterInventory::UpdateEquippedModels() {
 }
 
 void PlayerCharacterInventory::TakeFX(const engine::Vec3& from, ItemData* item, InventoryData* inventory, int slot) {
-  if (PlayerHooks::take_fx && inventory && slot >= 0) PlayerHooks::take_fx(from, item, inventory->type, slot);
+  if (inventory && slot >= 0) ItemTakeFX::DoTakeFX(from, item, inventory->type, slot);
 }
 
 // ---- items in the world ------------------------------------------------------------------
@@ -570,7 +557,7 @@ void PlayerCharacterInventory::DropItem(InventoryData* inventory, int slot) {
     inventory->RemoveItemAt(slot, stack.quantity);
     const engine::Vec3 pos = character ? character->GetPosition() : transform()->position();
     Item* dropped = Item::Create(item, pos, stack.quantity, stack.durability, stack.uid);
-    if (WorldHooks::cancel_selection && character) WorldHooks::cancel_selection(character);
+    if (PlayerUI* hud = character ? PlayerUI::Get(character->player_id) : nullptr) hud->CancelSelection();
     onDropItem.Raise(dropped);
   } else if (item->CanBeBuilt()) {
     BuildItem(inventory, slot);

@@ -11,10 +11,10 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/EventSystem.h"
 #include "player/PlayerCharacter.h"
-#include "player/PlayerHooks.h"
 #include "player/TheCamera.h"
+#include "ui/PlayerUI.h"
+#include "ui/TheUI.h"
 #include "world/Selectable.h"
-#include "world/WorldHooks.h"
 
 namespace Kestrin {
 
@@ -41,11 +41,6 @@ float SignedAngle2D(Vec2 a, Vec2 b) {
 void PlayerControlsMouse::Awake() {
   instance_ = this;
   last_pos = GetMousePosition();
-  // The tooltip waits for a still pointer.
-  WorldHooks::is_pointer_moving = [](float distance) {
-    const PlayerControlsMouse* m = Get();
-    return m && m->IsMovingMouse(distance);
-  };
 }
 
 void PlayerControlsMouse::OnDestroy() {
@@ -115,9 +110,8 @@ void PlayerControlsMouse::RaycastFloorPos() {
 
 void PlayerControlsMouse::RaycastSelectables() {
   raycast_list.clear();
-  if (PlayerHooks::IsBlockingPanelOpened()) return;
-  if (const PlayerCharacter* first = PlayerCharacter::GetFirst(); first && PlayerHooks::IsBuildMode(first->player_id))
-    return;
+  if (const TheUI* ui = TheUI::Get(); ui && ui->IsBlockingPanelOpened()) return;
+  if (const PlayerUI* hud = PlayerUI::GetFirst(); hud && hud->IsBuildMode()) return;
   const engine::Ray ray = GetMouseCameraRay();
   for (const engine::RaycastHit& hit : engine::Physics::RaycastAll(ray.origin, ray.direction, 99.f, selectable_layer))
     if (Selectable* s = hit.collider->gameObject()->GetComponentInParent<Selectable>()) raycast_list.insert(s);

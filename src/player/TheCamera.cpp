@@ -12,7 +12,7 @@
 #include "player/PlayerCharacter.h"
 #include "player/PlayerControls.h"
 #include "player/PlayerControlsMouse.h"
-#include "player/PlayerHooks.h"
+#include "ui/TheUI.h"
 
 namespace Kestrin {
 
@@ -149,9 +149,8 @@ void TheCamera::LateUpdate() {
   else
     UpdateOrbit(target, dt);
 
-  if (is_locked && PlayerHooks::is_blocking_panel_opened && PlayerHooks::IsBlockingPanelOpened() &&
-      freelook_mode == FreelookMode::Toggle)
-    SetLockMode(false);
+  const TheUI* ui = TheUI::Get();
+  if (is_locked && ui && ui->IsBlockingPanelOpened() && freelook_mode == FreelookMode::Toggle) SetLockMode(false);
 
   if (shake_timer > 0.f) {
     shake_timer -= engine::Time::unscaled_delta_time;

@@ -13,23 +13,10 @@
 #include "ui/ItemSlotPanel.h"
 #include "world/MAction.h"
 #include "world/Selectable.h"
-#include "world/WorldHooks.h"
 
 namespace Kestrin {
 
 KESTRIN_REFLECT_IMPL(ItemMergeFX)
-
-namespace {
-// Selectables make their hints before the first frame; the hook must be set
-// before any scene object exists.
-const bool kHooksSet [[maybe_unused]] = (ItemMergeFX::RegisterHooks(), true);
-}  // namespace
-
-void ItemMergeFX::RegisterHooks() {
-  WorldHooks::set_merge_fx_target = [](engine::GameObject* fx, Selectable* select) {
-    if (ItemMergeFX* hint = fx ? fx->GetComponentInChildren<ItemMergeFX>(true) : nullptr) hint->target = select;
-  };
-}
 
 void ItemMergeFX::Awake() { instance_ = this; }
 

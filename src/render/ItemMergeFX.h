@@ -34,8 +34,6 @@ class ItemMergeFX : public engine::Component {
 
   // The last one made, or none.
   static ItemMergeFX* Get() { return instance_; }
-  // Points the selectables' hook here (the game does it at start-up).
-  static void RegisterHooks();
 
   void Awake() override;
   void Update() override;

@@ -11,14 +11,10 @@
 #include "player/PlayerControlsMouse.h"
 #include "player/TheCamera.h"
 #include "ui/ItemSlot.h"
-#include "ui/ItemSlotPanel.h"
 #include "world/MAction.h"
 #include "world/Selectable.h"
 
 namespace Kestrin {
-
-KESTRIN_REFLECT_IMPL(ItemSelectedFX)
-KESTRIN_REFLECT_IMPL(ItemDragFX)
 
 void ItemPointerFX::Update() {
   if (const PlayerControlsMouse* mouse = PlayerControlsMouse::Get())
@@ -52,27 +48,5 @@ void ItemPointerFX::Update() {
     current_select = Selectable::GetNearestHover(transform()->position(), 999.f);
   }
 }
-
-void ItemSelectedFX::OnDestroy() {
-  if (instance_ == this) instance_ = nullptr;
-}
-
-engine::Vec3 ItemSelectedFX::PointerPosition(const PlayerControlsMouse& mouse) const { return mouse.GetPointingPos(); }
-
-ItemSlot* ItemSelectedFX::FindSlot() const { return ItemSlotPanel::GetSelectedSlotInAllPanels(); }
-
-void ItemDragFX::OnDestroy() {
-  if (instance_ == this) instance_ = nullptr;
-}
-
-engine::Vec3 ItemDragFX::PointerPosition(const PlayerControlsMouse& mouse) const {
-  return mouse.GetMouseWorldPosition();
-}
-
-bool ItemDragFX::CanShowCaption(Selectable* select, PlayerCharacter* player) const {
-  return select->IsInUseRange(player);
-}
-
-ItemSlot* ItemDragFX::FindSlot() const { return ItemSlotPanel::GetDragSlotInAllPanels(); }
 
 }  // namespace Kestrin

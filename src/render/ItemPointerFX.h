@@ -1,8 +1,9 @@
 #pragma once
 // The icon and action caption that follow the pointer while an inventory
-// item is selected (ItemSelectedFX, on the floor under the pointer) or
-// dragged (ItemDragFX, in the air at the pointer), facing the camera. The
-// caption names the action the item would do on the hovered object.
+// item is selected (ItemSelectedFX) or dragged (ItemDragFX), facing the
+// camera. The caption names the action the item would do on the hovered
+// object. The two differ in where they stand, which slot they show and when
+// the caption may show.
 
 #include "engine/content/Reflect.h"
 #include "engine/core/Math.h"
@@ -45,48 +46,6 @@ class ItemPointerFX : public engine::Component {
   virtual engine::Vec3 PointerPosition(const PlayerControlsMouse& mouse) const = 0;
   virtual bool CanShowCaption(Selectable*, PlayerCharacter*) const { return true; }
   virtual ItemSlot* FindSlot() const = 0;
-};
-
-class ItemSelectedFX : public ItemPointerFX {
-  KESTRIN_REFLECT(ItemSelectedFX)
-
- public:
-  template <class V>
-  void Fields(V& v) {
-    ItemPointerFX::Fields(v);
-  }
-  static ItemSelectedFX* Get() { return instance_; }
-  void Awake() override { instance_ = this; }
-  void OnDestroy() override;
-
- protected:
-  engine::Vec3 PointerPosition(const PlayerControlsMouse& mouse) const override;
-  ItemSlot* FindSlot() const override;
-
- private:
-  static inline ItemSelectedFX* instance_ = nullptr;
-};
-
-// Also needs the hovered object within the first player's use range.
-class ItemDragFX : public ItemPointerFX {
-  KESTRIN_REFLECT(ItemDragFX)
-
- public:
-  template <class V>
-  void Fields(V& v) {
-    ItemPointerFX::Fields(v);
-  }
-  static ItemDragFX* Get() { return instance_; }
-  void Awake() override { instance_ = this; }
-  void OnDestroy() override;
-
- protected:
-  engine::Vec3 PointerPosition(const PlayerControlsMouse& mouse) const override;
-  bool CanShowCaption(Selectable* select, PlayerCharacter* player) const override;
-  ItemSlot* FindSlot() const override;
-
- private:
-  static inline ItemDragFX* instance_ = nullptr;
 };
 
 }  // namespace Kestrin

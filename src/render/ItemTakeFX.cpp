@@ -13,12 +13,10 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
-#include "player/PlayerHooks.h"
 #include "player/TheCamera.h"
 #include "ui/ItemSlotPanel.h"
 #include "ui/PlayerUI.h"
 #include "ui/UISlot.h"
-#include "world/WorldHooks.h"
 
 namespace Kestrin {
 
@@ -41,20 +39,7 @@ void FaceCamera(engine::Transform* t) {
   if (const TheCamera* camera = TheCamera::Get())
     t->SetRotation(engine::LookRotation(camera->GetFacingFront(), engine::vec3::up));
 }
-
-// The inventory and the coins call these at every pick-up; setting them at
-// start-up means no scene object has to exist first.
-const bool kHooksSet [[maybe_unused]] = (ItemTakeFX::RegisterHooks(), true);
 }  // namespace
-
-void ItemTakeFX::RegisterHooks() {
-  PlayerHooks::take_fx = [](const engine::Vec3& from, ItemData* item, InventoryType type, int slot) {
-    DoTakeFX(from, item, type, slot);
-  };
-  WorldHooks::coin_take_fx = [](const engine::Vec3& pos, ItemData* item, int player_id) {
-    DoCoinTakeFX(pos, item, player_id);
-  };
-}
 
 ItemTakeFX* ItemTakeFX::DoTakeFX(const engine::Vec3& pos, ItemData* item, InventoryType inventory, int target_slot) {
   if (!item) return nullptr;

@@ -44,8 +44,6 @@ class ItemTakeFX : public engine::Component {
   // The asset list's item_take_fx at pos; none without the template or the item.
   static ItemTakeFX* DoTakeFX(const engine::Vec3& pos, ItemData* item, InventoryType inventory, int target_slot);
   static ItemTakeFX* DoCoinTakeFX(const engine::Vec3& pos, ItemData* item, int player_id);
-  // Points the inventory's and the gold's hooks here (the game does it at start-up).
-  static void RegisterHooks();
 
   void SetItem(ItemData* item, InventoryType inventory, int target_slot);
   void SetCoin(ItemData* item, int player_id);

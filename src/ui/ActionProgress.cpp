@@ -4,21 +4,11 @@
 #include "engine/core/Time.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Image.h"
-#include "player/PlayerHooks.h"
 #include "player/TheCamera.h"
 
 namespace Kestrin {
 
 KESTRIN_REFLECT_IMPL(ActionProgress)
-
-void ActionProgress::Awake() {
-  // A ring wakes as it is made, before the character hands it the action's
-  // duration through this.
-  PlayerHooks::start_progress = [](engine::GameObject* indicator, float seconds) {
-    if (ActionProgress* ring = indicator ? indicator->GetComponentInChildren<ActionProgress>(true) : nullptr)
-      ring->SetDuration(seconds);
-  };
-}
 
 void ActionProgress::SetDuration(float seconds) {
   duration = seconds;
@@ -28,6 +18,11 @@ void ActionProgress::SetDuration(float seconds) {
 void ActionProgress::SetManual(float value) {
   manual = true;
   manual_value = value;
+}
+
+void ActionProgress::SetDuration(engine::GameObject* indicator, float seconds) {
+  if (ActionProgress* ring = indicator ? indicator->GetComponentInChildren<ActionProgress>(true) : nullptr)
+    ring->SetDuration(seconds);
 }
 
 void ActionProgress::Update() {

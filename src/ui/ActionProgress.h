@@ -7,8 +7,9 @@
 #include "engine/scene/Component.h"
 
 namespace engine {
+class GameObject;
 class Image;
-}
+}  // namespace engine
 
 namespace Kestrin {
 
@@ -34,8 +35,9 @@ class ActionProgress : public engine::Component {
   void SetDuration(float seconds);
   // Manual mode: shows value (0..1) and never removes itself.
   void SetManual(float value);
+  // The same for the ring in an indicator made from a template; nothing without one.
+  static void SetDuration(engine::GameObject* indicator, float seconds);
 
-  void Awake() override;
   void Update() override;
 };
 

@@ -19,7 +19,6 @@
 #include "world/AAction.h"
 #include "world/MAction.h"
 #include "world/Selectable.h"
-#include "world/WorldHooks.h"
 
 namespace Kestrin {
 
@@ -34,16 +33,6 @@ bool IsEquipment(const InventoryData* inventory) {
 bool IsPointerOverUI() {
   if (const PlayerControlsMouse* m = PlayerControlsMouse::Get()) return m->IsMouseOverUI();
   return engine::EventSystem::IsPointerOverUI(engine::Input::mouse_position());
-}
-
-// The selection the world objects and the player read: the first item
-// panel of that player with a selected slot.
-ItemSlot* SelectedSlotOf(PlayerCharacter* character) {
-  const int id = character ? character->player_id : 0;
-  for (ItemSlotPanel* panel : ItemSlotPanel::slot_panels)
-    if (panel->GetPlayerID() == id)
-      if (ItemSlot* slot = panel->GetSelectedSlot()) return slot;
-  return nullptr;
 }
 
 // Binds the panels waiting for their player's inventories. A hidden panel
@@ -74,13 +63,6 @@ void ItemSlotPanel::Awake() {
   for (const auto& s : slots)
     if (s) s->Hide();
   scene()->GetOrAddSystem<ItemPanelBinding>(scene());
-  // Using an object merges the selected item with it; the selection lives here.
-  WorldHooks::selected_slot = SelectedSlotOf;
-  WorldHooks::cancel_selection = [](PlayerCharacter* character) {
-    CancelSelectionAll();
-    // The HUD, when there is one, also closes the player's menus.
-    if (PlayerUI* hud = PlayerUI::Get(character ? character->player_id : 0)) hud->CancelSelection();
-  };
 }
 
 void ItemSlotPanel::OnDestroy() {

@@ -19,7 +19,6 @@
 #include "player/PlayerCharacterInventory.h"
 #include "player/PlayerControls.h"
 #include "player/PlayerControlsMouse.h"
-#include "player/PlayerHooks.h"
 #include "player/PlayerLinks.h"
 #include "player/TheCamera.h"
 #include "ui/BagPanel.h"
@@ -27,7 +26,6 @@
 #include "ui/CraftSubPanel.h"
 #include "ui/ItemSlot.h"
 #include "ui/ItemSlotPanel.h"
-#include "world/WorldHooks.h"
 
 namespace Kestrin {
 
@@ -48,12 +46,6 @@ void PlayerUI::Awake() {
   if (std::find(ui_list.begin(), ui_list.end(), this) == ui_list.end()) ui_list.push_back(this);
   for (ItemSlotPanel* panel : GetComponentsInChildren<ItemSlotPanel>(true)) item_slot_panels.emplace_back(panel);
   if (engine::Text* t = build_mode_text.get()) t->SetEnabled(false);
-
-  // The world objects reach the HUD's build mode through this.
-  PlayerHooks::is_build_mode = [](int id) {
-    const PlayerUI* ui = Get(id);
-    return ui && ui->IsBuildMode();
-  };
   Show(true);
 }
 

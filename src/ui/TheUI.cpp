@@ -9,7 +9,6 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "player/PlayerControls.h"
-#include "player/PlayerHooks.h"
 #include "render/TheAudio.h"
 #include "ui/PlayerUI.h"
 #include "ui/StoragePanel.h"
@@ -25,9 +24,6 @@ void TheUI::Awake() {
   instance_ = this;
   canvas = GetComponentInParent<engine::Canvas>();
   rect = GetComponent<engine::RectTransform>();
-  // The player's controls and camera ask the interface through these.
-  PlayerHooks::is_full_panel_opened = [] { return instance_ && instance_->IsFullPanelOpened(); };
-  PlayerHooks::is_blocking_panel_opened = [] { return instance_ && instance_->IsBlockingPanelOpened(); };
 }
 
 void TheUI::Start() {

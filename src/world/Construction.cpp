@@ -17,7 +17,6 @@
 #include "world/Buildable.h"
 #include "world/Destructible.h"
 #include "world/Selectable.h"
-#include "world/WorldHooks.h"
 #include "world/WorldTools.h"
 
 namespace Kestrin {
@@ -39,13 +38,10 @@ bool DurabilityHook(const std::string& construction_id, DurabilityType& type, bo
   return true;
 }
 
-void CreateHook(ConstructionData* data, const engine::Vec3& pos) { Construction::Create(data, pos); }
-
 // Hooks another feature (or a test) set stay.
 void SetHooks() {
   if (!GameHooks::kill_construction) GameHooks::kill_construction = KillHook;
   if (!GameHooks::construction_durability) GameHooks::construction_durability = DurabilityHook;
-  if (!WorldHooks::create_construction) WorldHooks::create_construction = CreateHook;
 }
 
 void RegisterRestorer() {
@@ -66,7 +62,6 @@ const bool kRestorerRegistered [[maybe_unused]] = (RegisterRestorer(), true);
 void Construction::RegisterGameHooks() {
   GameHooks::kill_construction = KillHook;
   GameHooks::construction_durability = DurabilityHook;
-  WorldHooks::create_construction = CreateHook;
   RegisterRestorer();
 }
 

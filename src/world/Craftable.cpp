@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "data/CharacterData.h"
 #include "data/ConstructionData.h"
 #include "data/ItemData.h"
 #include "data/PlantData.h"
@@ -11,8 +10,8 @@
 #include "world/Construction.h"
 #include "world/Destructible.h"
 #include "world/Item.h"
+#include "world/Plant.h"
 #include "world/Selectable.h"
-#include "world/WorldHooks.h"
 
 namespace Kestrin {
 
@@ -70,14 +69,15 @@ engine::GameObject* Craftable::Create(CraftData* data, const engine::Vec3& pos) 
     Item* created = Item::Create(item, pos, 1);
     return created ? created->gameObject() : nullptr;
   }
-  if (PlantData* plant = data->GetPlant())
-    return WorldHooks::create_plant ? WorldHooks::create_plant(plant, pos, kTemplateStage) : nullptr;
+  if (PlantData* plant = data->GetPlant()) {
+    Plant* created = Plant::Create(plant, pos, kTemplateStage);
+    return created ? created->gameObject() : nullptr;
+  }
   if (ConstructionData* construction = data->GetConstruction()) {
     Construction* created = Construction::Create(construction, pos);
     return created ? created->gameObject() : nullptr;
   }
-  if (CharacterData* character = data->GetCharacter())
-    return WorldHooks::create_character ? WorldHooks::create_character(character, pos) : nullptr;
+  // A creature will be made here by Character::Create, which comes with the creatures.
   return nullptr;
 }
 
@@ -88,10 +88,8 @@ int Craftable::CountSceneObjects(const CraftData* data) {
 int Craftable::CountSceneObjects(const CraftData* data, const engine::Vec3& pos, float range) {
   if (!data) return 0;
   int n = 0;
-  if (const CharacterData* character = data->GetCharacter())
-    n += WorldHooks::count_characters ? WorldHooks::count_characters(character, pos, range) : 0;
-  if (const PlantData* plant = data->GetPlant())
-    n += WorldHooks::count_plants ? WorldHooks::count_plants(plant, pos, range) : 0;
+  // Creatures will be counted here by Character::CountInRange, which comes with the creatures.
+  if (const PlantData* plant = data->GetPlant()) n += Plant::CountInRange(plant, pos, range);
   if (const ConstructionData* construction = data->GetConstruction())
     n += Construction::CountInRange(construction, pos, range);
   if (const ItemData* item = data->GetItem()) n += Item::CountInRange(item, pos, range);
@@ -103,12 +101,11 @@ std::vector<engine::GameObject*> Craftable::GetAllObjectsOf(const CraftData* dat
   if (!data) return out;
   if (const ItemData* item = data->GetItem())
     for (Item* i : Item::GetAllOf(item)) out.push_back(i->gameObject());
-  if (const PlantData* plant = data->GetPlant(); plant && WorldHooks::plants_of)
-    for (engine::GameObject* obj : WorldHooks::plants_of(plant)) out.push_back(obj);
+  if (const PlantData* plant = data->GetPlant())
+    for (Plant* p : Plant::GetAllOf(plant)) out.push_back(p->gameObject());
   if (const ConstructionData* construction = data->GetConstruction())
     for (Construction* c : Construction::GetAllOf(construction)) out.push_back(c->gameObject());
-  if (const CharacterData* character = data->GetCharacter(); character && WorldHooks::characters_of)
-    for (engine::GameObject* obj : WorldHooks::characters_of(character)) out.push_back(obj);
+  // Creatures will be listed here by Character::GetAllOf, which comes with the creatures.
   return out;
 }
 

@@ -20,10 +20,13 @@
 #include "engine/physics/Collider.h"
 #include "engine/scene/Scene.h"
 #include "player/PlayerCharacter.h"
+#include "player/PlayerCharacterCombat.h"
+#include "world/Construction.h"
 #include "world/HPBar.h"
 #include "world/Item.h"
+#include "world/Plant.h"
 #include "world/Selectable.h"
-#include "world/WorldHooks.h"
+#include "world/Spawnable.h"
 #include "world/WorldTools.h"
 
 namespace Kestrin {
@@ -220,11 +223,11 @@ void Destructible::SpawnLoot(SData* item, int quantity) {
   if (auto* idata = dynamic_cast<ItemData*>(item)) {
     Item::Create(idata, pos, quantity);
   } else if (auto* construction = dynamic_cast<ConstructionData*>(item)) {
-    if (WorldHooks::create_construction) WorldHooks::create_construction(construction, pos);
+    Construction::Create(construction, pos);
   } else if (auto* plant = dynamic_cast<PlantData*>(item)) {
-    if (WorldHooks::create_plant) WorldHooks::create_plant(plant, pos, 0);
+    Plant::Create(plant, pos, 0);
   } else if (auto* spawn = dynamic_cast<SpawnData*>(item)) {
-    if (WorldHooks::create_spawnable) WorldHooks::create_spawnable(spawn, pos);
+    Spawnable::Create(spawn, pos);
   } else if (auto* roll = dynamic_cast<LootData*>(item)) {
     if (engine::Random::Value() <= roll->probability) SpawnLoot(roll->item, roll->quantity);
   }
@@ -251,12 +254,13 @@ engine::Vec3 Destructible::GetCenter() const {
 }
 
 Destructible* Destructible::GetNearestAutoAttack(PlayerCharacter* character, const engine::Vec3& pos, float range) {
-  if (!WorldHooks::can_auto_attack) return nullptr;
+  const PlayerCharacterCombat* combat = character ? character->Combat() : nullptr;
+  if (!combat) return nullptr;
   Destructible* best = nullptr;
   float best_dist = range;
   for (Selectable* s : Selectable::GetAllActive()) {
     Destructible* d = s->GetDestructible();
-    if (!d || !WorldHooks::can_auto_attack(character, d)) continue;
+    if (!d || !combat->CanAutoAttack(d)) continue;
     const float dist = engine::Distance(pos, d->transform()->position());
     if (dist < best_dist) {
       best = d;

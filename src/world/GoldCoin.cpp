@@ -2,8 +2,9 @@
 
 #include "core/PlayerCharacterData.h"
 #include "player/PlayerCharacter.h"
+#include "player/PlayerCharacterInventory.h"
+#include "render/ItemTakeFX.h"
 #include "world/Item.h"
-#include "world/WorldHooks.h"
 
 namespace Kestrin {
 
@@ -19,9 +20,9 @@ void GoldCoin::OnTake() {
   PlayerCharacter* player = PlayerCharacter::GetNearest(transform()->position(), 999.f);
   if (!player) return;
   // The inventory has just taken the coin as an item; it is gold instead.
-  if (WorldHooks::remove_item) WorldHooks::remove_item(player, item->data, item->quantity);
+  if (PlayerCharacterInventory* inventory = player->Inventory()) inventory->RemoveItem(item->data, item->quantity);
   if (PlayerCharacterData* pdata = PlayerCharacterData::Get(player->player_id)) pdata->gold += item->quantity;
-  if (WorldHooks::coin_take_fx) WorldHooks::coin_take_fx(player->GetPosition(), item->data, player->player_id);
+  ItemTakeFX::DoCoinTakeFX(player->GetPosition(), item->data, player->player_id);
 }
 
 }  // namespace Kestrin

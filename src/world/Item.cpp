@@ -14,8 +14,8 @@
 #include "engine/physics/Physics.h"
 #include "engine/scene/Scene.h"
 #include "player/PlayerCharacter.h"
+#include "player/PlayerCharacterInventory.h"
 #include "world/Selectable.h"
-#include "world/WorldHooks.h"
 #include "world/WorldTools.h"
 
 namespace Kestrin {
@@ -89,9 +89,9 @@ void Item::Update() {
       return;
     }
   }
-  if (auto_collect_range > 0.1f && WorldHooks::auto_take_item)
+  if (auto_collect_range > 0.1f)
     if (PlayerCharacter* player = PlayerCharacter::GetNearest(transform()->position(), auto_collect_range))
-      WorldHooks::auto_take_item(player, this);
+      if (PlayerCharacterInventory* inventory = player->Inventory()) inventory->AutoTakeItem(this);
 }
 
 void Item::OnDestroy() {
@@ -108,7 +108,8 @@ void Item::LeaveList() {
 // ---- per object --------------------------------------------------------------------
 
 void Item::OnUse(PlayerCharacter* character) {
-  if (!destroyed_ && character && WorldHooks::take_item) WorldHooks::take_item(character, this);
+  PlayerCharacterInventory* inventory = character ? character->Inventory() : nullptr;
+  if (!destroyed_ && inventory) inventory->TakeItem(this);
 }
 
 void Item::TakeItem() {

@@ -8,8 +8,8 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Random.h"
 #include "player/PlayerCharacter.h"
+#include "player/PlayerCharacterInventory.h"
 #include "world/Selectable.h"
-#include "world/WorldHooks.h"
 #include "world/WorldTools.h"
 
 namespace Kestrin {
@@ -55,17 +55,20 @@ void ItemProvider::RemoveItem() {
 void ItemProvider::GainItem(PlayerCharacter* player, int quantity) {
   if (items.empty()) return;
   ItemData* item = items[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(items.size())))];
-  if (item && player && WorldHooks::gain_item) WorldHooks::gain_item(player, item, quantity);
+  PlayerCharacterInventory* inventory = player ? player->Inventory() : nullptr;
+  if (item && inventory) inventory->GainItem(item, quantity);
 }
 
 void ItemProvider::PlayTakeSound() { WorldTools::PlaySFX("item", take_sound, 0.8f); }
 
 void ItemProvider::OnUse(PlayerCharacter* player) {
-  if (nb_item <= 0 || !player || !WorldHooks::trigger_action) return;
-  if (WorldHooks::play_take_anim) WorldHooks::play_take_anim(player, transform()->position());
+  if (nb_item <= 0 || !player) return;
+  // The take animation's name will come from the player's PlayerCharacterAnim,
+  // which is not built yet: until then the name is empty.
+  player->TriggerAnim("", transform()->position());
   engine::Ref<ItemProvider> self(this);
   engine::Ref<PlayerCharacter> taker(player);
-  WorldHooks::trigger_action(player, kTakeDuration, [self, taker] {
+  player->TriggerAction(kTakeDuration, [self, taker] {
     ItemProvider* provider = self.get();
     if (!provider) return;
     provider->RemoveItem();

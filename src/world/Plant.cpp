@@ -22,7 +22,7 @@
 #include "world/Destructible.h"
 #include "world/Item.h"
 #include "world/Selectable.h"
-#include "world/WorldHooks.h"
+#include "world/WeatherSystem.h"
 #include "world/WorldTools.h"
 
 namespace Kestrin {
@@ -36,54 +36,17 @@ constexpr float kSlowPhase = 0.1f;    // random phase, so plants do not all chec
 constexpr float kBoostEnd = 0.01f;    // game hours of watering left that count as none
 constexpr float kMinGrowTime = 0.001f;
 
-engine::GameObject* CreateHook(PlantData* data, const engine::Vec3& pos, int stage) {
-  Plant* plant = Plant::Create(data, pos, stage);
-  return plant ? plant->gameObject() : nullptr;
-}
-
-engine::GameObject* BuildModeHook(PlantData* data, const engine::Vec3& pos, int stage) {
-  Plant* plant = Plant::CreateBuildMode(data, pos, stage);
-  return plant ? plant->gameObject() : nullptr;
-}
-
-int CountHook(const PlantData* data, const engine::Vec3& pos, float range) {
-  return Plant::CountInRange(data, pos, range);
-}
-
-std::vector<engine::GameObject*> ListHook(const PlantData* data) {
-  std::vector<engine::GameObject*> out;
-  for (Plant* p : Plant::GetAllOf(data)) out.push_back(p->gameObject());
-  return out;
-}
-
-// Hooks another feature (or a test) set stay.
-void SetHooks() {
-  if (!WorldHooks::create_plant) WorldHooks::create_plant = CreateHook;
-  if (!WorldHooks::count_plants) WorldHooks::count_plants = CountHook;
-  if (!WorldHooks::plants_of) WorldHooks::plants_of = ListHook;
-  if (!WorldHooks::create_plant_build_mode) WorldHooks::create_plant_build_mode = BuildModeHook;
-}
-
 void RegisterRestorer() {
-  // The hooks must be set in every scene, also when none of its plants is saved.
-  TheGame::RegisterRecordRestorer(
-      TheGame::RecordKind::SowedPlants, "sowed_plants",
-      [](const std::string& uid, engine::GameObject* parent) {
-        Plant::Spawn(uid, parent ? parent->transform() : nullptr);
-      },
-      SetHooks);
+  TheGame::RegisterRecordRestorer(TheGame::RecordKind::SowedPlants, "sowed_plants",
+                                  [](const std::string& uid, engine::GameObject* parent) {
+                                    Plant::Spawn(uid, parent ? parent->transform() : nullptr);
+                                  });
 }
 
 const bool kRestorerRegistered [[maybe_unused]] = (RegisterRestorer(), true);
 }  // namespace
 
-void Plant::RegisterGameHooks() {
-  WorldHooks::create_plant = CreateHook;
-  WorldHooks::count_plants = CountHook;
-  WorldHooks::plants_of = ListHook;
-  WorldHooks::create_plant_build_mode = BuildModeHook;
-  RegisterRestorer();
-}
+void Plant::RegisterGameHooks() { RegisterRestorer(); }
 
 Plant::~Plant() { LeaveList(); }
 
@@ -91,7 +54,6 @@ Plant::~Plant() { LeaveList(); }
 
 void Plant::Awake() {
   Craftable::Awake();
-  SetHooks();
   if (!in_list_) plant_list.push_back(this);
   in_list_ = true;
   selectable = GetComponent<Selectable>();
@@ -157,7 +119,8 @@ void Plant::SlowUpdate() {
       return;
     }
   }
-  if (boost_timer <= 0.f && WorldHooks::is_raining && WorldHooks::is_raining()) Water();
+  const WeatherSystem* weather = WeatherSystem::Get();
+  if (boost_timer <= 0.f && weather && weather->HasWeatherEffect(WeatherEffect::Rain)) Water();
 }
 
 void Plant::OnDestroy() {

@@ -132,9 +132,8 @@ class Plant : public Craftable {
   static std::vector<Plant*> GetAllOf(const PlantData* data);
   static const std::vector<Plant*>& GetAll() { return plant_list; }
 
-  // The creation and counting hooks and the sowed-plant restorer. The
-  // restorer registers itself at start-up and sets the hooks when a scene
-  // starts; this does both at once (tests, after the hooks were reset).
+  // The sowed-plant restorer. It registers itself at start-up; this
+  // registers it again (tests, after the restorers were reset).
   static void RegisterGameHooks();
 
   void Awake() override;

@@ -10,7 +10,7 @@
 #include "engine/scene/GameObject.h"
 #include "world/Craftable.h"
 #include "world/Item.h"
-#include "world/WorldHooks.h"
+#include "world/Spawnable.h"
 
 namespace Kestrin {
 
@@ -20,15 +20,13 @@ int SObject::CountSceneObjects(const IdData* data) {
 
 int SObject::CountSceneObjects(const IdData* data, const engine::Vec3& pos, float range) {
   if (const auto* craft = dynamic_cast<const CraftData*>(data)) return Craftable::CountSceneObjects(craft, pos, range);
-  if (const auto* spawn = dynamic_cast<const SpawnData*>(data))
-    return WorldHooks::count_spawnables ? WorldHooks::count_spawnables(spawn, pos, range) : 0;
+  if (const auto* spawn = dynamic_cast<const SpawnData*>(data)) return Spawnable::CountInRange(spawn, pos, range);
   return 0;
 }
 
 engine::GameObject* SObject::Create(SData* data, const engine::Vec3& pos) {
   if (auto* craft = dynamic_cast<CraftData*>(data)) return Craftable::Create(craft, pos);
-  if (auto* spawn = dynamic_cast<SpawnData*>(data))
-    return WorldHooks::create_spawnable ? WorldHooks::create_spawnable(spawn, pos) : nullptr;
+  if (auto* spawn = dynamic_cast<SpawnData*>(data)) return Spawnable::Create(spawn, pos);
   if (auto* roll = dynamic_cast<LootData*>(data)) {
     if (engine::Random::Value() > roll->probability || !roll->item) return nullptr;
     Item* item = Item::Create(roll->item, pos, roll->quantity);

@@ -24,12 +24,13 @@
 #include "player/PlayerCharacter.h"
 #include "player/PlayerControlsMouse.h"
 #include "player/TheCamera.h"
+#include "render/ItemMergeFX.h"
 #include "ui/ItemSlot.h"
+#include "ui/PlayerUI.h"
 #include "world/AAction.h"
 #include "world/Destructible.h"
 #include "world/MAction.h"
 #include "world/SAction.h"
-#include "world/WorldHooks.h"
 #include "world/WorldTools.h"
 
 namespace Kestrin {
@@ -264,13 +265,13 @@ void Selectable::GenerateOutline() {
 
 void Selectable::CreateMergeFX() {
   if (!TheGame::IsMobile() && !AnyGamepadConnected()) return;
-  if (groups.empty() || !WorldHooks::set_merge_fx_target) return;
+  if (groups.empty()) return;
   const AssetData* assets = AssetData::Get();
   if (!assets || !assets->item_merge_fx) return;
   if (!fx_parent) fx_parent = scene()->CreateObject("FX");
   engine::GameObject* fx = WorldTools::InstantiateAt(assets->item_merge_fx, GetPosition());
   if (!fx) return;
-  WorldHooks::set_merge_fx_target(fx, this);
+  if (ItemMergeFX* hint = fx->GetComponentInChildren<ItemMergeFX>(true)) hint->target = this;
   fx->transform()->SetParent(fx_parent->transform(), true);
 }
 
@@ -278,7 +279,8 @@ void Selectable::CreateMergeFX() {
 
 void Selectable::Use(PlayerCharacter* character, const engine::Vec3& pos) {
   if (!enabled()) return;
-  ItemSlot* slot = WorldHooks::selected_slot && character ? WorldHooks::selected_slot(character) : nullptr;
+  PlayerUI* hud = character ? PlayerUI::Get(character->player_id) : nullptr;
+  ItemSlot* slot = hud ? hud->GetSelectedSlot() : nullptr;
   MAction* merge = nullptr;
   if (slot)
     if (const ItemData* held = slot->GetItem()) merge = held->FindMergeAction(this);
@@ -286,12 +288,12 @@ void Selectable::Use(PlayerCharacter* character, const engine::Vec3& pos) {
 
   if (merge && merge->CanDoAction(character, slot, this)) {
     merge->DoAction(character, slot, this);
-    if (WorldHooks::cancel_selection) WorldHooks::cancel_selection(character);
+    hud->CancelSelection();
   } else if (aaction && aaction->CanDoAction(character, this)) {
     aaction->DoAction(character, this);
-  } else if (!actions.empty()) {
-    if (WorldHooks::show_action_menu) WorldHooks::show_action_menu(character, this, pos);
   }
+  // Else, when actions is not empty, the object action menu opens here
+  // (ActionSelector::Get(player_id)->Show(character, this, pos)); it comes with the action menus.
   onUse.Raise(character);
 }
 

@@ -12,7 +12,6 @@
 #include "engine/scene/Scene.h"
 #include "world/Destructible.h"
 #include "world/Selectable.h"
-#include "world/WorldHooks.h"
 
 namespace Kestrin {
 
@@ -21,39 +20,21 @@ KESTRIN_REFLECT_IMPL(Spawnable)
 namespace {
 const std::string kNoUID;
 
-engine::GameObject* CreateHook(SpawnData* data, const engine::Vec3& pos) { return Spawnable::Create(data, pos); }
-
-int CountHook(const SpawnData* data, const engine::Vec3& pos, float range) {
-  return Spawnable::CountInRange(data, pos, range);
-}
-
-void SetHooks() {
-  if (!WorldHooks::create_spawnable) WorldHooks::create_spawnable = CreateHook;
-  if (!WorldHooks::count_spawnables) WorldHooks::count_spawnables = CountHook;
-}
-
 void RegisterRestorer() {
-  TheGame::RegisterRecordRestorer(
-      TheGame::RecordKind::SpawnedObjects, "spawned_objects",
-      [](const std::string& uid, engine::GameObject* parent) {
-        Spawnable::Spawn(uid, parent ? parent->transform() : nullptr);
-      },
-      SetHooks);
+  TheGame::RegisterRecordRestorer(TheGame::RecordKind::SpawnedObjects, "spawned_objects",
+                                  [](const std::string& uid, engine::GameObject* parent) {
+                                    Spawnable::Spawn(uid, parent ? parent->transform() : nullptr);
+                                  });
 }
 
 const bool kRestorerRegistered [[maybe_unused]] = (RegisterRestorer(), true);
 }  // namespace
 
-void Spawnable::RegisterGameHooks() {
-  WorldHooks::create_spawnable = CreateHook;
-  WorldHooks::count_spawnables = CountHook;
-  RegisterRestorer();
-}
+void Spawnable::RegisterGameHooks() { RegisterRestorer(); }
 
 Spawnable::~Spawnable() { LeaveList(); }
 
 void Spawnable::Awake() {
-  SetHooks();
   if (!in_list_) spawnable_list.push_back(this);
   in_list_ = true;
   unique_id = GetComponent<UniqueID>();

@@ -61,8 +61,7 @@ class Spawnable : public SObject {
   // Living ones of the definition strictly closer than range to pos.
   static int CountInRange(const SpawnData* data, const engine::Vec3& pos, float range);
 
-  // The creation and counting hooks and the spawned-object restorer, as
-  // Plant::RegisterGameHooks.
+  // The spawned-object restorer, as Plant::RegisterGameHooks.
   static void RegisterGameHooks();
 
   void Awake() override;

@@ -2,9 +2,9 @@
 
 #include "data/CraftData.h"
 #include "engine/ui/Sprite.h"
+#include "player/PlayerControlsMouse.h"
 #include "world/Craftable.h"
 #include "world/Selectable.h"
-#include "world/WorldHooks.h"
 
 namespace Kestrin {
 
@@ -19,17 +19,14 @@ void TooltipTarget::Awake() {
   craftable = GetComponent<Craftable>();
 }
 
-void TooltipTarget::Update() {
-  Selectable* current = nullptr;
-  if (!select || !WorldHooks::tooltip_target || !WorldHooks::tooltip_target(current)) return;
-  if (!select->IsHovered() || current == select) return;
-  if (WorldHooks::is_pointer_moving && WorldHooks::is_pointer_moving(kStillPointer)) return;
-  const CraftData* data = type == TooltipTargetType::Custom || !craftable ? nullptr : craftable->GetData();
-  if (data) {
-    if (WorldHooks::set_tooltip) WorldHooks::set_tooltip(select, data);
-  } else if (WorldHooks::set_tooltip_text) {
-    WorldHooks::set_tooltip_text(select, title, text, icon);
-  }
+bool TooltipTarget::CanShowTooltip(const Selectable* current) const {
+  if (!select || !select->IsHovered() || current == select) return false;
+  const PlayerControlsMouse* mouse = PlayerControlsMouse::Get();
+  return !mouse || !mouse->IsMovingMouse(kStillPointer);
+}
+
+const CraftData* TooltipTarget::GetTooltipData() const {
+  return type == TooltipTargetType::Custom || !craftable ? nullptr : craftable->GetData();
 }
 
 }  // namespace Kestrin

@@ -14,6 +14,7 @@ class Sprite;
 
 namespace Kestrin {
 
+class CraftData;
 class Craftable;
 class Selectable;
 
@@ -41,8 +42,17 @@ class TooltipTarget : public engine::Component {
   Selectable* select = nullptr;
   Craftable* craftable = nullptr;  // the object's item, construction, plant or creature
 
+  // The tooltip, now showing `current`, should show this object instead: it
+  // is hovered, not shown already, and the pointer has been still.
+  bool CanShowTooltip(const Selectable* current) const;
+  // The definition the tooltip shows; none for a Custom target or an object
+  // without a definition, which show title, text and icon.
+  const CraftData* GetTooltipData() const;
+
+  // The hover tooltip (TooltipUI) comes with the action menus. Every frame,
+  // when its panel exists and CanShowTooltip(its target) holds, this object
+  // will set it from GetTooltipData(), else from title, text and icon.
   void Awake() override;
-  void Update() override;
 };
 
 }  // namespace Kestrin

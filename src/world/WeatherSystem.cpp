@@ -9,7 +9,6 @@
 #include "engine/scene/Scene.h"
 #include "player/TheCamera.h"
 #include "render/TheRender.h"
-#include "world/WorldHooks.h"
 
 namespace Kestrin {
 
@@ -23,8 +22,6 @@ float LightMultHook() { return WeatherSystem::Get() ? WeatherSystem::Get()->GetL
 bool IsWeatherHook(WeatherEffect effect) {
   return WeatherSystem::Get() && WeatherSystem::Get()->HasWeatherEffect(effect);
 }
-
-bool IsRainingHook() { return IsWeatherHook(WeatherEffect::Rain); }
 }  // namespace
 
 WeatherSystem::~WeatherSystem() {
@@ -36,7 +33,6 @@ void WeatherSystem::Awake() {
   current_weather = nullptr;
   TheRender::weather_light_mult = LightMultHook;
   GameHooks::is_weather = IsWeatherHook;
-  WorldHooks::is_raining = IsRainingHook;  // rain waters plants
   if (!default_weather) SetEnabled(false);
 }
 
@@ -73,7 +69,6 @@ void WeatherSystem::OnDestroy() {
   instance = nullptr;
   TheRender::weather_light_mult = nullptr;
   GameHooks::is_weather = nullptr;
-  WorldHooks::is_raining = nullptr;
 }
 
 void WeatherSystem::ChangeWeatherRandom() {

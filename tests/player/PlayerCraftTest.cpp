@@ -31,8 +31,8 @@
 #include "world/Construction.h"
 #include "world/CraftStation.h"
 #include "world/Item.h"
+#include "world/Plant.h"
 #include "world/Selectable.h"
-#include "world/WorldHooks.h"
 #include "data/PlantData.h"
 #include "engine/content/Template.h"
 
@@ -72,7 +72,16 @@ const char* kContent = R"([
    "craft_sound": "chime"},
   {"kind": "ConstructionData", "name": "fence", "id": "fence", "construction_template": "fire_pit",
    "groups": ["group_basic"], "craft_items": ["twig"]},
-  {"kind": "PlantData", "name": "sapling", "id": "sapling", "craft_items": ["twig"]},
+  {"kind": "PlantData", "name": "seedless", "id": "seedless", "craft_items": ["twig"]},
+  {"kind": "Template", "name": "sapling_0", "components": [
+    {"type": "Selectable"}, {"type": "UniqueID"}, {"type": "Plant", "growth_stage": 0},
+    {"type": "Buildable", "build_obstacle_radius": 0.3},
+    {"type": "BoxCollider", "center": [0, 0.25, 0], "size": [0.6, 0.5, 0.6]}]},
+  {"kind": "Template", "name": "sapling_1", "components": [
+    {"type": "Selectable"}, {"type": "UniqueID"}, {"type": "Plant", "growth_stage": 1},
+    {"type": "Buildable", "build_obstacle_radius": 0.3}]},
+  {"kind": "PlantData", "name": "sapling", "id": "sapling", "craft_items": ["twig"], "plant_template": "sapling_1",
+   "growth_stage_templates": ["sapling_0", "sapling_1"]},
   {"kind": "ConstructionData", "name": "workbench", "id": "workbench", "construction_template": "fire_pit"}
 ])";
 
@@ -470,27 +479,28 @@ TEST_F(PlayerCraftTest, TheHUDsCancelAbandonsBuildModeAndABuildCancelsTheHUDsSel
 TEST_F(PlayerCraftTest, PlantsAndCreaturesGoThroughTheirKindsAndCostNothingWhileThoseAreAbsent) {
   MakePlayer();
   Give("twig", 1);
-  PlantData* sapling = PlantData::Get("sapling");
-  ASSERT_NE(sapling, nullptr);
-  craft->StartCraftingOrBuilding(sapling);
+  // A plant without stage templates cannot be made.
+  PlantData* seedless = PlantData::Get("seedless");
+  ASSERT_NE(seedless, nullptr);
+  craft->StartCraftingOrBuilding(seedless);
   EXPECT_FALSE(craft->IsBuildMode());
-  EXPECT_EQ(craft->CraftPlant(sapling, 0, true), nullptr);
+  EXPECT_EQ(craft->CraftPlant(seedless, 0, true), nullptr);
   EXPECT_EQ(Count("twig"), 1) << "nothing made, nothing paid";
 
-  std::vector<int> stages;
-  WorldHooks::create_plant_build_mode = [&](PlantData*, const Vec3& pos, int stage) {
-    stages.push_back(stage);
-    return Instantiate(AssetDatabase::Main().Find<Template>("fire_pit"), pos, QuatIdentity());
-  };
+  PlantData* sapling = PlantData::Get("sapling");
   craft->StartCraftingOrBuilding(sapling);
   ASSERT_TRUE(craft->IsBuildMode());
-  EXPECT_EQ(stages, std::vector<int>{0});
+  const Plant* preview = craft->GetCurrentBuildable()->GetComponent<Plant>();
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(preview->growth_stage, 0) << "a sapling";
   EXPECT_LT(Distance(craft->GetCurrentBuildable()->transform()->position(), p->GetPosition()), 0.05f);
   Seconds(0.6f);
   Frame([] { Input::InjectKeyDown(KeyCode::Space); });
   EXPECT_EQ(Count("twig"), 0);
   EXPECT_FALSE(craft->IsBuildMode());
   EXPECT_EQ(craft->CountTotalCrafted(sapling), 1);
+  ASSERT_EQ(Plant::GetAllOf(sapling).size(), 1u);
+  EXPECT_TRUE(Plant::GetAllOf(sapling)[0]->IsBuilt());
 }
 
 }  // namespace

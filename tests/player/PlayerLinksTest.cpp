@@ -1,6 +1,6 @@
 // The seams later features plug into: sibling components found through
-// their links (attributes, crafting, jump, swim, climb, ride), the HUD
-// hooks, and the registry of player characters.
+// their links (attributes, crafting, jump, swim, climb, ride), what the
+// player asks of the interface, and the registry of player characters.
 
 #include <gtest/gtest.h>
 
@@ -13,11 +13,13 @@
 #include "engine/input/Input.h"
 #include "engine/scene/Scene.h"
 #include "player/PlayerCharacter.h"
-#include "player/PlayerHooks.h"
 #include "player/PlayerLinks.h"
 #include "player/PlayerTestUtil.h"
 #include "ui/ItemSlot.h"
-#include "world/WorldHooks.h"
+#include "ui/ItemSlotPanel.h"
+#include "ui/PlayerUI.h"
+#include "ui/TheUI.h"
+#include "ui/UISlotPanel.h"
 
 using namespace engine;
 using namespace Kestrin;
@@ -170,19 +172,32 @@ TEST_F(PlayerLinksTest, AFloorClickCarriesTheHUDsSelectedSlotToDropOnArrival) {
   PlayerCharacter* p = Player({0, 0, 0});
   Frame();
   InventoryData* main = p->GetInventoryData();
-  struct Slot : ItemSlot {
-    InventoryData* inventory = nullptr;
-    ItemData* GetItem() const override { return nullptr; }
-    InventoryData* GetInventory() const override { return inventory; }
-  } selected;
-  selected.index = 4;
-  selected.inventory = main;
-  WorldHooks::selected_slot = [&](PlayerCharacter* c) -> ItemSlot* { return c == p ? &selected : nullptr; };
+  AddItem("stone");
+  main->AddItemAt("stone", 4, 1, 0.f, "");
+  // The interface: TheUI with a game-over panel, and this player's HUD with
+  // an item bar over the main inventory.
+  scene()->BeginBuild();
+  GameObject* ui_object = scene()->CreateObject("UI");
+  auto* ui = ui_object->AddComponent<TheUI>();
+  auto* game_over = scene()->CreateObject("GameOver", ui_object)->AddComponent<UISlotPanel>();
+  ui->game_over_panel = game_over;
+  GameObject* hud = scene()->CreateObject("HUD", ui_object);
+  hud->AddComponent<PlayerUI>();
+  GameObject* bar_object = scene()->CreateObject("Bar", hud);
+  auto* bar = bar_object->AddComponent<ItemSlotPanel>();
+  for (int i = 0; i < 8; ++i)
+    bar->slots.emplace_back(scene()->CreateObject("Slot" + std::to_string(i), bar_object)->AddComponent<ItemSlot>());
+  scene()->EndBuild();
+  bar->SetInventory(InventoryType::Inventory, main->uid, 8);
+  bar->Show(true);
+  Frames(6);  // it refreshes every 0.1 s
+  bar->selected_slot = 4;
   Click(ScreenOf({2, 0, 2}));
   EXPECT_EQ(p->auto_move_drop, 4);
   EXPECT_EQ(p->GetAutoDropInventory(), main);
   // A full-screen panel takes the controls away.
-  PlayerHooks::is_full_panel_opened = [] { return true; };
+  EXPECT_TRUE(p->IsControlsEnabled());
+  game_over->Show(true);
   EXPECT_FALSE(p->IsControlsEnabled());
 }
 

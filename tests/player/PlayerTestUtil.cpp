@@ -22,9 +22,7 @@
 #include "player/PlayerCharacterInventory.h"
 #include "player/PlayerControls.h"
 #include "player/PlayerControlsMouse.h"
-#include "player/PlayerHooks.h"
 #include "player/TheCamera.h"
-#include "world/WorldHooks.h"
 
 using namespace engine;
 using namespace Kestrin;
@@ -34,8 +32,6 @@ namespace test {
 namespace {
 void ResetPlayerState() {
   PlayerData::Unload();
-  PlayerHooks::Reset();
-  WorldHooks::Reset();
   GameHooks::Reset();
   TheGame::SetMobile(false);
   TheData::LoadRegistries();  // empty once the asset database is

@@ -20,7 +20,6 @@
 #include "ui/PanelTestUtil.h"
 #include "world/MAction.h"
 #include "world/Selectable.h"
-#include "world/WorldHooks.h"
 
 using namespace engine;
 using namespace Kestrin;
@@ -76,10 +75,6 @@ class ItemMergeFXTest : public test::PanelTest {
     water = Target("Water", "group_water", Vec3(-3.f, 0.f, 2.f));
     Frames(6);
   }
-  void TearDown() override {
-    WorldHooks::Reset();
-    PanelTest::TearDown();
-  }
   Selectable* Target(const std::string& name, const std::string& group, const Vec3& pos) {
     scene()->BeginBuild();
     GameObject* go = scene()->CreateObject(name);
@@ -89,7 +84,7 @@ class ItemMergeFXTest : public test::PanelTest {
     scene()->EndBuild();
     return select;
   }
-  // A hint object as a template would make it, handed its target by the hook.
+  // A hint object as a template would make it, handed its target as a selectable does.
   ItemMergeFX* Hint(Selectable* select) {
     scene()->BeginBuild();
     GameObject* go = scene()->CreateObject("Hint");
@@ -99,8 +94,7 @@ class ItemMergeFXTest : public test::PanelTest {
     hint->icon = group->AddComponent<Image>();
     hint->title = group->AddComponent<Text>();
     scene()->EndBuild();
-    ItemMergeFX::RegisterHooks();
-    WorldHooks::set_merge_fx_target(go, select);
+    hint->target = select;
     return hint;
   }
   void Select(int slot) {

@@ -15,7 +15,7 @@
 #include "player/PlayerControls.h"
 #include "player/PlayerControlsMouse.h"
 #include "player/TheCamera.h"
-#include "render/ItemPointerFX.h"
+#include "render/ItemSelectedFX.h"
 #include "ui/ItemSlotPanel.h"
 #include "ui/PanelTestUtil.h"
 

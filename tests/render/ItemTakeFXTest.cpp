@@ -16,13 +16,12 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
 #include "player/PlayerCharacter.h"
-#include "player/PlayerHooks.h"
+#include "player/PlayerCharacterInventory.h"
 #include "player/TheCamera.h"
 #include "render/ItemTakeFX.h"
 #include "ui/ItemSlotPanel.h"
 #include "ui/PanelTestUtil.h"
 #include "ui/UISlot.h"
-#include "world/WorldHooks.h"
 
 using namespace engine;
 using namespace Kestrin;
@@ -62,11 +61,6 @@ class ItemTakeFXTest : public test::PanelTest {
     bar->SetInventory(InventoryType::Inventory, main->uid, 8);
     bar->Show(true);
     Frame();
-  }
-  void TearDown() override {
-    PlayerHooks::Reset();
-    WorldHooks::Reset();
-    PanelTest::TearDown();
   }
   Vec3 SlotTarget(int slot) const {
     Vec3 target(0.f);
@@ -149,17 +143,14 @@ TEST_F(ItemTakeFXTest, CoinAndPanelessIconsWaitTwoSecondsWithoutATarget) {
   EXPECT_FALSE(storage.get());
 }
 
-TEST_F(ItemTakeFXTest, HooksMakeTheEffectAndNothingHappensWithoutTemplateOrItem) {
-  main->AddItemAt("log", 0, 1, 0.f, "");
-  PlayerHooks::Reset();
-  WorldHooks::Reset();
-  ItemTakeFX::RegisterHooks();
-  ASSERT_TRUE(PlayerHooks::take_fx);
-  ASSERT_TRUE(WorldHooks::coin_take_fx);
+TEST_F(ItemTakeFXTest, TheInventoryMakesTheEffectAndNothingHappensWithoutTemplateOrItem) {
   const size_t before = scene()->FindObjectsOfType<ItemTakeFX>().size();
-  PlayerHooks::take_fx(Vec3(2.f, 1.f, 2.f), log, InventoryType::Inventory, 0);
-  WorldHooks::coin_take_fx(Vec3(2.f, 1.f, 2.f), log, 0);
-  EXPECT_EQ(scene()->FindObjectsOfType<ItemTakeFX>().size(), before + 2);
+  player->Inventory()->GainItem(log, 2, Vec3(2.f, 1.f, 2.f));
+  const std::vector<ItemTakeFX*> made = scene()->FindObjectsOfType<ItemTakeFX>();
+  ASSERT_EQ(made.size(), before + 1);
+  EXPECT_EQ(made.back()->transform()->position(), Vec3(2.f, 1.f, 2.f));
+  EXPECT_EQ(made.back()->inventory_target, InventoryType::Inventory);
+  EXPECT_EQ(made.back()->slot_target, 0) << "the slot the logs went into";
 
   EXPECT_EQ(ItemTakeFX::DoTakeFX(Vec3(0.f), nullptr, InventoryType::Inventory, 0), nullptr);
   the_data->assets = nullptr;

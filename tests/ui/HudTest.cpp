@@ -25,7 +25,6 @@
 #include "player/PlayerCharacterCombat.h"
 #include "player/PlayerCharacterHeat.h"
 #include "player/PlayerControls.h"
-#include "player/PlayerHooks.h"
 #include "ui/BagPanel.h"
 #include "ui/CraftInfoPanel.h"
 #include "ui/CraftPanel.h"
@@ -39,7 +38,6 @@
 #include "ui/UIPanel.h"
 #include "ui/UISlotPanel.h"
 #include "world/Selectable.h"
-#include "world/WorldHooks.h"
 
 using namespace engine;
 using namespace Kestrin;
@@ -71,15 +69,16 @@ TEST_F(HudTest, ThePauseKeyTogglesThePausePanelAndTwoControllersInOneFrameCancel
   EXPECT_TRUE(game->IsPausedByPlayer());
   Frame();
   EXPECT_TRUE(pause->IsVisible());
-  EXPECT_TRUE(PlayerHooks::IsFullPanelOpened());
-  EXPECT_TRUE(PlayerHooks::IsBlockingPanelOpened());
+  EXPECT_TRUE(ui->IsFullPanelOpened());
+  EXPECT_TRUE(ui->IsBlockingPanelOpened());
   EXPECT_FALSE(player->IsControlsEnabled());
 
   Press(KeyCode::Escape);
   EXPECT_FALSE(game->IsPausedByPlayer());
   Frames(15);
   EXPECT_TRUE(pause->IsFullyHidden());
-  EXPECT_FALSE(PlayerHooks::IsFullPanelOpened());
+  EXPECT_FALSE(ui->IsFullPanelOpened());
+  EXPECT_TRUE(player->IsControlsEnabled());
 
   // A second player's controls read the same key: both presses land in one frame.
   Player({2.f, 0.f, 0.f}, 1);
@@ -125,7 +124,7 @@ TEST_F(HudTest, WhenThePlayerDiesTheGameOverScreenShowsAndSelectionsAreDropped) 
   EXPECT_EQ(cancelled, 1);
   EXPECT_EQ(panel->selected_slot, -1);
   EXPECT_TRUE(ui->IsMenuOpened());
-  EXPECT_TRUE(PlayerHooks::IsBlockingPanelOpened());
+  EXPECT_TRUE(ui->IsBlockingPanelOpened());
 }
 
 TEST_F(HudTest, TheBankedGoldReplacesTheSavedGoldAndEverySaveBanksIt) {
@@ -231,8 +230,8 @@ TEST_F(HudTest, CancellingReachesEveryPanelAndMenuOfThePlayerAndTheCraftKeyToggl
   player->GetInventoryData()->AddItemAt(stone->id, 0, 1, 0.f, "");
   storage->selected_slot = 3;
   bag->selected_right_slot = 2;
-  // A world object that was used with the selected item cancels through the HUD.
-  WorldHooks::cancel_selection(player);
+  // What a world object used with the selected item does.
+  hud->CancelSelection();
   EXPECT_EQ(storage->selected_slot, -1);
   EXPECT_EQ(bag->selected_right_slot, -1);
   EXPECT_EQ(raised, 1);
@@ -369,7 +368,7 @@ TEST_F(BareUITest, AnInterfaceWithoutAHudSaysSoAndRunsOn) {
   Frames(2);
   EXPECT_TRUE(log.Contains("PlayerUI script is missing on the Gameplay tab of the UI object template"));
   EXPECT_FALSE(ui->IsBlockingPanelOpened());
-  EXPECT_FALSE(PlayerHooks::IsFullPanelOpened());
+  EXPECT_FALSE(ui->IsFullPanelOpened());
   EXPECT_EQ(PlayerUI::GetFirst(), nullptr);
   EXPECT_FALSE(PlayerUI::IsUIVisible());
   ui->ShowGameOver();  // no panel to show: nothing happens

@@ -29,7 +29,6 @@
 #include "world/AAction.h"
 #include "world/MAction.h"
 #include "world/Selectable.h"
-#include "world/WorldHooks.h"
 
 using namespace engine;
 using namespace Kestrin;
@@ -224,7 +223,7 @@ TEST_F(ItemSlotPanelTest, ClickSelectsAStackAndClickingItAgainClearsTheSelection
 
   Tap(BarAt(0));
   EXPECT_EQ(bar->selected_slot, 0);
-  EXPECT_EQ(WorldHooks::selected_slot(player), S(bar, 0));
+  EXPECT_EQ(ItemSlotPanel::GetSelectedSlotInAllPanels(), S(bar, 0));
   EXPECT_TRUE(S(bar, 0)->selected);
   EXPECT_TRUE(S(bar, 0)->title->enabled());
   EXPECT_EQ(S(bar, 0)->title->text, "Stick");
@@ -232,14 +231,14 @@ TEST_F(ItemSlotPanelTest, ClickSelectsAStackAndClickingItAgainClearsTheSelection
 
   Tap(BarAt(0));
   EXPECT_EQ(bar->selected_slot, -1);
-  EXPECT_EQ(WorldHooks::selected_slot(player), nullptr);
+  EXPECT_EQ(ItemSlotPanel::GetSelectedSlotInAllPanels(), nullptr);
   EXPECT_EQ(At(main, 0), "stick x5");
 
   // An item with an automatic action runs its select step when selected.
   Tap(BarAt(1));
   EXPECT_EQ(bar->selected_slot, 1);
   EXPECT_EQ(calls, (Strings{"select berry"}));
-  WorldHooks::cancel_selection(player);
+  ItemSlotPanel::CancelSelectionAll();
   EXPECT_EQ(bar->selected_slot, -1);
 }
 

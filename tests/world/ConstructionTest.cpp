@@ -26,9 +26,10 @@
 #include "world/Craftable.h"
 #include "world/Destructible.h"
 #include "world/Item.h"
+#include "world/Plant.h"
 #include "world/SObject.h"
 #include "world/Selectable.h"
-#include "world/WorldHooks.h"
+#include "world/Spawnable.h"
 
 using namespace Kestrin;
 using engine::Vec3;
@@ -233,13 +234,18 @@ TEST_F(ConstructionTest, OnlyBuiltConstructionsAreFoundAndCounted) {
   EXPECT_EQ(Craftable::CountSceneObjects(Def("wall")), 1);
   EXPECT_EQ(Construction::GetNearest(Vec3(9, 0, 0)), preview);
 
-  // Plants, creatures and spawned objects answer through their own modules.
-  EXPECT_EQ(Craftable::CountSceneObjects(Find<PlantData>("sapling")), 0);
-  WorldHooks::count_plants = [](const PlantData*, const Vec3&, float range) { return range > 100.f ? 7 : 2; };
-  WorldHooks::count_spawnables = [](const SpawnData*, const Vec3&, float) { return 4; };
-  EXPECT_EQ(SObject::CountSceneObjects(Find<PlantData>("sapling")), 7);
-  EXPECT_EQ(SObject::CountSceneObjects(Find<PlantData>("sapling"), Vec3(0), 3.f), 2);
-  EXPECT_EQ(SObject::CountSceneObjects(Find<SpawnData>("boulder"), Vec3(0), 3.f), 4);
+  // Plants and spawned objects are counted by their own classes; a preview is no plant yet.
+  auto* sapling = Find<PlantData>("sapling");
+  auto* boulder = Find<SpawnData>("boulder");
+  EXPECT_EQ(Craftable::CountSceneObjects(sapling), 0);
+  for (const Vec3& at : {Vec3(1, 0, 0), Vec3(0, 0, 2), Vec3(60, 0, 0)}) ASSERT_NE(Plant::Create(sapling, at, 0), nullptr);
+  Plant* preview_plant = Plant::CreateBuildMode(sapling, Vec3(0, 0, 1), 0);
+  ASSERT_NE(preview_plant, nullptr);
+  preview_plant->buildable->StartBuild(nullptr);
+  for (const Vec3& at : {Vec3(1, 0, 0), Vec3(0, 0, 3), Vec3(2, 0, 0)}) ASSERT_NE(Spawnable::Create(boulder, at), nullptr);
+  EXPECT_EQ(SObject::CountSceneObjects(sapling), 3);
+  EXPECT_EQ(SObject::CountSceneObjects(sapling, Vec3(0), 3.f), 2);
+  EXPECT_EQ(SObject::CountSceneObjects(boulder, Vec3(0), 3.f), 2) << "strictly closer than the range";
   EXPECT_EQ(SObject::CountSceneObjects(nullptr), 0);
 }
 
@@ -252,27 +258,25 @@ TEST_F(ConstructionTest, CreationByDefinitionMakesEachKindOrNone) {
   EXPECT_TRUE(wall->GetComponent<Construction>()->IsBuilt());
   EXPECT_NE(wall->GetComponent<Construction>()->SaveData(), nullptr);
 
-  // Until plants and creatures exist, their definitions make nothing.
+  // Plants and spawned objects are made by their own classes; creatures come
+  // with their own feature, so a creature's definition makes nothing yet.
   auto* sapling = Find<PlantData>("sapling");
   auto* wolf = Find<CharacterData>("wolf");
   auto* boulder = Find<SpawnData>("boulder");
-  EXPECT_EQ(Craftable::Create(sapling, Vec3(0)), nullptr);
+  engine::GameObject* plant = Craftable::Create(sapling, Vec3(0));
+  ASSERT_NE(plant, nullptr);
+  ASSERT_NE(plant->GetComponent<Plant>(), nullptr);
+  EXPECT_EQ(plant->GetComponent<Plant>()->growth_stage, 1) << "the template's own stage";
+  EXPECT_TRUE(plant->GetComponent<Plant>()->IsBuilt());
+  engine::GameObject* rock = SObject::Create(boulder, Vec3(0));
+  ASSERT_NE(rock, nullptr);
+  EXPECT_EQ(rock->GetComponent<Spawnable>()->data, boulder);
+  EXPECT_NE(Data().GetSpawnedObject(rock->GetComponent<Spawnable>()->GetUID()), nullptr);
   EXPECT_EQ(Craftable::Create(wolf, Vec3(0)), nullptr);
-  EXPECT_EQ(SObject::Create(boulder, Vec3(0)), nullptr);
+  EXPECT_EQ(SObject::Create(wolf, Vec3(0)), nullptr);
+  EXPECT_EQ(Craftable::Create(Find<PlantData>("seedless"), Vec3(0)), nullptr);
+  EXPECT_EQ(SObject::Create(Find<SpawnData>("nothing"), Vec3(0)), nullptr);
   EXPECT_EQ(Craftable::Create(nullptr, Vec3(0)), nullptr);
-
-  engine::GameObject* made = scene()->CreateObject("Made");
-  int stage = 99;
-  WorldHooks::create_plant = [&](PlantData*, const Vec3&, int s) {
-    stage = s;
-    return made;
-  };
-  WorldHooks::create_character = [&](CharacterData*, const Vec3&) { return made; };
-  WorldHooks::create_spawnable = [&](SpawnData*, const Vec3&) { return made; };
-  EXPECT_EQ(Craftable::Create(sapling, Vec3(0)), made);
-  EXPECT_EQ(stage, -1) << "the template's own stage";
-  EXPECT_EQ(SObject::Create(wolf, Vec3(0)), made);
-  EXPECT_EQ(SObject::Create(boulder, Vec3(0)), made);
 
   // A loot roll drops its item when it comes up.
   engine::GameObject* rolled = SObject::Create(Find<LootData>("roll_always"), Vec3(3, 0, 0));
@@ -292,15 +296,13 @@ TEST_F(ConstructionTest, CreationByDefinitionMakesEachKindOrNone) {
 }
 
 TEST_F(ConstructionTest, TheGameLoopWearsConstructionsOutAndLootBuildsThem) {
-  // A fresh start: the scene's restorer sets the hooks the game loop and loot use.
+  // A fresh start: the scene's restorer sets the hooks the game loop uses.
   GameHooks::Reset();
-  WorldHooks::Reset();
   AddGame(1.f);  // one game hour per second
   Ground();
   StepFrames(1);
   EXPECT_TRUE(GameHooks::kill_construction);
   EXPECT_TRUE(GameHooks::construction_durability);
-  ASSERT_TRUE(WorldHooks::create_construction);
 
   Construction* post = Construction::Create(Def("post"), Vec3(0));  // 2 game hours of use
   Construction* wall = Construction::Create(Def("wall"), Vec3(5, 0, 0));  // 48 hours

@@ -41,9 +41,9 @@ const char* kContent = R"([
   {"kind": "ConstructionData", "name": "bare_post", "id": "bare_post", "construction_template": "bare_post"},
   {"kind": "ConstructionData", "name": "broken", "id": "broken", "construction_template": "not_a_construction"},
   {"kind": "ConstructionData", "name": "idea", "id": "idea"},
-  {"kind": "PlantData", "name": "sapling", "id": "sapling"},
+  {"kind": "PlantData", "name": "seedless", "id": "seedless"},
   {"kind": "CharacterData", "name": "wolf", "id": "wolf"},
-  {"kind": "SpawnData", "name": "boulder", "id": "boulder"},
+  {"kind": "SpawnData", "name": "nothing", "id": "nothing"},
   {"kind": "LootData", "name": "roll_always", "item": "wood", "quantity": 2, "probability": 1},
   {"kind": "LootData", "name": "roll_never", "item": "wood", "probability": 0}
 ])";
@@ -51,7 +51,7 @@ const char* kContent = R"([
 
 void ConstructionTest::SetUp() {
   WorldTest::SetUp();
-  Load({{"content.json", kContent}});
+  Load({{"content.json", kContent}, {"kinds.json", kSaplingAndBoulder}});
   OpenScene();
 }
 

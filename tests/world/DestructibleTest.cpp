@@ -20,12 +20,15 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "player/PlayerCharacter.h"
+#include "player/PlayerCharacterCombat.h"
 #include "render/TheAudio.h"
+#include "world/Construction.h"
 #include "world/Destructible.h"
 #include "world/HPBar.h"
 #include "world/Item.h"
+#include "world/Plant.h"
 #include "world/Selectable.h"
-#include "world/WorldHooks.h"
+#include "world/Spawnable.h"
 #include "world/WorldTest.h"
 
 using namespace Kestrin;
@@ -41,9 +44,9 @@ const char* kContent = R"([
   {"kind": "ItemData", "name": "ghost", "id": "ghost"},
   {"kind": "LootData", "name": "roll_always", "item": "stone", "quantity": 2, "probability": 1},
   {"kind": "LootData", "name": "roll_never", "item": "stone", "probability": 0},
-  {"kind": "ConstructionData", "name": "wall", "id": "wall"},
-  {"kind": "PlantData", "name": "sapling", "id": "sapling"},
-  {"kind": "SpawnData", "name": "boulder", "id": "boulder"},
+  {"kind": "Template", "name": "wall_piece", "components": [
+    {"type": "Selectable"}, {"type": "UniqueID"}, {"type": "Buildable"}, {"type": "Construction"}]},
+  {"kind": "ConstructionData", "name": "wall", "id": "wall", "construction_template": "wall_piece"},
   {"kind": "CharacterData", "name": "wolf", "id": "wolf"},
   {"kind": "Template", "name": "bar", "components": [{"type": "CanvasGroup"}, {"type": "HPBar", "fill": "Fill"}],
    "children": [{"name": "Fill", "components": [{"type": "Image", "image_type": "Filled"}]}]},
@@ -56,7 +59,7 @@ class DestructibleTest : public test::WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
-    Load({{"content.json", kContent}});
+    Load({{"content.json", kContent}, {"kinds.json", test::kSaplingAndBoulder}});
     OpenScene();
   }
   template <class T>
@@ -167,15 +170,14 @@ TEST_F(DestructibleTest, DeathWithADelayAnnouncesAtOnceAndLeavesTheObjectWithout
 }
 
 TEST_F(DestructibleTest, LootMixesGuaranteedDropsWithIndependentRolls) {
-  std::vector<std::string> others;
-  WorldHooks::create_construction = [&](ConstructionData* c, const Vec3&) { others.push_back("construction " + c->id); };
-  WorldHooks::create_plant = [&](PlantData* p, const Vec3&, int stage) -> engine::GameObject* {
-    others.push_back("plant " + p->id + " at stage " + std::to_string(stage));
-    return nullptr;
-  };
-  WorldHooks::create_spawnable = [&](SpawnData* s, const Vec3&) -> engine::GameObject* {
-    others.push_back("spawn " + s->id);
-    return nullptr;
+  // The loot that is not an item: constructions, plants and spawned objects made so far.
+  auto others = [] {
+    std::vector<std::string> out;
+    for (Construction* c : Construction::GetAll()) out.push_back("construction " + c->data->id);
+    for (Plant* p : Plant::GetAll())
+      out.push_back("plant " + p->data->id + " at stage " + std::to_string(p->growth_stage));
+    for (Spawnable* s : Spawnable::GetAll()) out.push_back("spawn " + s->data->id);
+    return out;
   };
 
   constexpr int kTrees = 40;
@@ -197,13 +199,16 @@ TEST_F(DestructibleTest, LootMixesGuaranteedDropsWithIndependentRolls) {
   EXPECT_EQ(CountDropped("wood"), 2 * kTrees);
   EXPECT_EQ(CountDropped("stone"), 2 * kTrees);  // probability 1, quantity 2; probability 0 never
   EXPECT_EQ(Item::GetAll().size(), 3u * kTrees);
-  EXPECT_TRUE(others.empty());
+  EXPECT_TRUE(others().empty());
 
   Destructible* mixed = MakeTree("mixed", Vec3(0), [&](Destructible* t) {
     t->loots = {Find<SData>("wall"), Find<SData>("sapling"), Find<SData>("boulder"), Find<SData>("wolf"), nullptr};
   });
   mixed->Kill();
-  EXPECT_EQ(others, (std::vector<std::string>{"construction wall", "plant sapling at stage 0", "spawn boulder"}));
+  EXPECT_EQ(others(), (std::vector<std::string>{"construction wall", "plant sapling at stage 0", "spawn boulder"}));
+  for (Construction* c : Construction::GetAll()) {
+    EXPECT_NEAR(engine::Distance(c->transform()->position(), Vec3(0)), 0.75f, 0.25f + 1e-4f) << "around the tree";
+  }
   mixed->SpawnLoot(Find<SData>("wood"), 0);
   EXPECT_EQ(CountDropped("wood"), 2 * kTrees);
 }
@@ -400,14 +405,18 @@ TEST_F(DestructibleTest, TargetSearchesWalkTheActiveObjects) {
   Destructible* wolf = MakeTree("wolf", Vec3(4, 0, 0), [](Destructible* t) { t->attack_group = AttackGroup::Enemy; });
   Destructible* bear = MakeTree("bear", Vec3(-3, 0, 0), [](Destructible* t) { t->attack_group = AttackGroup::Enemy; });
   EXPECT_EQ(Destructible::GetNearestAutoAttack(player, Vec3(0)), nullptr);  // no combat to ask
-  WorldHooks::can_auto_attack = [&](PlayerCharacter* who, Destructible* target) {
-    EXPECT_EQ(who, player);
-    return target->attack_group == AttackGroup::Enemy && target->CanBeAttacked();
-  };
-  EXPECT_EQ(Destructible::GetNearestAutoAttack(player, Vec3(0)), bear);
-  EXPECT_EQ(Destructible::GetNearestAutoAttack(player, Vec3(0), 3.f), nullptr);
+  EXPECT_EQ(Destructible::GetNearestAutoAttack(nullptr, Vec3(0)), nullptr);
+  PlayerCharacter* fighter = nullptr;
+  Make("Fighter", Vec3(0), [&](engine::GameObject* o) {
+    fighter = o->AddComponent<PlayerCharacter>();
+    o->AddComponent<PlayerCharacterCombat>();
+  });
+  // Its combat auto-attacks enemies, not a rock that has a use of its own.
+  rock->GetSelectable()->onUse.Subscribe([](PlayerCharacter*) {});
+  EXPECT_EQ(Destructible::GetNearestAutoAttack(fighter, Vec3(0)), bear);
+  EXPECT_EQ(Destructible::GetNearestAutoAttack(fighter, Vec3(0), 3.f), nullptr);
   bear->GetSelectable()->SetActive(false);
-  EXPECT_EQ(Destructible::GetNearestAutoAttack(player, Vec3(0)), wolf);
+  EXPECT_EQ(Destructible::GetNearestAutoAttack(fighter, Vec3(0)), wolf);
   EXPECT_EQ(Destructible::GetNearest(Vec3(0)), rock);
   rock->GetSelectable()->SetActive(false);
   EXPECT_EQ(Destructible::GetNearest(Vec3(0)), wolf);

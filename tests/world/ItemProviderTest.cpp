@@ -8,12 +8,13 @@
 #include "core/PlayerData.h"
 #include "core/TheGame.h"
 #include "core/UniqueID.h"
+#include "data/InventoryData.h"
 #include "data/ItemData.h"
 #include "engine/scene/Scene.h"
 #include "player/PlayerCharacter.h"
+#include "player/PlayerCharacterInventory.h"
 #include "world/ItemProvider.h"
 #include "world/Selectable.h"
-#include "world/WorldHooks.h"
 #include "world/WorldTest.h"
 
 using namespace Kestrin;
@@ -102,45 +103,40 @@ TEST_F(ItemProviderTest, AfterAReloadTheStockComesBackAndTheNextItemStartsOver) 
 }
 
 TEST_F(ItemProviderTest, UsingItTakesOneInAShortActionAndAnEmptyOneDoesNothing) {
-  PlayerCharacter* player = MakePlayer(0, Vec3(0));
+  PlayerCharacter* player = MakePlayer(0, Vec3(0), true);
+  InventoryData* inventory = player->Inventory()->GetInventoryData();
+  ASSERT_NE(inventory, nullptr);
   std::vector<std::string> calls;
-  std::function<void()> finish;
-  WorldHooks::play_take_anim = [&](PlayerCharacter* who, const Vec3& face_at) {
-    EXPECT_EQ(who, player);
-    EXPECT_EQ(face_at, Vec3(2, 0, 0));
-    calls.push_back("anim");
-  };
-  WorldHooks::trigger_action = [&](PlayerCharacter*, float duration, std::function<void()> done) {
-    calls.push_back("action " + std::to_string(duration).substr(0, 3));
-    finish = std::move(done);
-  };
-  WorldHooks::gain_item = [&](PlayerCharacter* who, ItemData* item, int quantity) {
-    EXPECT_EQ(who, player);
-    calls.push_back("gain " + item->id + " " + std::to_string(quantity));
-  };
+  player->onTriggerAnim.Subscribe([&](const std::string& anim, float) { calls.push_back("anim " + anim); });
+  auto held = [&] { return inventory->CountItem("berry") + inventory->CountItem("cherry"); };
   ItemProvider* bush = Bush("bush1", [](ItemProvider* p) { p->items.push_back(ItemData::Get("cherry")); });
   StepFrames(1);
   EXPECT_TRUE(bush->GetComponent<Selectable>()->CanAutoInteract());
   bush->GetComponent<Selectable>()->Use(player, Vec3(2, 0, 0));
-  EXPECT_EQ(calls, (std::vector<std::string>{"anim", "action 0.5"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"anim "}));  // no animation component: no name
+  EXPECT_EQ(player->GetFacing(), Vec3(1, 0, 0)) << "faces the provider";
+  EXPECT_TRUE(player->IsDoingAction());
+  EXPECT_FALSE(player->can_cancel_action);
+  StepFrames(29);  // just short of the half second
+  EXPECT_TRUE(player->IsDoingAction());
   EXPECT_EQ(bush->GetNbItem(), 1);  // nothing taken before the action ends
-  ASSERT_TRUE(finish);
-  finish();
-  ASSERT_EQ(calls.size(), 3u);
-  EXPECT_TRUE(calls[2] == "gain berry 1" || calls[2] == "gain cherry 1") << calls[2];
+  EXPECT_EQ(held(), 0);
+  StepFrames(2);
+  EXPECT_FALSE(player->IsDoingAction());
+  EXPECT_EQ(held(), 1);
   EXPECT_EQ(bush->GetNbItem(), 0);
   EXPECT_EQ(Data().GetCustomInt("bush1_amount"), 0);
 
   calls.clear();
   bush->OnUse(player);
   EXPECT_TRUE(calls.empty());
+  EXPECT_FALSE(player->IsDoingAction());
 
   // Both yields turn up over many draws.
-  std::vector<std::string> gained;
-  WorldHooks::gain_item = [&](PlayerCharacter*, ItemData* item, int) { gained.push_back(item->id); };
   for (int i = 0; i < 40; ++i) bush->GainItem(player);
-  EXPECT_NE(std::find(gained.begin(), gained.end(), "berry"), gained.end());
-  EXPECT_NE(std::find(gained.begin(), gained.end(), "cherry"), gained.end());
+  EXPECT_GT(inventory->CountItem("berry"), 0);
+  EXPECT_GT(inventory->CountItem("cherry"), 0);
+  EXPECT_EQ(held(), 41);
 
   ItemProvider* manual = Bush("nest1", [](ItemProvider* p) {
     p->auto_take = false;
@@ -150,8 +146,9 @@ TEST_F(ItemProviderTest, UsingItTakesOneInAShortActionAndAnEmptyOneDoesNothing) 
   calls.clear();
   manual->GetComponent<Selectable>()->Use(player, Vec3(0));
   EXPECT_TRUE(calls.empty());
+  EXPECT_FALSE(player->IsDoingAction());
   manual->GainItem(player);
-  EXPECT_EQ(gained.size(), 40u);
+  EXPECT_EQ(held(), 41);
   EXPECT_EQ(manual->GetAmountUID(), "nest1_amount");
 }
 

@@ -7,18 +7,22 @@
 #include "core/PlayerData.h"
 #include "core/TheGame.h"
 #include "core/UniqueID.h"
+#include "data/AssetData.h"
 #include "data/GroupData.h"
+#include "data/InventoryData.h"
 #include "data/ItemData.h"
+#include "data/TheData.h"
 #include "engine/content/AssetDatabase.h"
 #include "engine/content/Template.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "player/PlayerCharacter.h"
+#include "player/PlayerCharacterInventory.h"
+#include "render/ItemTakeFX.h"
 #include "world/GoldCoin.h"
 #include "world/Item.h"
 #include "world/Selectable.h"
-#include "world/WorldHooks.h"
 #include "world/WorldTest.h"
 
 using namespace Kestrin;
@@ -48,7 +52,9 @@ const char* kContent = R"([
    "item_template": "loose_item"},
   {"kind": "ItemData", "name": "coin", "id": "coin", "item_template": "coin_item"},
   {"kind": "ItemData", "name": "idea", "id": "idea"},
-  {"kind": "ItemData", "name": "broken", "id": "broken", "item_template": "no_item"}
+  {"kind": "ItemData", "name": "broken", "id": "broken", "item_template": "no_item"},
+  {"kind": "Template", "name": "fx_take", "components": [{"type": "ItemTakeFX"}]},
+  {"kind": "AssetData", "name": "assets", "item_take_fx": "fx_take"}
 ])";
 
 class ItemTest : public test::WorldTest {
@@ -208,21 +214,22 @@ TEST_F(ItemTest, AnItemWhoseRecordRanOutGoesEvenWithoutTheClockButNotWhilePaused
 
 TEST_F(ItemTest, TakingEatingAndDestroying) {
   OpenScene();
-  PlayerCharacter* player = MakePlayer(0, Vec3(0));
+  PlayerCharacter* bare = MakePlayer(0, Vec3(0));
+  PlayerCharacter* player = MakePlayer(1, Vec3(0), true);
   std::vector<std::string> calls;
   Item* stick = Item::Create(Def("stick"), Vec3(1, 0, 0), 1);
   EXPECT_TRUE(stick->GetSelectable()->CanAutoInteract());  // taking is what using it does
-  stick->GetSelectable()->Use(player, Vec3(1, 0, 0));  // no inventory yet: nothing
-  WorldHooks::take_item = [&](PlayerCharacter* who, Item* item) {
-    EXPECT_EQ(who, player);
-    calls.push_back("take " + item->GetUID());
-  };
+  bare->onTriggerAnim.Subscribe([&](const std::string&, float) { calls.push_back("bare acts"); });
+  stick->GetSelectable()->Use(bare, Vec3(1, 0, 0));  // no inventory: nothing
+  EXPECT_FALSE(bare->IsDoingAction());
+  player->Inventory()->onTakeItem.Subscribe([&](Item* item) { calls.push_back("take " + item->GetUID()); });
   stick->onTake.Subscribe([&] { calls.push_back("taken"); });
   stick->onDestroy.Subscribe([&] { calls.push_back("item gone"); });
   stick->GetSelectable()->onDestroy.Subscribe([&] { calls.push_back("object gone"); });
   const std::string uid = stick->GetUID();
   stick->GetSelectable()->Use(player, Vec3(1, 0, 0));
   EXPECT_EQ(calls, (std::vector<std::string>{"take " + uid}));
+  EXPECT_TRUE(player->IsDoingAction()) << "the inventory takes it after a short action";
   stick->TakeItem();
   stick->TakeItem();
   stick->DestroyItem();
@@ -279,25 +286,33 @@ TEST_F(ItemTest, AnItemRemovedThroughItsSelectableLeavesTheSaveToo) {
 TEST_F(ItemTest, TheNearestPlayerInRangeCollectsAutomatically) {
   OpenScene();
   TheGame* game = AddGame(0.f);
+  StepFrames(1);  // the game has restored the saved items
   Item* item = Item::Create(Def("stick"), Vec3(0), 1);
   item->auto_collect_range = 2.f;
   Item* near_only = Item::Create(Def("stick"), Vec3(10, 0, 0), 1);
   near_only->auto_collect_range = 0.1f;  // too small to count
-  std::vector<std::string> takes;
-  WorldHooks::auto_take_item = [&](PlayerCharacter* who, Item* what) {
-    takes.push_back(std::to_string(who->player_id) + (what == item ? " item" : " other"));
+  const std::string uid = item->GetUID();
+  std::vector<PlayerCharacter*> players;
+  // Each player's sticks, in player order.
+  auto takes = [&] {
+    std::vector<int> out;
+    for (PlayerCharacter* p : players) out.push_back(p->Inventory()->GetInventoryData()->CountItem("stick"));
+    return out;
   };
-  MakePlayer(0, Vec3(3, 0, 0));
-  MakePlayer(1, Vec3(10, 0, 0.05f));
+  players.push_back(MakePlayer(0, Vec3(3, 0, 0), true));
+  players.push_back(MakePlayer(1, Vec3(10, 0, 0.05f), true));
   StepFrames(1);
-  EXPECT_TRUE(takes.empty());
-  MakePlayer(2, Vec3(1.5f, 0, 0));
-  MakePlayer(3, Vec3(0, 0, -1.9f));
-  StepFrames(1);
-  EXPECT_EQ(takes, (std::vector<std::string>{"2 item"}));
+  EXPECT_EQ(takes(), (std::vector<int>{0, 0}));
   game->Pause();
+  players.push_back(MakePlayer(2, Vec3(1.5f, 0, 0), true));
+  players.push_back(MakePlayer(3, Vec3(0, 0, -1.9f), true));
   StepFrames(1);
-  EXPECT_EQ(takes.size(), 1u);
+  EXPECT_EQ(takes(), (std::vector<int>{0, 0, 0, 0})) << "nothing is collected while paused";
+  game->Unpause();
+  StepFrames(1);
+  EXPECT_EQ(takes(), (std::vector<int>{0, 0, 1, 0}));
+  EXPECT_EQ(Item::GetByUID(uid), nullptr);
+  EXPECT_EQ(Item::GetAll(), (std::vector<Item*>{near_only}));
 }
 
 TEST_F(ItemTest, DetectGroundedLeavesARestingItemAndSettlesFloatingAndBuriedOnes) {
@@ -356,22 +371,28 @@ TEST_F(ItemTest, RegistryQueriesAndGroups) {
 
 TEST_F(ItemTest, ATakenCoinBecomesGoldOfTheNearestPlayer) {
   OpenScene();
-  MakePlayer(0, Vec3(3, 0, 0));
-  PlayerCharacter* near = MakePlayer(1, Vec3(0, 0, 1));
-  std::vector<std::string> calls;
-  WorldHooks::remove_item = [&](PlayerCharacter* who, ItemData* item, int quantity) {
-    calls.push_back("remove " + std::to_string(who->player_id) + " " + item->id + " " + std::to_string(quantity));
-  };
-  WorldHooks::coin_take_fx = [&](const Vec3& pos, ItemData* item, int player_id) {
-    EXPECT_EQ(pos, near->GetPosition());
-    calls.push_back("fx " + item->id + " " + std::to_string(player_id));
-  };
+  Make("Data", Vec3(0), [](engine::GameObject* o) {
+    o->AddComponent<TheData>()->assets = engine::AssetDatabase::Main().Find<AssetData>("assets");
+  });
+  PlayerCharacter* far = MakePlayer(0, Vec3(3, 0, 0), true);
+  PlayerCharacter* near = MakePlayer(1, Vec3(0, 0, 1), true);
+  StepFrames(1);
+  // As the inventories hold them just after a take: the coins are gold instead.
+  far->Inventory()->GetInventoryData()->AddItem("coin", 3, 0.f, "");
+  near->Inventory()->GetInventoryData()->AddItem("coin", 7, 0.f, "");
   Item* coin = Item::Create(Def("coin"), Vec3(0), 5);
   ASSERT_NE(coin->GetComponent<GoldCoin>(), nullptr);
   coin->TakeItem();
-  EXPECT_EQ(calls, (std::vector<std::string>{"remove 1 coin 5", "fx coin 1"}));
+  EXPECT_EQ(near->Inventory()->GetInventoryData()->CountItem("coin"), 2);
+  EXPECT_EQ(far->Inventory()->GetInventoryData()->CountItem("coin"), 3);
   EXPECT_EQ(Data().GetPlayerCharacter(1)->gold, 5);
   EXPECT_EQ(Data().GetPlayerCharacter(0)->gold, 0);
+  // Its icon flies from the player to that player's gold counter.
+  const std::vector<ItemTakeFX*> fx = scene()->FindObjectsOfType<ItemTakeFX>();
+  ASSERT_EQ(fx.size(), 1u);
+  EXPECT_TRUE(fx[0]->is_coin);
+  EXPECT_EQ(fx[0]->target_player, 1);
+  EXPECT_EQ(fx[0]->transform()->position(), near->GetPosition());
 }
 
 }  // namespace

@@ -21,7 +21,6 @@
 #include "world/Regrowth.h"
 #include "world/Spawnable.h"
 #include "world/Spawner.h"
-#include "world/WorldHooks.h"
 #include "world/WorldTest.h"
 
 using namespace Kestrin;
@@ -129,10 +128,8 @@ namespace {
 
 TEST_F(PlantContentTest, TheCraftingBuildModeMakesASaplingThatIsSavedOnlyOnceBuilt) {
   Ground();
-  ASSERT_TRUE(WorldHooks::create_plant_build_mode);
-  engine::GameObject* obj = WorldHooks::create_plant_build_mode(PlantData::Get("berry_plant"), Vec3(2, 0, 0), 0);
-  ASSERT_NE(obj, nullptr);
-  Plant* sapling = obj->GetComponent<Plant>();
+  // What the crafting makes to place.
+  Plant* sapling = Plant::CreateBuildMode(PlantData::Get("berry_plant"), Vec3(2, 0, 0), 0);
   ASSERT_NE(sapling, nullptr);
   ASSERT_NE(sapling->GetBuildable(), nullptr);
   StepFrames(1);

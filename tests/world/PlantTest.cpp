@@ -9,6 +9,7 @@
 #include "data/InventoryData.h"
 #include "data/ItemData.h"
 #include "data/PlantData.h"
+#include "data/WeatherData.h"
 #include "engine/content/AssetDatabase.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/scene/GameObject.h"
@@ -22,7 +23,7 @@
 #include "world/Item.h"
 #include "world/Plant.h"
 #include "world/Selectable.h"
-#include "world/WorldHooks.h"
+#include "world/WeatherSystem.h"
 #include "world/WorldTest.h"
 
 using namespace Kestrin;
@@ -59,7 +60,9 @@ const char* kContent = R"([
     {"type": "Selectable"}, {"type": "UniqueID"}, {"type": "Destructible", "hp": 5},
     {"type": "Plant", "data": "reed", "regrow_on_death": true, "fruit": "berry", "fruit_grow_time": 1,
      "death_on_harvest": true}]},
-  {"kind": "PlantData", "name": "reed", "id": "reed", "plant_template": "reed", "growth_stage_templates": ["reed"]}
+  {"kind": "PlantData", "name": "reed", "id": "reed", "plant_template": "reed", "growth_stage_templates": ["reed"]},
+  {"kind": "WeatherData", "name": "clear", "id": "clear"},
+  {"kind": "WeatherData", "name": "rain", "id": "rain", "effect": "Rain"}
 ])";
 
 class PlantTest : public test::WorldTest {
@@ -132,6 +135,13 @@ TEST_F(PlantTest, GrowsThroughItsStagesInGameTimeTwiceAsFastWhenWatered) {
 
 TEST_F(PlantTest, APlantWithOneStageNeverGrowsAndRainWatersOnlyDryPlants) {
   AddGame(1.f);
+  auto* clear = engine::AssetDatabase::Main().Find<WeatherData>("clear");
+  auto* rain = engine::AssetDatabase::Main().Find<WeatherData>("rain");
+  WeatherSystem* sky = nullptr;
+  Make("Sky", Vec3(0), [&](engine::GameObject* o) {
+    sky = o->AddComponent<WeatherSystem>();
+    sky->default_weather = clear;  // and no others to draw from
+  });
   StepFrames(1);
   Plant* herb = Plant::Create(Def("herb"), Vec3(0), 0);
   Plant* bush = Plant::Create(Def("bush"), Vec3(5, 0, 0), 0);
@@ -147,8 +157,7 @@ TEST_F(PlantTest, APlantWithOneStageNeverGrowsAndRainWatersOnlyDryPlants) {
   EXPECT_EQ(herb->growth_stage, 0);
   EXPECT_FALSE(herb->HasWater());
 
-  bool raining = true;
-  WorldHooks::is_raining = [&] { return raining; };
+  sky->ChangeWeather(rain);
   bush->water_duration = 2.f;
   bush->Water();
   bush->boost_mult = 1.5f;  // a manual watering of its own, which rain must not override
@@ -156,7 +165,7 @@ TEST_F(PlantTest, APlantWithOneStageNeverGrowsAndRainWatersOnlyDryPlants) {
   EXPECT_TRUE(herb->HasWater()) << "rain at its slow update";
   EXPECT_FLOAT_EQ(herb->boost_mult, 2.f);
   EXPECT_FLOAT_EQ(bush->boost_mult, 1.5f) << "already watered";
-  raining = false;
+  engine::Destroy(sky->gameObject());  // no weather controller: no rain either
   Hours(6.f, 1.f);
   EXPECT_FALSE(herb->HasWater());
   EXPECT_FLOAT_EQ(herb->boost_mult, 1.f) << "the boost ends with the watering";

@@ -19,7 +19,6 @@
 #include "world/Regrowth.h"
 #include "world/SObject.h"
 #include "world/Spawnable.h"
-#include "world/WorldHooks.h"
 #include "world/WorldTest.h"
 
 using namespace Kestrin;

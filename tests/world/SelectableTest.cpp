@@ -19,13 +19,15 @@
 #include "player/PlayerCharacter.h"
 #include "player/PlayerControlsMouse.h"
 #include "player/TheCamera.h"
+#include "render/ItemMergeFX.h"
 #include "ui/ItemSlot.h"
+#include "ui/ItemSlotPanel.h"
+#include "ui/PlayerUI.h"
 #include "world/AAction.h"
 #include "world/Item.h"
 #include "world/MAction.h"
 #include "world/Selectable.h"
 #include "world/TooltipTarget.h"
-#include "world/WorldHooks.h"
 #include "world/WorldTest.h"
 
 using namespace Kestrin;
@@ -101,15 +103,8 @@ const char* kContent = R"([
   {"kind": "SelPlain", "name": "plain"},
   {"kind": "ItemData", "name": "flint", "id": "flint", "actions": ["merge_stone"]},
   {"kind": "ItemData", "name": "twig", "id": "twig"},
-  {"kind": "Template", "name": "merge_fx", "rotation": [0, 90, 0]}
+  {"kind": "Template", "name": "merge_fx", "rotation": [0, 90, 0], "components": [{"type": "ItemMergeFX"}]}
 ])";
-
-class HeldSlot : public ItemSlot {
- public:
-  const char* item_id = nullptr;
-  ItemData* GetItem() const override { return item_id ? ItemData::Get(item_id) : nullptr; }
-  InventoryData* GetInventory() const override { return nullptr; }
-};
 
 class SelectableTest : public test::WorldTest {
  protected:
@@ -129,12 +124,20 @@ class SelectableTest : public test::WorldTest {
     box->SetSize(size);
     return box;
   }
-  void HookHUD() {
-    WorldHooks::selected_slot = [this](PlayerCharacter*) -> ItemSlot* { return &held; };
-    WorldHooks::cancel_selection = [](PlayerCharacter*) { calls.push_back("cancel"); };
+  // Player 0's HUD: a PlayerUI over an item bar of one slot.
+  void MakeHUD() {
+    Make("HUD", Vec3(0), [&](engine::GameObject* o) {
+      hud = o->AddComponent<PlayerUI>();
+      engine::GameObject* bar_object = o->scene()->CreateObject("Bar", o);
+      bar = bar_object->AddComponent<ItemSlotPanel>();
+      held = o->scene()->CreateObject("Slot", bar_object)->AddComponent<ItemSlot>();
+      bar->slots.emplace_back(held);
+    });
   }
 
-  HeldSlot held;
+  PlayerUI* hud = nullptr;
+  ItemSlotPanel* bar = nullptr;
+  ItemSlot* held = nullptr;
 };
 
 TEST_F(SelectableTest, UsePicksTheHeldItemsMergeThenTheAutoActionThenTheMenuAndAlwaysRaisesOnUse) {
@@ -152,27 +155,23 @@ TEST_F(SelectableTest, UsePicksTheHeldItemsMergeThenTheAutoActionThenTheMenuAndA
       {"held item without a merge action", true, "twig", true, {"auto_ok"}, {"auto", "use"}},
       {"empty slot", true, nullptr, true, {"auto_ok"}, {"auto", "use"}},
       {"merge target not on the object", true, "flint", false, {"auto_ok"}, {"auto", "use"}},
-      {"auto action that cannot be done opens the menu", true, nullptr, false, {"auto_no"}, {"menu", "use"}},
-      {"plain actions open the menu", false, nullptr, false, {"plain", "auto_no"}, {"menu", "use"}},
+      // The object action menu comes with ActionSelector; until then these do no action.
+      {"auto action that cannot be done opens the menu", true, nullptr, false, {"auto_no"}, {"use"}},
+      {"plain actions open the menu", false, nullptr, false, {"plain", "auto_no"}, {"use"}},
       {"nothing to do still raises onUse", true, "flint", false, {}, {"use"}},
   };
-  PlayerCharacter* player = MakePlayer(0, Vec3(1, 0, 0));
-  WorldHooks::show_action_menu = [](PlayerCharacter*, Selectable* s, const Vec3& pos) {
-    calls.push_back("menu");
-    EXPECT_EQ(pos, Vec3(0.5f, 0, 0));
-    // What the menu would list: never automatic actions.
-    for (const SAction* a : s->actions) {
-      if (!a->IsAuto()) {
-        EXPECT_EQ(a->name, "plain");
-      }
-    }
-  };
+  // Player 0 has a HUD, player 1 none.
+  PlayerCharacter* with_hud = MakePlayer(0, Vec3(1, 0, 0));
+  PlayerCharacter* without_hud = MakePlayer(1, Vec3(1, 0, 0));
+  MakeHUD();
+  StepFrames(1);
+  ASSERT_EQ(PlayerUI::Get(1), nullptr);
+  hud->onCancelSelection.Subscribe([] { calls.push_back("cancel"); });
   for (const Case& c : cases) {
     calls.clear();
-    WorldHooks::selected_slot = nullptr;
-    WorldHooks::cancel_selection = nullptr;
-    if (c.hud) HookHUD();
-    held.item_id = c.held_item;
+    PlayerCharacter* player = c.hud ? with_hud : without_hud;
+    held->SetSlot(c.held_item ? ItemData::Get(c.held_item) : nullptr, 1);
+    bar->selected_slot = 0;
     Selectable* s = MakeSelectable(c.name, Vec3(0), [&](Selectable* sel) {
       if (c.stone_group) sel->groups = {Find<GroupData>("stone")};
       for (const char* a : c.actions) sel->actions.push_back(Find<SAction>(a));
@@ -183,9 +182,13 @@ TEST_F(SelectableTest, UsePicksTheHeldItemsMergeThenTheAutoActionThenTheMenuAndA
     });
     s->Use(player, Vec3(0.5f, 0, 0));
     EXPECT_EQ(calls, c.expected) << c.name;
+    if (c.expected.size() > 1 && c.expected[1] == "cancel") {
+      EXPECT_EQ(bar->GetSelectedSlot(), nullptr) << c.name;
+    }
   }
 
   calls.clear();
+  PlayerCharacter* player = with_hud;
   Selectable* off = MakeSelectable("Off", Vec3(0), [&](Selectable* sel) { sel->actions = {Find<SAction>("auto_ok")}; });
   off->onUse.Subscribe([](PlayerCharacter*) { calls.push_back("use"); });
   off->SetEnabled(false);
@@ -557,15 +560,22 @@ TEST_F(SelectableTest, OnPhonesTaggedObjectsGetAMergeHint) {
   auto* assets = static_cast<AssetData*>(engine::AssetDatabase::Main().Add(std::make_unique<AssetData>()));
   assets->item_merge_fx = Find<engine::Template>("merge_fx");
   Make("Data", Vec3(0), [&](engine::GameObject* o) { o->AddComponent<TheData>()->assets = assets; });
-  std::vector<Selectable*> targets;
-  WorldHooks::set_merge_fx_target = [&](engine::GameObject* fx, Selectable* target) {
-    EXPECT_NEAR(engine::Distance(fx->transform()->position(), target->GetPosition()), 0.f, 1e-5f);
-    EXPECT_NEAR(engine::Angle(fx->transform()->rotation(), engine::Euler(0, 90, 0)), 0.f, 0.01f);
-    targets.push_back(target);
+  // The hints made so far, by target; each stands on its target with the template's rotation.
+  auto targets = [this] {
+    std::vector<Selectable*> out;
+    for (ItemMergeFX* fx : scene()->FindObjectsOfType<ItemMergeFX>(true)) {
+      Selectable* target = fx->target.get();
+      EXPECT_NE(target, nullptr);
+      if (!target) continue;
+      EXPECT_NEAR(engine::Distance(fx->transform()->position(), target->GetPosition()), 0.f, 1e-5f);
+      EXPECT_NEAR(engine::Angle(fx->transform()->rotation(), engine::Euler(0, 90, 0)), 0.f, 0.01f);
+      out.push_back(target);
+    }
+    return out;
   };
   MakeSelectable("Desktop", Vec3(1, 0, 0), [&](Selectable* s) { s->groups = {Find<GroupData>("stone")}; });
   StepFrames(1);
-  EXPECT_TRUE(targets.empty());
+  EXPECT_TRUE(targets().empty());
   EXPECT_EQ(scene()->Find("FX"), nullptr);
 
   TheGame::SetMobile(true);
@@ -573,7 +583,7 @@ TEST_F(SelectableTest, OnPhonesTaggedObjectsGetAMergeHint) {
   MakeSelectable("Plain", Vec3(4, 0, 0));
   Selectable* pond = MakeSelectable("Pond", Vec3(5, 0, 0), [&](Selectable* s) { s->groups = {Find<GroupData>("water")}; });
   StepFrames(1);
-  EXPECT_EQ(targets, (std::vector<Selectable*>{rock, pond}));
+  EXPECT_EQ(targets(), (std::vector<Selectable*>{rock, pond}));
   engine::GameObject* fx = scene()->Find("FX");
   ASSERT_NE(fx, nullptr);
   EXPECT_EQ(fx->transform()->child_count(), 2);
@@ -581,26 +591,8 @@ TEST_F(SelectableTest, OnPhonesTaggedObjectsGetAMergeHint) {
 
 TEST_F(SelectableTest, TooltipShowsTheHoveredObjectsDefinitionOrItsOwnTexts) {
   ItemData* flint = ItemData::Get("flint");
-  Selectable* shown = nullptr;
-  std::vector<std::string> set;
-  bool moving = false;
-  WorldHooks::tooltip_target = [&](Selectable*& target) {
-    target = shown;
-    return true;
-  };
-  WorldHooks::is_pointer_moving = [&](float distance) {
-    EXPECT_FLOAT_EQ(distance, 0.25f);
-    return moving;
-  };
-  WorldHooks::set_tooltip = [&](Selectable* target, const CraftData* data) {
-    shown = target;
-    set.push_back("data " + data->id);
-  };
-  WorldHooks::set_tooltip_text = [&](Selectable* target, const std::string& title, const std::string& text,
-                                     engine::Sprite*) {
-    shown = target;
-    set.push_back("text " + title + "/" + text);
-  };
+  auto* mouse = Make("Mouse", Vec3(0), [](engine::GameObject* o) { o->AddComponent<PlayerControlsMouse>(); })
+                    ->GetComponent<PlayerControlsMouse>();
   auto make = [&](const char* name, TooltipTargetType type, bool item) {
     return MakeSelectable(name, Vec3(0), [&](Selectable* s) {
       auto* tip = s->gameObject()->AddComponent<TooltipTarget>();
@@ -614,17 +606,21 @@ TEST_F(SelectableTest, TooltipShowsTheHoveredObjectsDefinitionOrItsOwnTexts) {
   Selectable* sign = make("Sign", TooltipTargetType::Custom, true);
   Selectable* rock = make("Rock", TooltipTargetType::Automatic, false);
   StepFrames(1);
-  EXPECT_TRUE(set.empty());  // nothing hovered
+  const std::vector<Selectable*> all = {stick, sign, rock};
+  auto tip = [](Selectable* s) { return s->GetComponent<TooltipTarget>(); };
+  mouse->using_timer = 1.f;
+  for (Selectable* s : all) EXPECT_FALSE(tip(s)->CanShowTooltip(nullptr)) << "nothing hovered";
 
-  for (Selectable* s : {stick, sign, rock}) s->is_hovered = true;
-  moving = true;
-  stick->GetComponent<TooltipTarget>()->Update();
-  EXPECT_TRUE(set.empty());
-  moving = false;
-  for (Selectable* s : {stick, sign, rock}) s->GetComponent<TooltipTarget>()->Update();
-  EXPECT_EQ(set, (std::vector<std::string>{"data flint", "text Sign/about", "text Rock/about"}));
-  rock->GetComponent<TooltipTarget>()->Update();  // already its target
-  EXPECT_EQ(set.size(), 3u);
+  for (Selectable* s : all) s->is_hovered = true;
+  mouse->using_timer = 0.25f;  // the pointer moved a quarter second ago
+  EXPECT_FALSE(tip(stick)->CanShowTooltip(nullptr));
+  mouse->using_timer = 0.3f;
+  for (Selectable* s : all) EXPECT_TRUE(tip(s)->CanShowTooltip(nullptr)) << s->gameObject()->name;
+  EXPECT_EQ(tip(stick)->GetTooltipData(), flint);
+  EXPECT_EQ(tip(sign)->GetTooltipData(), nullptr) << "a custom tooltip shows its own texts";
+  EXPECT_EQ(tip(rock)->GetTooltipData(), nullptr) << "no definition: its own texts";
+  EXPECT_FALSE(tip(rock)->CanShowTooltip(rock)) << "already its target";
+  EXPECT_TRUE(tip(rock)->CanShowTooltip(stick));
 }
 
 }  // namespace

@@ -16,7 +16,6 @@
 #include "render/TheRender.h"
 #include "world/StationTestUtil.h"
 #include "world/WeatherSystem.h"
-#include "world/WorldHooks.h"
 
 using namespace Kestrin;
 
@@ -134,8 +133,6 @@ TEST_F(WeatherSystemTest, RainDimsTheLightShowsItsEffectAndIsWhatTheGameLoopSees
   sky->ChangeWeather(W("rain"));
   EXPECT_TRUE(sky->HasWeatherEffect(WeatherEffect::Rain));
   EXPECT_TRUE(TheGame::Get()->IsWeather(WeatherEffect::Rain));
-  ASSERT_TRUE(WorldHooks::is_raining);
-  EXPECT_TRUE(WorldHooks::is_raining()) << "rain waters the plants";
   EXPECT_FLOAT_EQ(TheRender::GetLightMult(), 0.6f);
   engine::GameObject* fx = sky->current_weather_fx.get();
   ASSERT_NE(fx, nullptr);
@@ -151,7 +148,6 @@ TEST_F(WeatherSystemTest, RainDimsTheLightShowsItsEffectAndIsWhatTheGameLoopSees
   StepFrames(1);
   EXPECT_EQ(WeatherSystem::Get(), nullptr);
   EXPECT_EQ(TheRender::GetLightMult(), 1.f) << "no weather system: clear skies";
-  EXPECT_FALSE(WorldHooks::is_raining);
   EXPECT_FALSE(TheGame::Get()->IsWeather(WeatherEffect::None));
 }
 

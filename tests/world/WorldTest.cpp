@@ -6,26 +6,36 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "player/PlayerCharacter.h"
+#include "player/PlayerCharacterInventory.h"
 #include "player/PlayerControlsMouse.h"
 #include "player/TheCamera.h"
 #include "world/Construction.h"
 #include "world/Craftable.h"
 #include "world/Item.h"
 #include "world/Selectable.h"
-#include "world/WorldHooks.h"
 
 namespace test {
 
+const char* const kSaplingAndBoulder = R"([
+  {"kind": "Template", "name": "sapling_0", "components": [
+    {"type": "Selectable"}, {"type": "UniqueID"}, {"type": "Buildable"}, {"type": "Plant", "growth_stage": 0}]},
+  {"kind": "Template", "name": "sapling_1", "components": [
+    {"type": "Selectable"}, {"type": "UniqueID"}, {"type": "Buildable"}, {"type": "Plant", "growth_stage": 1}]},
+  {"kind": "PlantData", "name": "sapling", "id": "sapling", "plant_template": "sapling_1",
+   "growth_stage_templates": ["sapling_0", "sapling_1"]},
+  {"kind": "Template", "name": "boulder", "components": [
+    {"type": "Selectable"}, {"type": "UniqueID"}, {"type": "Spawnable", "data": "boulder"}]},
+  {"kind": "SpawnData", "name": "boulder", "id": "boulder", "object_template": "boulder"}
+])";
+
 void WorldTest::SetUp() {
   CoreTest::SetUp();
-  Kestrin::WorldHooks::Reset();
   Kestrin::Item::RegisterGameHooks();
   Kestrin::Construction::RegisterGameHooks();
 }
 
 void WorldTest::TearDown() {
   CoreTest::TearDown();
-  Kestrin::WorldHooks::Reset();
   EXPECT_TRUE(Kestrin::Selectable::GetAll().empty()) << "selectables left registered after the scene went";
   EXPECT_TRUE(Kestrin::Selectable::GetAllActive().empty());
   EXPECT_TRUE(Kestrin::Item::GetAll().empty());
@@ -73,11 +83,12 @@ Kestrin::Selectable* WorldTest::MakeSelectable(const std::string& name, const en
   return select;
 }
 
-Kestrin::PlayerCharacter* WorldTest::MakePlayer(int id, const engine::Vec3& pos) {
+Kestrin::PlayerCharacter* WorldTest::MakePlayer(int id, const engine::Vec3& pos, bool with_inventory) {
   Kestrin::PlayerCharacter* player = nullptr;
   Make("Player" + std::to_string(id), pos, [&](engine::GameObject* obj) {
     player = obj->AddComponent<Kestrin::PlayerCharacter>();
     player->player_id = id;
+    if (with_inventory) obj->AddComponent<Kestrin::PlayerCharacterInventory>();
   });
   return player;
 }

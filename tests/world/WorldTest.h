@@ -1,6 +1,6 @@
 #pragma once
 // Shared set-up for the world-object tests: on top of the game-core fixture,
-// no world hooks, a scene named "island" with a current saved state, and
+// a scene named "island" with a current saved state, and
 // helpers to build objects as content would (fields set before they wake).
 
 #include <functional>
@@ -24,6 +24,11 @@ class TheGame;
 
 namespace test {
 
+// A sapling in two stages (its template shows stage 1) and a boulder that is
+// spawned, for tests that make plants and spawned objects; loaded beside a
+// test's own definitions.
+extern const char* const kSaplingAndBoulder;
+
 class WorldTest : public CoreTest {
  protected:
   void SetUp() override;
@@ -41,7 +46,8 @@ class WorldTest : public CoreTest {
                            const std::function<void(engine::GameObject*)>& build);
   Kestrin::Selectable* MakeSelectable(const std::string& name, const engine::Vec3& pos,
                                       const std::function<void(Kestrin::Selectable*)>& setup = nullptr);
-  Kestrin::PlayerCharacter* MakePlayer(int id, const engine::Vec3& pos);
+  // With an inventory, world items and providers fill it.
+  Kestrin::PlayerCharacter* MakePlayer(int id, const engine::Vec3& pos, bool with_inventory = false);
   Kestrin::TheCamera* MakeCamera(const engine::Vec3& target);
 
   Kestrin::PlayerData& Data();
