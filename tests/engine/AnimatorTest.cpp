@@ -16,6 +16,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/DebugInspector.h"
 
 using namespace engine;
 
@@ -336,4 +337,19 @@ TEST_F(AnimatorTest, EventsComeOncePerPassEvenWhenAFrameSkipsOverThem) {
   Frames(1, 0.3f);  // over the hit at 0.25
   EXPECT_EQ(listener->Count("Hit"), 1);
   EXPECT_EQ(received, 1);
+}
+
+TEST_F(AnimatorTest, TheInspectorShowsStatesNormalisedTimesAndParameters) {
+  animator->SetBool("Move", true);
+  animator->SetFloat("Speed", 1.25f);
+  Frames(2);
+  const Json j = DebugInspector::DescribeComponent(*animator)["playing"];
+  EXPECT_EQ(j["controller"], "hero");
+  EXPECT_EQ(j["layers"][0]["state"], "Idle");
+  EXPECT_EQ(j["layers"][0]["next"], "Walk");
+  EXPECT_NEAR(j["layers"][0]["normalized_time"].get<float>(), 0.1f, 1e-4f);
+  EXPECT_EQ(j["layers"][1]["state"], "Off");
+  EXPECT_EQ(j["parameters"]["Move"], true);
+  EXPECT_FLOAT_EQ(j["parameters"]["Speed"].get<float>(), 1.25f);
+  EXPECT_EQ(j["parameters"]["Hits"], 0);
 }
