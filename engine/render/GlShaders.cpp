@@ -13,6 +13,15 @@ layout(location = 5) in vec4 a_model0;
 layout(location = 6) in vec4 a_model1;
 layout(location = 7) in vec4 a_model2;
 layout(location = 8) in vec4 a_model3;
+#ifdef SKINNED
+layout(location = 9) in vec4 a_bones;
+layout(location = 10) in vec4 a_weights;
+layout(std140) uniform Bones { mat4 u_bones[128]; };
+mat4 Skin() {
+  return u_bones[int(a_bones.x)] * a_weights.x + u_bones[int(a_bones.y)] * a_weights.y +
+         u_bones[int(a_bones.z)] * a_weights.z + u_bones[int(a_bones.w)] * a_weights.w;
+}
+#endif
 
 uniform mat4 u_view_proj;
 uniform mat4 u_shadow_matrix;
@@ -26,6 +35,9 @@ out vec4 v_shadow;
 
 void main() {
   mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
+#ifdef SKINNED
+  model = model * Skin();
+#endif
   vec4 world = model * vec4(a_position, 1.0);
   mat3 m = mat3(model);
   vec3 inv_sq = 1.0 / max(vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2])), vec3(1e-12));
@@ -132,11 +144,24 @@ layout(location = 5) in vec4 a_model0;
 layout(location = 6) in vec4 a_model1;
 layout(location = 7) in vec4 a_model2;
 layout(location = 8) in vec4 a_model3;
+#ifdef SKINNED
+layout(location = 9) in vec4 a_bones;
+layout(location = 10) in vec4 a_weights;
+layout(std140) uniform Bones { mat4 u_bones[128]; };
+mat4 Skin() {
+  return u_bones[int(a_bones.x)] * a_weights.x + u_bones[int(a_bones.y)] * a_weights.y +
+         u_bones[int(a_bones.z)] * a_weights.z + u_bones[int(a_bones.w)] * a_weights.w;
+}
+#endif
 uniform mat4 u_view_proj;
 out vec2 v_uv;
 void main() {
   v_uv = a_uv;
-  gl_Position = u_view_proj * (mat4(a_model0, a_model1, a_model2, a_model3) * vec4(a_position, 1.0));
+  mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
+#ifdef SKINNED
+  model = model * Skin();
+#endif
+  gl_Position = u_view_proj * (model * vec4(a_position, 1.0));
 }
 )";
 
