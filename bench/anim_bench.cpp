@@ -17,6 +17,7 @@
 #include "FrameTiming.h"
 #include "engine/anim/Animator.h"
 #include "engine/content/AssetDatabase.h"
+#include "OffscreenGl.h"
 #include "engine/core/Time.h"
 #include "engine/model/Model.h"
 #include "engine/platform/Window.h"
@@ -58,7 +59,7 @@ struct RigAssets {
     AnimatorState& s = layer.states.emplace_back();
     s.name = "Locomotion";
     s.blend = BlendTree1D{"Speed", {{&walk, 0.f}, {&run, 1.f}}};
-    controller.Prepare(nullptr, nullptr);
+    controller.Prepare();
   }
   // Node n hangs below node (n - 1) / 2: a small tree of depth four.
   static std::string Path(int n) {
@@ -98,22 +99,7 @@ void BM_Animate200Rigs(benchmark::State& state) {
 }
 BENCHMARK(BM_Animate200Rigs)->Unit(benchmark::kMicrosecond);
 
-struct Gl {
-  std::unique_ptr<Window> window;
-  std::unique_ptr<GlRenderer> renderer;
-  std::string error;
-  bool Open() {
-    WindowSettings ws;
-    ws.width = kWidth;
-    ws.height = kHeight;
-    ws.offscreen = ws.hidden = true;
-    ws.vsync = false;
-    window = Window::Create(ws, &error);
-    if (window) renderer = GlRenderer::Create(&error);
-    if (renderer && !renderer->SetOffscreenTarget(kWidth, kHeight)) error = "no offscreen target";
-    return renderer && renderer->has_offscreen_target();
-  }
-};
+using Gl = bench::OffscreenGl;
 Gl* g_gl = nullptr;
 
 // 50 copies of a 2,000-vertex column skinned to 12 bones, bending.
@@ -215,7 +201,7 @@ void Report() {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   Gl gl;
-  if (gl.Open())
+  if (gl.Open(kWidth, kHeight))
     g_gl = &gl;
   else
     std::fprintf(stderr, "anim bench: no OpenGL context: %s\n", gl.error.c_str());

@@ -101,16 +101,16 @@ const std::string& AnimationCurve::MaterialPropertyName() const {
 
 void AnimationClip::Load(const Json& j, ReadContext& ctx, const JsonPath& at) {
   Asset::Load(j, ctx, at);
-  Prepare(&ctx, &at);
+  Prepare(ctx, at);
 }
 
-bool AnimationClip::Prepare(ReadContext* ctx, const JsonPath* at) {
-  ReadContext quiet;
-  ReadContext& c = ctx ? *ctx : quiet;
-  const std::string empty;
-  const JsonPath root(empty);
-  const JsonPath& base = at ? *at : root;
-  const int before = ErrorCount(ctx);
+bool AnimationClip::Prepare() {
+  QuietCheck q;
+  return Prepare(q.ctx, q.at);
+}
+
+bool AnimationClip::Prepare(ReadContext& c, const JsonPath& base) {
+  const int before = ErrorCount(&c);
   const JsonPath curves_at(base, "curves");
   for (size_t i = 0; i < curves.size(); ++i) {
     AnimationCurve& curve = curves[i];
@@ -163,7 +163,7 @@ bool AnimationClip::Prepare(ReadContext* ctx, const JsonPath* at) {
       if (events[i].time > duration_ + 1e-5f)
         c.Error(JsonPath(events_at, i), "the event at " + FormatFloat(events[i].time) +
                                             " s comes after the clip's end (" + FormatFloat(duration_) + " s)");
-  return ErrorCount(ctx) == before;
+  return ErrorCount(&c) == before;
 }
 
 void AnimationClip::UpdateDuration() {

@@ -27,6 +27,13 @@
 
 namespace engine {
 
+// Where content made in code is checked: no report, problems are dropped.
+struct QuietCheck {
+  ReadContext ctx;
+  std::string base;
+  JsonPath at{base};
+};
+
 enum class AnimProperty { Position = 0, Rotation = 1, Scale = 2, Active = 3, Color = 4, Float = 5 };
 KESTRIN_ENUM_NAMES(AnimProperty, {"position", 0}, {"rotation", 1}, {"scale", 2}, {"active", 3}, {"color", 4},
                    {"float", 5})
@@ -134,8 +141,9 @@ class AnimationClip : public Asset {
   }
 
   // Checks the keys and events and fills AnimationCurve::keys; problems go
-  // to the report when there is one. False on an error.
-  bool Prepare(ReadContext* ctx, const JsonPath* at);
+  // to the context's report. False on an error.
+  bool Prepare(ReadContext& ctx, const JsonPath& at);
+  bool Prepare();  // for clips made in code: problems are dropped
 
  private:
   static constexpr int kMaxPassesPerCall = 16;

@@ -87,7 +87,7 @@ int AnimatorController::FindParameter(std::string_view parameter) const {
 
 void AnimatorController::Load(const Json& j, ReadContext& ctx, const JsonPath& at) {
   Asset::Load(j, ctx, at);
-  Prepare(&ctx, &at);
+  Prepare(ctx, at);
   // Clip names resolve later; a motion that names none is wrong already.
   for (size_t li = 0; li < layers.size(); ++li)
     for (size_t si = 0; si < layers[li].states.size(); ++si) {
@@ -104,12 +104,12 @@ void AnimatorController::Load(const Json& j, ReadContext& ctx, const JsonPath& a
     }
 }
 
-bool AnimatorController::Prepare(ReadContext* given, const JsonPath* at) {
-  ReadContext quiet;
-  ReadContext& ctx = given ? *given : quiet;
-  const std::string empty;
-  const JsonPath root(empty);
-  const JsonPath& base = at ? *at : root;
+bool AnimatorController::Prepare() {
+  QuietCheck q;
+  return Prepare(q.ctx, q.at);
+}
+
+bool AnimatorController::Prepare(ReadContext& ctx, const JsonPath& base) {
   const int before = ErrorCount(ctx);
 
   const JsonPath params_at(base, "parameters");

@@ -189,9 +189,11 @@ class AnimatorController : public Asset {
     v("layers", layers);
   }
   void Load(const Json& j, ReadContext& ctx, const JsonPath& at) override;
-  // Controllers made in code call it once filled in. False on a problem,
-  // which goes to the report when one is given.
-  bool Prepare(ReadContext* ctx, const JsonPath* at);
+  // Checks the machines and finds what names refer to; controllers made in
+  // code call Prepare() once filled in. False on a problem, which goes to
+  // the context's report.
+  bool Prepare(ReadContext& ctx, const JsonPath& at);
+  bool Prepare();
 
   int FindParameter(std::string_view parameter) const;  // -1 when absent
 
