@@ -17,6 +17,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -390,6 +391,26 @@ struct Serde<std::vector<T, A>> {
       j.push_back(Json());
       Serde<T>::Write(j.back(), e, ctx);
     }
+  }
+};
+
+// Absent or null reads as none.
+template <class T>
+struct Serde<std::optional<T>> {
+  static void Read(const Json& j, std::optional<T>& v, ReadContext& ctx, const JsonPath& at) {
+    if (j.is_null()) {
+      v.reset();
+      return;
+    }
+    T x{};
+    Serde<T>::Read(j, x, ctx, at);
+    v = std::move(x);
+  }
+  static void Write(Json& j, const std::optional<T>& v, WriteContext& ctx) {
+    if (v)
+      Serde<T>::Write(j, *v, ctx);
+    else
+      j = nullptr;
   }
 };
 

@@ -2,7 +2,7 @@
 // A scene owns its GameObjects and runs them. One frame (Step) goes:
 //   pending Awake/OnEnable -> pending Start -> fixed steps (FixedUpdate, then
 //   each system's FixedStep, which delivers contacts) -> Update -> routines
-//   -> LateUpdate -> deferred destroys.
+//   -> each system's AfterUpdate -> LateUpdate -> deferred destroys.
 // Fixed steps are taken from the accumulated scaled time, at most
 // max_fixed_steps per frame.
 
@@ -24,6 +24,8 @@ class SceneSystem {
  public:
   virtual ~SceneSystem() = default;
   virtual void FixedStep(float dt) {}
+  // After every Update and the routines, before LateUpdate (animation poses).
+  virtual void AfterUpdate() {}
   virtual void FrameEnd() {}
 };
 

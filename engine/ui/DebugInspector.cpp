@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/anim/Animator.h"
 #include "engine/content/Serialize.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Scene.h"
@@ -83,6 +84,8 @@ Json DebugInspector::DescribeComponent(const Component& component) {
   ctx.ref_root = nullptr;
   JsonWriter w(j, ctx);
   component.Write(w);
+  // What an animator is doing now, beside its settings.
+  if (const auto* animator = dynamic_cast<const Animator*>(&component)) j["playing"] = animator->DebugState();
   return j;
 }
 

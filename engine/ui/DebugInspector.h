@@ -1,6 +1,7 @@
 #pragma once
 // The F1 debug window: the scene tree, the selected object's components with
-// their fields (through reflection), and the current saved state.
+// their fields (through reflection; an Animator adds its current states,
+// normalised times and parameters), and the current saved state.
 
 #include <functional>
 
