@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "Autoplay.h"
-#include "core/GameHooks.h"
+#include "core/GamePlayer.h"
 #include "core/PlayerData.h"
 #include "core/TheGame.h"
 #include "engine/audio/AudioMixer.h"

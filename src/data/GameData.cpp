@@ -1,6 +1,7 @@
 #include "data/GameData.h"
 
 #include "data/TheData.h"
+#include "engine/audio/AudioClip.h"
 
 namespace Kestrin {
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/GameHooks.h"
 #include "core/PlayerCharacterData.h"
 #include "core/PlayerData.h"
 #include "core/SceneNav.h"
@@ -27,29 +26,15 @@ KESTRIN_REFLECT_IMPL(Construction)
 namespace {
 const std::string kNoUID;
 
-void KillHook(engine::GameObject* obj) {
-  if (Construction* construction = obj ? obj->GetComponent<Construction>() : nullptr) construction->Kill();
-}
-
-bool DurabilityHook(const std::string& construction_id, DurabilityType& type, bool& has_durability) {
-  const ConstructionData* data = ConstructionData::Get(construction_id);
-  if (!data) return false;
-  type = data->durability_type;
-  has_durability = data->HasDurability();
-  return true;
-}
-
 void CreateHook(ConstructionData* data, const engine::Vec3& pos) { Construction::Create(data, pos); }
 
 // Hooks another feature (or a test) set stay.
 void SetHooks() {
-  if (!GameHooks::kill_construction) GameHooks::kill_construction = KillHook;
-  if (!GameHooks::construction_durability) GameHooks::construction_durability = DurabilityHook;
   if (!WorldHooks::create_construction) WorldHooks::create_construction = CreateHook;
 }
 
 void RegisterRestorer() {
-  // The wear hooks must be set in every scene, also when none of its
+  // The loot hook must be set in every scene, also when none of its
   // constructions is saved.
   TheGame::RegisterRecordRestorer(
       TheGame::RecordKind::Constructions, "built_constructions",
@@ -64,8 +49,6 @@ const bool kRestorerRegistered [[maybe_unused]] = (RegisterRestorer(), true);
 }  // namespace
 
 void Construction::RegisterGameHooks() {
-  GameHooks::kill_construction = KillHook;
-  GameHooks::construction_durability = DurabilityHook;
   WorldHooks::create_construction = CreateHook;
   RegisterRestorer();
 }

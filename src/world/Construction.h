@@ -82,8 +82,7 @@ class Construction : public Craftable {
   static std::vector<Construction*> GetAllOf(const ConstructionData* data);
   static const std::vector<Construction*>& GetAll() { return construct_list; }
 
-  // The game loop's wear hooks, the loot hook and the construction
-  // restorer. The restorer registers itself at start-up and sets the hooks
+  // The loot hook and the construction restorer. The restorer registers itself at start-up and sets the hooks
   // when a scene starts; this does both at once (tests, after the hooks
   // were reset).
   static void RegisterGameHooks();

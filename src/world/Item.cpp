@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/GameHooks.h"
 #include "core/PlayerData.h"
 #include "core/SceneNav.h"
 #include "core/TheGame.h"
@@ -25,10 +24,6 @@ KESTRIN_REFLECT_IMPL(Item)
 namespace {
 const std::string kNoUID;
 
-void SpoilHook(engine::GameObject* obj) {
-  if (Item* item = obj ? obj->GetComponent<Item>() : nullptr) item->SpoilItem();
-}
-
 void RegisterRestorer() {
   TheGame::RegisterRecordRestorer(TheGame::RecordKind::DroppedItems, "dropped_items",
                                   [](const std::string& uid, engine::GameObject* parent) {
@@ -40,20 +35,12 @@ void RegisterRestorer() {
 const bool kRestorerRegistered [[maybe_unused]] = (RegisterRestorer(), true);
 }  // namespace
 
-void Item::RegisterGameHooks() {
-  GameHooks::spoil_item = SpoilHook;
-  RegisterRestorer();
-}
-
 Item::~Item() { LeaveList(); }
 
 // ---- lifecycle ---------------------------------------------------------------------
 
 void Item::Awake() {
   Craftable::Awake();
-  // Set here rather than at start-up, where the hook itself may not be
-  // built yet: any record that can spoil belongs to an item that woke first.
-  if (!GameHooks::spoil_item) GameHooks::spoil_item = SpoilHook;
   if (!in_list_) item_list.push_back(this);
   in_list_ = true;
   selectable = GetComponent<Selectable>();

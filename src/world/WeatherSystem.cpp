@@ -1,6 +1,5 @@
 #include "world/WeatherSystem.h"
 
-#include "core/GameHooks.h"
 #include "core/PlayerData.h"
 #include "engine/content/Template.h"
 #include "engine/core/Random.h"
@@ -8,7 +7,6 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "player/TheCamera.h"
-#include "render/TheRender.h"
 #include "world/WorldHooks.h"
 
 namespace Kestrin {
@@ -18,13 +16,7 @@ KESTRIN_REFLECT_IMPL(WeatherSystem)
 namespace {
 constexpr float kSlowUpdateInterval = 1.f;  // real seconds
 
-float LightMultHook() { return WeatherSystem::Get() ? WeatherSystem::Get()->GetLightMult() : 1.f; }
-
-bool IsWeatherHook(WeatherEffect effect) {
-  return WeatherSystem::Get() && WeatherSystem::Get()->HasWeatherEffect(effect);
-}
-
-bool IsRainingHook() { return IsWeatherHook(WeatherEffect::Rain); }
+bool IsRainingHook() { return WeatherSystem::Get() && WeatherSystem::Get()->HasWeatherEffect(WeatherEffect::Rain); }
 }  // namespace
 
 WeatherSystem::~WeatherSystem() {
@@ -34,8 +26,6 @@ WeatherSystem::~WeatherSystem() {
 void WeatherSystem::Awake() {
   instance = this;
   current_weather = nullptr;
-  TheRender::weather_light_mult = LightMultHook;
-  GameHooks::is_weather = IsWeatherHook;
   WorldHooks::is_raining = IsRainingHook;  // rain waters plants
   if (!default_weather) SetEnabled(false);
 }
@@ -71,8 +61,6 @@ void WeatherSystem::OnDestroy() {
   current_weather_fx = nullptr;
   if (instance != this) return;
   instance = nullptr;
-  TheRender::weather_light_mult = nullptr;
-  GameHooks::is_weather = nullptr;
   WorldHooks::is_raining = nullptr;
 }
 

@@ -12,7 +12,6 @@ KESTRIN_REFLECT_IMPL(TestPlayer)
 
 void CoreTest::ResetState() {
   Kestrin::PlayerData::Unload();
-  Kestrin::GameHooks::Reset();
   Kestrin::TheGame::SetMobile(false);
   Kestrin::TheGame::afterLoad.Clear();
   Kestrin::TheGame::afterNewGame.Clear();

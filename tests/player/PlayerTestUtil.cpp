@@ -1,6 +1,5 @@
 #include "player/PlayerTestUtil.h"
 
-#include "core/GameHooks.h"
 #include "core/PlayerData.h"
 #include "core/TheGame.h"
 #include "data/GroupData.h"
@@ -36,7 +35,6 @@ void ResetPlayerState() {
   PlayerData::Unload();
   PlayerHooks::Reset();
   WorldHooks::Reset();
-  GameHooks::Reset();
   TheGame::SetMobile(false);
   TheData::LoadRegistries();  // empty once the asset database is
   Input::Reset();

@@ -35,7 +35,6 @@ class PlantContentTest : public test::WorldTest {
     WorldTest::SetUp();
     Plant::RegisterGameHooks();
     Spawnable::RegisterGameHooks();
-    Regrowth::RegisterGameHooks();
     engine::LoadReport report;
     engine::AssetDatabase::Main().LoadFolder(KESTRIN_SOURCE_CONTENT_DIR, report);
     for (const auto& p : report.problems()) ADD_FAILURE() << p.ToString();

@@ -19,7 +19,6 @@ namespace test {
 void WorldTest::SetUp() {
   CoreTest::SetUp();
   Kestrin::WorldHooks::Reset();
-  Kestrin::Item::RegisterGameHooks();
   Kestrin::Construction::RegisterGameHooks();
 }
 
