@@ -6,6 +6,7 @@
 #include "core/GamePlayer.h"
 #include "core/PlayerData.h"
 #include "core/SaveSystem.h"
+#include "core/SavedStateInspector.h"
 #include "core/SceneNav.h"
 #include "core/UniqueID.h"
 #include "data/ConstructionData.h"
@@ -138,6 +139,7 @@ TheGame* TheGame::Find() {
 void TheGame::Awake() {
   instance_ = this;
   PlayerData::LoadLast();
+  scene()->GetOrAddSystem<SavedStateInspector>();
 }
 
 void TheGame::OnDestroy() {

@@ -5,6 +5,7 @@
 #include "CoreTest.h"
 #include "core/PlayerData.h"
 #include "core/SaveSystem.h"
+#include "core/SavedStateInspector.h"
 #include "core/SceneNav.h"
 #include "core/TheGame.h"
 #include "core/UniqueID.h"
@@ -75,6 +76,11 @@ TEST_F(TheGameTest, CreationMakesAStateCurrentAndFirstFrameStartsTheGame) {
   EXPECT_GT(Data().play_time, 0.01f);
   EXPECT_FALSE(Data().IsNewGame());
   ASSERT_NE(scene()->Find("SaveFileSpawns"), nullptr);
+  // The debug inspector shows the current state.
+  const SavedStateInspector* inspector = scene()->GetSystem<SavedStateInspector>();
+  ASSERT_NE(inspector, nullptr);
+  EXPECT_EQ(inspector->InspectorTitle(), "Saved state");
+  EXPECT_EQ(inspector->InspectorState()["filename"], "player");
   StepFrames(5);
   EXPECT_EQ(started, 1);
   EXPECT_FALSE(TheGame::IsMobile());

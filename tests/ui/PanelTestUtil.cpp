@@ -24,7 +24,6 @@ namespace test {
 void PanelTest::SetUp() {
   PlayerTest::SetUp();
   UIHooks::Reset();
-  UICamera::provider = nullptr;
   scene()->BeginBuild();
   canvas_object = scene()->CreateObject("UI");
   canvas_object->AddComponent<Canvas>();
