@@ -165,8 +165,4 @@ void AudioClip::RegisterWavLoader() {
       });
 }
 
-namespace {
-const bool kWavLoaderRegistered [[maybe_unused]] = (AudioClip::RegisterWavLoader(), true);
-}
-
 }  // namespace engine

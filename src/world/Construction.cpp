@@ -32,8 +32,9 @@ void CreateHook(ConstructionData* data, const engine::Vec3& pos) { Construction:
 void SetHooks() {
   if (!WorldHooks::create_construction) WorldHooks::create_construction = CreateHook;
 }
+}  // namespace
 
-void RegisterRestorer() {
+void Construction::RegisterRestorer() {
   // The loot hook must be set in every scene, also when none of its
   // constructions is saved.
   TheGame::RegisterRecordRestorer(
@@ -43,10 +44,6 @@ void RegisterRestorer() {
       },
       SetHooks);
 }
-
-// The restorer list is built on first use, so it can take this at start-up.
-const bool kRestorerRegistered [[maybe_unused]] = (RegisterRestorer(), true);
-}  // namespace
 
 void Construction::RegisterGameHooks() {
   WorldHooks::create_construction = CreateHook;

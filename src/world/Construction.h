@@ -82,9 +82,11 @@ class Construction : public Craftable {
   static std::vector<Construction*> GetAllOf(const ConstructionData* data);
   static const std::vector<Construction*>& GetAll() { return construct_list; }
 
-  // The loot hook and the construction restorer. The restorer registers itself at start-up and sets the hooks
-  // when a scene starts; this does both at once (tests, after the hooks
-  // were reset).
+  // Registers the built-construction records' restorer with TheGame (RegisterGameFeatures does).
+  static void RegisterRestorer();
+
+  // The loot hook and the restorer at once (tests, after the hooks were
+  // reset); the restorer also sets the hook when a scene starts.
   static void RegisterGameHooks();
 
   void Awake() override;

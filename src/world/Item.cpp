@@ -23,17 +23,14 @@ KESTRIN_REFLECT_IMPL(Item)
 
 namespace {
 const std::string kNoUID;
+}  // namespace
 
-void RegisterRestorer() {
+void Item::RegisterRestorer() {
   TheGame::RegisterRecordRestorer(TheGame::RecordKind::DroppedItems, "dropped_items",
                                   [](const std::string& uid, engine::GameObject* parent) {
                                     Item::Spawn(uid, parent ? parent->transform() : nullptr);
                                   });
 }
-
-// The restorer list is built on first use, so it can take this at start-up.
-const bool kRestorerRegistered [[maybe_unused]] = (RegisterRestorer(), true);
-}  // namespace
 
 Item::~Item() { LeaveList(); }
 

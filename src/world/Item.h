@@ -92,6 +92,9 @@ class Item : public Craftable {
   static std::vector<Item*> GetAllOf(const ItemData* data);
   static const std::vector<Item*>& GetAll() { return item_list; }
 
+  // Registers the dropped-item records' restorer with TheGame (RegisterGameFeatures does).
+  static void RegisterRestorer();
+
   void Awake() override;
   void Start() override;
   void Update() override;

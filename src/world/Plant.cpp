@@ -63,8 +63,9 @@ void SetHooks() {
   if (!WorldHooks::plants_of) WorldHooks::plants_of = ListHook;
   if (!WorldHooks::create_plant_build_mode) WorldHooks::create_plant_build_mode = BuildModeHook;
 }
+}  // namespace
 
-void RegisterRestorer() {
+void Plant::RegisterRestorer() {
   // The hooks must be set in every scene, also when none of its plants is saved.
   TheGame::RegisterRecordRestorer(
       TheGame::RecordKind::SowedPlants, "sowed_plants",
@@ -73,9 +74,6 @@ void RegisterRestorer() {
       },
       SetHooks);
 }
-
-const bool kRestorerRegistered [[maybe_unused]] = (RegisterRestorer(), true);
-}  // namespace
 
 void Plant::RegisterGameHooks() {
   WorldHooks::create_plant = CreateHook;

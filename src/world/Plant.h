@@ -132,9 +132,12 @@ class Plant : public Craftable {
   static std::vector<Plant*> GetAllOf(const PlantData* data);
   static const std::vector<Plant*>& GetAll() { return plant_list; }
 
-  // The creation and counting hooks and the sowed-plant restorer. The
-  // restorer registers itself at start-up and sets the hooks when a scene
-  // starts; this does both at once (tests, after the hooks were reset).
+  // Registers the sowed-plant records' restorer with TheGame (RegisterGameFeatures does).
+  static void RegisterRestorer();
+
+  // The creation and counting hooks and the restorer at once (tests, after
+  // the hooks were reset); the restorer also sets the hooks when a scene
+  // starts.
   static void RegisterGameHooks();
 
   void Awake() override;

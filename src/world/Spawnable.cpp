@@ -31,8 +31,9 @@ void SetHooks() {
   if (!WorldHooks::create_spawnable) WorldHooks::create_spawnable = CreateHook;
   if (!WorldHooks::count_spawnables) WorldHooks::count_spawnables = CountHook;
 }
+}  // namespace
 
-void RegisterRestorer() {
+void Spawnable::RegisterRestorer() {
   TheGame::RegisterRecordRestorer(
       TheGame::RecordKind::SpawnedObjects, "spawned_objects",
       [](const std::string& uid, engine::GameObject* parent) {
@@ -40,9 +41,6 @@ void RegisterRestorer() {
       },
       SetHooks);
 }
-
-const bool kRestorerRegistered [[maybe_unused]] = (RegisterRestorer(), true);
-}  // namespace
 
 void Spawnable::RegisterGameHooks() {
   WorldHooks::create_spawnable = CreateHook;

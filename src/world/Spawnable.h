@@ -61,6 +61,9 @@ class Spawnable : public SObject {
   // Living ones of the definition strictly closer than range to pos.
   static int CountInRange(const SpawnData* data, const engine::Vec3& pos, float range);
 
+  // Registers the spawned-object records' restorer with TheGame (RegisterGameFeatures does).
+  static void RegisterRestorer();
+
   // The creation and counting hooks and the spawned-object restorer, as
   // Plant::RegisterGameHooks.
   static void RegisterGameHooks();

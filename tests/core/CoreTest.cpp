@@ -22,6 +22,7 @@ void CoreTest::ResetState() {
 
 void CoreTest::SetUp() {
   EngineTest::SetUp();
+  engine::TypeRegistry::Register<TestPlayer>();
   ResetState();
 }
 

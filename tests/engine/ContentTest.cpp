@@ -115,6 +115,7 @@ class ContentTest : public test::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
+    engine::TypeRegistry::RegisterAll<fixture::TestGroup, fixture::TestItem, fixture::TestSpecialItem, fixture::TestHealth>();  // named by the tests' content
     root = test::MakeTempFolder("content");
   }
   void TearDown() override {

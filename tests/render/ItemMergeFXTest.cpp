@@ -62,6 +62,7 @@ class ItemMergeFXTest : public test::PanelTest {
  protected:
   void SetUp() override {
     PanelTest::SetUp();
+    engine::TypeRegistry::RegisterAll<mergefxtest::HintMerge>();  // named by the tests' content
     auto report = test::LoadDefinitions({{"fx.json", kContent}});
     ASSERT_TRUE(report.problems().empty()) << report.problems().front().ToString();
     main = player->GetInventoryData();

@@ -108,6 +108,7 @@ class ItemSlotPanelTest : public test::PanelTest {
  protected:
   void SetUp() override {
     PanelTest::SetUp();
+    engine::TypeRegistry::RegisterAll<paneltest::PanelMerge, paneltest::PanelAuto>();  // named by the tests' content
     calls.clear();
     auto report = test::LoadDefinitions({{"items.json", kItems}});
     ASSERT_TRUE(report.problems().empty()) << report.problems().front().ToString();

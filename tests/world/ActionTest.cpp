@@ -84,6 +84,7 @@ class ActionTest : public test::WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
+    engine::TypeRegistry::RegisterAll<actiontest::TestAutoAction, actiontest::TestMergeAction>();  // named by the tests' content
     Load({{"actions.json", kContent}});
     OpenScene();
   }

@@ -115,6 +115,7 @@ class SelectableTest : public test::WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
+    engine::TypeRegistry::RegisterAll<seltest::SelAuto, seltest::SelMerge, seltest::SelPlain, seltest::SelScript>();  // named by the tests' content
     calls.clear();
     Load({{"content.json", kContent}});
     OpenScene();
