@@ -9,6 +9,7 @@
 #include "BenchMain.h"
 #include "engine/content/AssetDatabase.h"
 #include "engine/content/Reflect.h"
+#include "engine/content/Serialize.h"
 #include "engine/content/Template.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Component.h"

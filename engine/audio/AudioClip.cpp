@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/content/AssetDatabase.h"
+#include "engine/content/Serialize.h"
 
 namespace engine {
 

@@ -10,9 +10,20 @@
 // registered once, explicitly: engine::RegisterEngineTypes() lists the
 // engine's, Kestrin::RegisterGameFeatures() the game's, and a program or a
 // test registers its own with TypeRegistry::Register<Class>().
+//
+// The reader and writer are only declared here, so that headers stay free of
+// the JSON library: the .cpp with KESTRIN_REFLECT_IMPL includes
+// engine/content/Serialize.h.
 
-#include "engine/content/Serialize.h"
+#include "engine/content/EnumNames.h"
+#include "engine/content/JsonFwd.h"
+#include "engine/content/LoadReport.h"
+#include "engine/content/Reflected.h"
 #include "engine/content/TypeRegistry.h"
+#include "engine/core/Color.h"
+#include "engine/core/Math.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Object.h"
 
 #define KESTRIN_REFLECT(Class) KESTRIN_REFLECT_NAMED(Class, #Class)
 

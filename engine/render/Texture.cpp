@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "engine/content/AssetDatabase.h"
+#include "engine/content/Serialize.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {

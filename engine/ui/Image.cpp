@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/content/AssetDatabase.h"
+#include "engine/content/Serialize.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UIContext.h"

@@ -12,6 +12,7 @@
 #include "data/ConstructionData.h"
 #include "data/GameData.h"
 #include "data/ItemData.h"
+#include "engine/content/Serialize.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"

@@ -2,6 +2,7 @@
 
 #include "data/TheData.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/content/Serialize.h"
 
 namespace Kestrin {
 

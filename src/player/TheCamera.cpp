@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/content/Serialize.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"

@@ -3,6 +3,7 @@
 #include "core/PlayerData.h"
 #include "core/TheGame.h"
 #include "data/GameData.h"
+#include "engine/content/Serialize.h"
 #include "engine/core/Time.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderWorld.h"

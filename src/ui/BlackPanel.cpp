@@ -1,5 +1,6 @@
 #include "ui/BlackPanel.h"
 
+#include "engine/content/Serialize.h"
 #include "engine/ui/Text.h"
 
 namespace Kestrin {

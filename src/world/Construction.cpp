@@ -9,6 +9,7 @@
 #include "core/UniqueID.h"
 #include "data/ConstructionData.h"
 #include "data/GroupData.h"
+#include "engine/content/Serialize.h"
 #include "engine/content/Template.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"

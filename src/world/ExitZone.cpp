@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/TheGame.h"
+#include "engine/content/Serialize.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/GameObject.h"

@@ -11,6 +11,7 @@
 #include "data/ItemData.h"
 #include "data/PlantData.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/content/Serialize.h"
 #include "engine/content/Template.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"

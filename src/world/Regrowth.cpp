@@ -8,6 +8,7 @@
 #include "core/UniqueID.h"
 #include "data/CraftData.h"
 #include "data/SpawnData.h"
+#include "engine/content/Serialize.h"
 #include "engine/core/Random.h"
 #include "engine/scene/GameObject.h"
 #include "player/PhysicsTool.h"

@@ -7,6 +7,7 @@
 #include "core/TheGame.h"
 #include "core/UniqueID.h"
 #include "data/SpawnData.h"
+#include "engine/content/Serialize.h"
 #include "engine/content/Template.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"

@@ -1,6 +1,7 @@
 #include "world/WeatherSystem.h"
 
 #include "core/PlayerData.h"
+#include "engine/content/Serialize.h"
 #include "engine/content/Template.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"

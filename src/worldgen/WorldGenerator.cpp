@@ -6,6 +6,7 @@
 #include "core/PlayerData.h"
 #include "core/TheGame.h"
 #include "data/GroupData.h"
+#include "engine/content/Serialize.h"
 #include "engine/core/Random.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/BoxCollider.h"

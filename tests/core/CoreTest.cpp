@@ -5,6 +5,7 @@
 #include "core/UniqueID.h"
 #include "data/ItemData.h"
 #include "engine/content/AssetDatabase.h"
+#include "engine/content/Serialize.h"
 
 namespace test {
 

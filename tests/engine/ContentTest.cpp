@@ -6,6 +6,7 @@
 #include "engine/content/AssetDatabase.h"
 #include "engine/content/Reflect.h"
 #include "engine/content/SceneAsset.h"
+#include "engine/content/Serialize.h"
 #include "engine/content/Template.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Scene.h"

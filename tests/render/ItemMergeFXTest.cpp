@@ -9,6 +9,7 @@
 #include "data/InventoryData.h"
 #include "data/ItemData.h"
 #include "engine/content/AssetDatabase.h"
+#include "engine/content/Serialize.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"

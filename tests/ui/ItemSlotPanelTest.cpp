@@ -11,6 +11,7 @@
 #include "data/InventoryData.h"
 #include "data/ItemData.h"
 #include "engine/content/AssetDatabase.h"
+#include "engine/content/Serialize.h"
 #include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/scene/Scene.h"

@@ -11,6 +11,7 @@
 #include "data/ItemData.h"
 #include "data/TheData.h"
 #include "engine/content/AssetDatabase.h"
+#include "engine/content/Serialize.h"
 #include "engine/content/Template.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Material.h"
