@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "core/GameFeatures.h"
+
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -190,6 +192,7 @@ int main(int argc, char** argv) {
   else
     std::fprintf(stderr, "render bench: no OpenGL context: %s\n", gl.error.c_str());
   Screen::SetSize(kWidth, kHeight);
+  Kestrin::RegisterGameFeatures();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   Report();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/content/Serialize.h"
 #include "engine/core/Color.h"
 #include "engine/core/Strings.h"
 

@@ -23,6 +23,8 @@
 #include <vector>
 
 #include "engine/content/Asset.h"
+// Curves keep their keys in content form, and QuietCheck holds a reader context.
+#include "engine/content/Serialize.h"
 #include "engine/core/Math.h"
 
 namespace engine {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/content/Serialize.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/Material.h"

@@ -1,6 +1,7 @@
 #include "engine/anim/AnimatorController.h"
 
 #include <algorithm>
+#include "engine/content/Serialize.h"
 
 namespace engine {
 

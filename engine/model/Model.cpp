@@ -9,6 +9,7 @@
 #include <tiny_gltf.h>
 
 #include "engine/content/AssetDatabase.h"
+#include "engine/content/Serialize.h"
 #include "engine/core/Strings.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -639,8 +640,7 @@ std::vector<Asset*> Model::SubAssets() {
   return out;
 }
 
-namespace {
-[[maybe_unused]] const bool kModelLoaders = [] {
+void Model::RegisterGltfLoader() {
   for (const char* ext : {".gltf", ".glb"})
     AssetDatabase::RegisterFileLoader(
         ext, [](const fs::path& file, const std::string& relative, LoadReport& report) {
@@ -652,8 +652,6 @@ namespace {
           }
           return std::unique_ptr<Asset>(std::move(model));
         });
-  return true;
-}();
-}  // namespace
+}
 
 }  // namespace engine

@@ -68,6 +68,8 @@ class Model : public Asset {
 
   // Reads a .gltf or .glb file; null with the reason when it cannot.
   static std::unique_ptr<Model> Load(const std::filesystem::path& file, std::string* error);
+  // .gltf and .glb files in a content folder load as models (RegisterEngineTypes does it).
+  static void RegisterGltfLoader();
 
   // The node objects under `root` (the model's own root), with their mesh
   // renderers and skins. Returns the objects by node index.

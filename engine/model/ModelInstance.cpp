@@ -1,5 +1,6 @@
 #include "engine/model/ModelInstance.h"
 
+#include "engine/content/Serialize.h"
 #include "engine/model/Model.h"
 
 namespace engine {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "engine/content/Serialize.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/Renderer.h"
 

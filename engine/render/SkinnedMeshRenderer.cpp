@@ -1,5 +1,6 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 
+#include "engine/content/Serialize.h"
 #include "engine/render/Mesh.h"
 
 namespace engine {

@@ -90,6 +90,13 @@ class Scene {
       if (auto* t = dynamic_cast<T*>(s.get())) return t;
     return nullptr;
   }
+  template <class T>
+  std::vector<T*> GetSystems() const {
+    std::vector<T*> out;
+    for (const auto& s : systems_)
+      if (auto* t = dynamic_cast<T*>(s.get())) out.push_back(t);
+    return out;
+  }
   template <class T, class... A>
   T* GetOrAddSystem(A&&... args) {
     if (T* t = GetSystem<T>()) return t;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/content/Reflect.h"
+#include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Event.h"
 
@@ -120,7 +121,9 @@ class TheGame : public engine::Component {
  private:
   void PlacePlayers(const RestoreContext& ctx);
   void PlacePets(const RestoreContext& ctx);
+  void UpdateMusic();
   void UpdateDecay(PlayerData& data, float step);
+  static void MoveCamera(const engine::Vec3& pos);
   engine::Routine TransitionRoutine(std::string scene, int entry_index);
   static float GameTimeMult();
 

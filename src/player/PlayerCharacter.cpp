@@ -9,6 +9,7 @@
 #include "creatures/NavPathTool.h"
 #include "data/AssetData.h"
 #include "data/InventoryData.h"
+#include "engine/content/Serialize.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/content/Template.h"

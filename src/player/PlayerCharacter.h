@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/GameHooks.h"
+#include "core/GamePlayer.h"
 #include "engine/content/Reflect.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/content/Serialize.h"
 #include "engine/input/Input.h"
 
 namespace Kestrin {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/InventoryData.h"
+#include "engine/content/Serialize.h"
 #include "player/PlayerCharacter.h"
 #include "ui/UISlot.h"
 

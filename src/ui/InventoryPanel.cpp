@@ -4,6 +4,7 @@
 
 #include "core/PlayerData.h"
 #include "data/InventoryData.h"
+#include "engine/content/Serialize.h"
 #include "player/PlayerCharacter.h"
 #include "ui/PlayerUI.h"
 #include "ui/UISlot.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/content/Serialize.h"
 #include "engine/core/Math.h"
 #include "player/PlayerCharacter.h"
 #include "player/PlayerControls.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/BonusEffectData.h"
+#include "engine/content/Serialize.h"
 
 namespace Kestrin {
 

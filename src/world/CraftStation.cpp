@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/GroupData.h"
+#include "engine/content/Serialize.h"
 #include "player/PlayerCharacter.h"
 #include "ui/CraftPanel.h"
 #include "world/Buildable.h"

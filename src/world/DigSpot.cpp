@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/content/Serialize.h"
 #include "world/Destructible.h"
 
 namespace Kestrin {

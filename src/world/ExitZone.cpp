@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/GameHooks.h"
 #include "core/TheGame.h"
+#include "engine/content/Serialize.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/GameObject.h"
@@ -15,14 +15,6 @@ KESTRIN_REFLECT_IMPL(ExitZone)
 
 namespace {
 constexpr float kArrivalGuard = 0.1f;  // a player arriving inside an exit does not leave at once
-
-bool FindExitZone(int index, engine::Vec3& position, engine::Vec3& entry_offset) {
-  const ExitZone* zone = ExitZone::GetIndex(index);
-  if (!zone) return false;
-  position = zone->transform()->position();
-  entry_offset = zone->entry_offset;
-  return true;
-}
 }  // namespace
 
 ExitZone::~ExitZone() { LeaveList(); }
@@ -30,7 +22,6 @@ ExitZone::~ExitZone() { LeaveList(); }
 void ExitZone::Awake() {
   if (!in_list_) exit_list.push_back(this);
   in_list_ = true;
-  if (!GameHooks::find_exit_zone) GameHooks::find_exit_zone = FindExitZone;
 }
 
 void ExitZone::Update() { timer += engine::Time::unscaled_delta_time; }

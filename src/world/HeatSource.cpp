@@ -1,5 +1,7 @@
 #include "world/HeatSource.h"
 
+#include "engine/content/Serialize.h"
+
 #include <algorithm>
 
 namespace Kestrin {

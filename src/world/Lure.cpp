@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/content/Serialize.h"
 #include "engine/scene/Scene.h"
 #include "world/Selectable.h"
 

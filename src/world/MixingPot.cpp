@@ -2,6 +2,7 @@
 
 #include "core/PlayerData.h"
 #include "data/InventoryData.h"
+#include "engine/content/Serialize.h"
 #include "engine/core/Log.h"
 #include "player/PlayerCharacter.h"
 #include "ui/MixingPanel.h"

@@ -8,6 +8,7 @@
 #include "data/InventoryData.h"
 #include "data/ItemData.h"
 #include "data/LootData.h"
+#include "engine/content/Serialize.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "player/PlayerCharacter.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/UniqueID.h"
+#include "engine/content/Serialize.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/GameObject.h"

@@ -1,4 +1,4 @@
-#include "core/GameHooks.h"
+#include "core/GamePlayer.h"
 
 #include <algorithm>
 
@@ -43,21 +43,5 @@ void GamePlayer::RegisterGamePlayer() {
 }
 
 void GamePlayer::UnregisterGamePlayer() { std::erase(Players(), this); }
-
-void GameHooks::Reset() {
-  find_exit_zone = nullptr;
-  is_weather = nullptr;
-  move_camera = nullptr;
-  is_overlay_visible = nullptr;
-  show_overlay = nullptr;
-  hide_overlay = nullptr;
-  music_track_count = nullptr;
-  is_music_playing = nullptr;
-  play_music_track = nullptr;
-  spoil_item = nullptr;
-  kill_construction = nullptr;
-  regrow = nullptr;
-  construction_durability = nullptr;
-}
 
 }  // namespace Kestrin
