@@ -16,6 +16,8 @@
 #include "engine/core/Time.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
+#include "render/TheAudio.h"
+#include "ui/TheUI.h"
 
 namespace Kestrin {
 
@@ -403,5 +405,10 @@ bool TheGame::NewGame(const std::string& filename, const std::string& scene) {
 }
 
 void TheGame::DeleteGame(const std::string& filename) { PlayerData::Delete(filename); }
+
+void TheGame::CheckSceneNeeds(std::vector<std::string>& missing) const {
+  if (!TheUI::Get()) missing.push_back("a TheUI");
+  if (!TheAudio::Get()) missing.push_back("a TheAudio");
+}
 
 }  // namespace Kestrin
