@@ -21,6 +21,7 @@
 #include "player/TheCamera.h"
 #include "render/TheAudio.h"
 #include "ui/BlackPanel.h"
+#include "ui/TheUI.h"
 #include "world/Construction.h"
 #include "world/ExitZone.h"
 #include "world/Item.h"
@@ -422,5 +423,10 @@ bool TheGame::NewGame(const std::string& filename, const std::string& scene) {
 }
 
 void TheGame::DeleteGame(const std::string& filename) { PlayerData::Delete(filename); }
+
+void TheGame::CheckSceneNeeds(std::vector<std::string>& missing) const {
+  if (!TheUI::Get()) missing.push_back("a TheUI");
+  if (!TheAudio::Get()) missing.push_back("a TheAudio");
+}
 
 }  // namespace Kestrin

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/SceneNeeds.h"
 #include "engine/content/Reflect.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
@@ -19,7 +20,7 @@ namespace Kestrin {
 class PlayerData;
 enum class WeatherEffect;
 
-class TheGame : public engine::Component {
+class TheGame : public engine::Component, public SceneNeeds {
   KESTRIN_REFLECT(TheGame)
 
  public:
@@ -112,6 +113,9 @@ class TheGame : public engine::Component {
                                      std::function<void()> first = nullptr);
   static void UnregisterRestorer(const std::string& name);
   static std::vector<std::string> GetRestorerNames();  // in running order
+
+  // The controllers every gameplay scene plays with: the interface and the sound.
+  void CheckSceneNeeds(std::vector<std::string>& missing) const override;
 
   void Awake() override;
   void Start() override;

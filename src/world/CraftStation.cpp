@@ -63,4 +63,14 @@ CraftStation* CraftStation::GetNearestInRange(const engine::Vec3& pos) {
   return best;
 }
 
+void CraftStation::CheckSceneNeeds(std::vector<std::string>& missing) const {
+  for (const PlayerCharacter* player : PlayerCharacter::GetAll())
+    if (!CraftPanel::Get(player->player_id))
+      missing.push_back("a CraftPanel for player " + std::to_string(player->player_id));
+  const bool building = buildable && buildable->IsBuilding();
+  for (const GroupData* group : craft_groups)
+    if (!building && group && !IsNearStation(transform()->position(), group))
+      missing.push_back("to be found by the crafting near it for the group " + group->group_id);
+}
+
 }  // namespace Kestrin

@@ -29,4 +29,8 @@ void MixingPot::OnUse(PlayerCharacter* player) {
   if (MixingPanel* panel = MixingPanel::Get(); panel && player) panel->ShowMixing(player, this, uid);
 }
 
+void MixingPot::CheckSceneNeeds(std::vector<std::string>& missing) const {
+  if (!MixingPanel::Get()) missing.push_back("a MixingPanel");
+}
+
 }  // namespace Kestrin

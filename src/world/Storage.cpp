@@ -89,4 +89,10 @@ Storage* Storage::GetNearest(const engine::Vec3& pos, float range) {
   return best;
 }
 
+void Storage::CheckSceneNeeds(std::vector<std::string>& missing) const {
+  for (const PlayerCharacter* player : PlayerCharacter::GetAll())
+    if (!StoragePanel::Get(player->player_id))
+      missing.push_back("a StoragePanel for player " + std::to_string(player->player_id));
+}
+
 }  // namespace Kestrin

@@ -7,6 +7,7 @@
 
 #include "engine/content/Reflect.h"
 #include "engine/core/Math.h"
+#include "core/SceneNeeds.h"
 #include "engine/scene/Component.h"
 
 namespace Kestrin {
@@ -16,7 +17,7 @@ class PlayerCharacter;
 class SData;
 class UniqueID;
 
-class Storage : public engine::Component {
+class Storage : public engine::Component, public SceneNeeds {
   KESTRIN_REFLECT(Storage)
 
  public:
@@ -43,6 +44,9 @@ class Storage : public engine::Component {
   static inline std::vector<Storage*> storage_list;
   static const std::vector<Storage*>& GetAll() { return storage_list; }
   static Storage* GetNearest(const engine::Vec3& pos, float range = 999.f);
+
+  // Every player of the scene can open it.
+  void CheckSceneNeeds(std::vector<std::string>& missing) const override;
 
   void Awake() override;
   void Start() override;
