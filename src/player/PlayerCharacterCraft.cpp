@@ -4,6 +4,7 @@
 
 #include "core/PlayerCharacterData.h"
 #include "core/TheGame.h"
+#include "creatures/Character.h"
 #include "data/AssetData.h"
 #include "data/CharacterData.h"
 #include "data/ConstructionData.h"
@@ -196,8 +197,8 @@ void PlayerCharacterCraft::CraftCharacterBuildMode(CharacterData* data, bool pay
                                                    BuildCallback callback) {
   if (!data || !character || (pay_craft_cost && !CanCraft(data))) return;
   CancelCrafting();
-  // The preview is made here by Character::CreateBuildMode(data, InFront(1.f)) and
-  // placed through EnterBuildMode; it comes with the creatures.
+  Character* preview = Character::CreateBuildMode(data, InFront(1.f));
+  EnterBuildMode(preview ? preview->gameObject() : nullptr, data, pay_craft_cost, std::move(callback));
 }
 
 void PlayerCharacterCraft::TryBuildAt(const engine::Vec3& pos) {
@@ -359,9 +360,13 @@ engine::GameObject* PlayerCharacterCraft::CraftPlant(PlantData* data, int stage,
 }
 
 engine::GameObject* PlayerCharacterCraft::CraftCharacter(CharacterData* data, bool pay_craft_cost) {
-  // The creature is made here by Character::Create(data, InFront(0.8f)), then paid for
-  // and counted like a plant; it comes with the creatures, so nothing is made or paid yet.
-  return nullptr;
+  if (!data || !character) return nullptr;
+  if (pay_craft_cost && !CanCraft(data)) return nullptr;
+  Character* creature = Character::Create(data, InFront(0.8f));
+  if (!creature) return nullptr;
+  if (pay_craft_cost) PayCraftingCost(data);
+  Crafted(data);
+  return creature->gameObject();
 }
 
 // ---- knowledge and statistics ------------------------------------------------------------
