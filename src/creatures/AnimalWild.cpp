@@ -61,6 +61,16 @@ void AnimalWild::Start() {
   }
 }
 
+// Culled with its selectable's scripts: its model stops moving too, and
+// goes on when it comes back (unless the game is paused).
+void AnimalWild::OnDisable() {
+  if (animator) animator->SetEnabled(false);
+}
+
+void AnimalWild::OnEnable() {
+  if (animator) animator->SetEnabled(!WorldTools::IsGamePaused());
+}
+
 // ---- every physics step: whether it is worth running -------------------------------
 
 void AnimalWild::FixedUpdate() {

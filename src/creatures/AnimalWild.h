@@ -125,6 +125,8 @@ class AnimalWild : public engine::Component {
   void Start() override;
   void Update() override;
   void FixedUpdate() override;
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
   void SlowUpdate();

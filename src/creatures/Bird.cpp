@@ -75,6 +75,15 @@ void Bird::Update() {
   }
 }
 
+// Culled with its selectable's scripts: its models stop moving too.
+void Bird::OnDisable() { SetAnimatorsEnabled(false); }
+void Bird::OnEnable() { SetAnimatorsEnabled(true); }
+
+void Bird::SetAnimatorsEnabled(bool enabled) {
+  if (engine::Animator* sit = sit_model.get()) sit->SetEnabled(enabled);
+  if (engine::Animator* fly = fly_model.get()) fly->SetEnabled(enabled);
+}
+
 // ---- transitions -------------------------------------------------------------------
 
 void Bird::FlyAway() {

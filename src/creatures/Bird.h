@@ -78,9 +78,12 @@ class Bird : public engine::Component {
   void Awake() override;
   void Start() override;
   void Update() override;
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
   void ShowModels(bool flying);
+  void SetAnimatorsEnabled(bool enabled);
   void SetCollidersEnabled(bool enabled);
   bool CanSee(const engine::Vec3& pos, float distance) const;
   void OnDeath();

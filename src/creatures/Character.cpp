@@ -38,6 +38,8 @@ namespace vec3 = engine::vec3;
 namespace {
 const std::string kNoUID;
 constexpr float kProbeSpread = 0.02f;     // random phase of the probes, so creatures do not all probe in one frame
+constexpr float kRestDistance = 0.01f;    // moved less than this since the last probe: still in the same place
+constexpr float kFacedDot = 0.9999999f;   // rotations this close are the same facing
 constexpr float kNavPathInterval = 0.5f;  // at most two path requests a second
 constexpr float kPathDrift = 0.7f;        // below this the destination has left the path behind
 constexpr float kAttackSoundRange = 20.f;
@@ -124,6 +126,7 @@ void Character::Start() {
     move_target = move_target_avoid = prev_pos = transform()->position();
   }
   DetectGrounded();
+  probed_at_ = transform()->position();
 }
 
 void Character::OnDisable() {
@@ -150,8 +153,15 @@ void Character::Update() {
 
   if (ground_refesh_timer > ground_refresh_rate) {
     ground_refesh_timer = engine::Random::Range(-kProbeSpread, kProbeSpread);
-    DetectGrounded();
-    DetectFronted();
+    // Resting on the ground where it was last probed, the rays would only
+    // find again what they found then.
+    const engine::Vec3 pos = transform()->position();
+    const bool resting = !is_moving && is_grounded && engine::Distance(pos, probed_at_) < kRestDistance;
+    if (!resting) {
+      DetectGrounded();
+      DetectFronted();
+      probed_at_ = pos;
+    }
   }
 
   if (PlayerData* pdata = PlayerData::Get(); pdata && HasUID())
@@ -281,11 +291,16 @@ void Character::FixedUpdate() {
     if (engine::SqrMagnitude(flat) > 0.f) facing = flat;
   }
   if (engine::SqrMagnitude(Horizontal(facing)) > 0.f) {
+    const engine::Quat rot = transform()->rotation();
     const engine::Quat goal = engine::LookRotation(Horizontal(facing), vec3::up);
-    if (rigid)
-      rigid->MoveRotation(engine::RotateTowards(rigid->rotation(), goal, rotate_speed * dt));
-    else
-      transform()->SetRotation(engine::RotateTowards(transform()->rotation(), goal, rotate_speed * dt));
+    // Already facing that way: a turn of nothing would still move the body.
+    if (std::abs(glm::dot(rot, goal)) < kFacedDot) {
+      const engine::Quat turned = engine::RotateTowards(rot, goal, rotate_speed * dt);
+      if (rigid)
+        rigid->MoveRotation(turned);
+      else
+        transform()->SetRotation(turned);
+    }
   }
   // Without a body the transform moves itself.
   if (!rigid) transform()->SetPosition(transform()->position() + moving * dt);

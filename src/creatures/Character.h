@@ -235,6 +235,7 @@ class Character : public Craftable {
                                 engine::GameObject* parent);
 
   engine::Registry<Character>::Link link_;
+  engine::Vec3 probed_at_{0.f};  // where the ground and front were last probed
   bool removed_ = false;  // destroyed before its first frame (gone in the save)
 };
 

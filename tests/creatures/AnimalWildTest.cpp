@@ -78,7 +78,9 @@ TEST_P(AnimalSightTest, AThreatInItsViewConeMakesItFleeOrAttack) {
     EXPECT_EQ(CharacterOf("A")->attack_player.get(), Player());
     EXPECT_LT(engine::Distance(PositionOf("A"), c.player), 1.3f) << "closed in";
   }
-  if (c.expected == AnimalState::Wander) EXPECT_LT(engine::Distance(PositionOf("A"), Vec3(0)), 0.01f);
+  if (c.expected == AnimalState::Wander) {
+    EXPECT_LT(engine::Distance(PositionOf("A"), Vec3(0)), 0.01f);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -151,7 +153,9 @@ TEST_F(AnimalWildTest, ALureDrawsItInHalvesThenItBreaksAway) {
     interests.push_back(a->lure_interest);
     a->FindWanderTarget();
     const float spread = std::clamp(interests.back(), 1.f, 6.f);
-    if (interests.back() < 4.f) EXPECT_LE(engine::Distance(a->wander_target, lure), spread + 1e-3f) << i;
+    if (interests.back() < 4.f) {
+      EXPECT_LE(engine::Distance(a->wander_target, lure), spread + 1e-3f) << i;
+    }
   }
   EXPECT_EQ(interests, (std::vector<float>{8, 4, 2, 1, 0.5f, 0.25f, 8}));
   a->ChangeState(AnimalState::Wander);

@@ -84,7 +84,9 @@ TEST_F(CreatureContentTest, EveryCreatureCanBeHuntedAndIsAnimatedByItsBehaviour)
     EXPECT_GT(d->destroy_delay, 2.f) << "time to fall over and fade";
     EXPECT_FALSE(d->shake_on_hit) << "a moving body is not shaken back to where it was hit";
     EXPECT_NE(d->team_group, nullptr);
-    if (c->attack_enabled) EXPECT_NE(c->attack_audio, nullptr);
+    if (c->attack_enabled) {
+      EXPECT_NE(c->attack_audio, nullptr);
+    }
     if (AnimalWild* wild = c->GetComponent<AnimalWild>()) {
       ASSERT_NE(wild->animator, nullptr);
       for (const char* p : {"Move", "Run", "Attack", "Damaged", "Death"})
