@@ -212,6 +212,10 @@ TEST_F(AnimalWildTest, ItDrivesItsAnimator) {
   TheGame::Get()->Unpause();
   StepFrames(1);
   EXPECT_TRUE(anim->enabled());
+  A()->SetEnabled(false);  // culled far from the camera
+  EXPECT_FALSE(anim->enabled()) << "its model stops with it";
+  A()->SetEnabled(true);
+  EXPECT_TRUE(anim->enabled());
 }
 
 TEST_F(AnimalWildTest, AKilledAnimalDropsItsLootGivesExperienceAndStaysDeadAfterAReload) {

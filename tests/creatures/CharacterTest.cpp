@@ -99,6 +99,13 @@ TEST_F(CharacterTest, FallsWhileMovingWithGravityAndKeepsItsHeightWithout) {
   EXPECT_NEAR(PositionOf("Flyer").y, 3.f, 0.02f);
   EXPECT_NEAR(PositionOf("Flyer").x, 4.f, 0.35f);
   EXPECT_FALSE(flyer->IsGrounded());
+
+  // Resting, it still notices when something else lifts it off the ground.
+  walker->Stop();  // its destination was up in the air
+  StepSeconds(0.5f);
+  walker->transform()->SetPosition(Vec3(4, 2, 0));
+  StepSeconds(0.6f);
+  EXPECT_NEAR(PositionOf("Walker").y, 0.f, 0.05f);
 }
 
 TEST_F(CharacterTest, AWallInTheWayMakesItStuckUnlessItSteersAround) {
