@@ -175,9 +175,14 @@ void AnimalWild::SlowUpdate() {
 
 // ---- threats -----------------------------------------------------------------------
 
+bool AnimalWild::IsInSight(const engine::Transform* eye, const Vec3& pos, float distance, float angle,
+                           float range_360) {
+  if (distance < range_360 || angle >= 360.f) return true;
+  return engine::Angle(eye->forward(), pos - eye->position()) < angle * 0.5f;
+}
+
 bool AnimalWild::CanSee(const Vec3& pos, float distance) const {
-  if (distance < detect_360_range || detect_angle >= 360.f) return true;
-  return engine::Angle(transform()->forward(), pos - transform()->position()) < detect_angle * 0.5f;
+  return IsInSight(transform(), pos, distance, detect_angle, detect_360_range);
 }
 
 bool AnimalWild::DetectThreat(float range) {
@@ -262,39 +267,33 @@ void AnimalWild::FindWanderTarget() {
 // ---- orders ------------------------------------------------------------------------
 
 void AnimalWild::AttackTarget(PlayerCharacter* target) {
-  if (!target || !character) return;
-  ChangeState(AnimalState::Attack);
-  player_target = target;
-  attack_target = nullptr;
-  force_action = true;
-  character->Attack(target);
+  if (target) TakeOrder(AnimalState::Attack, target, nullptr);
 }
 
 void AnimalWild::AttackTarget(Destructible* target) {
-  if (!target || !character) return;
-  ChangeState(AnimalState::Attack);
-  attack_target = target;
-  player_target = nullptr;
-  force_action = true;
-  character->Attack(target);
+  if (target) TakeOrder(AnimalState::Attack, nullptr, target);
 }
 
 void AnimalWild::EscapeTarget(PlayerCharacter* target) {
-  if (!target || !character) return;
-  ChangeState(AnimalState::Escape);
-  player_target = target;
-  attack_target = nullptr;
-  force_action = true;
-  character->Escape(target->gameObject());
+  if (target) TakeOrder(AnimalState::Escape, target, nullptr);
 }
 
 void AnimalWild::EscapeTarget(Destructible* target) {
-  if (!target || !character) return;
-  ChangeState(AnimalState::Escape);
-  attack_target = target;
-  player_target = nullptr;
+  if (target) TakeOrder(AnimalState::Escape, nullptr, target);
+}
+
+void AnimalWild::TakeOrder(AnimalState s, PlayerCharacter* player, Destructible* object) {
+  if (!character) return;
+  ChangeState(s);
+  player_target = player;
+  attack_target = object;
   force_action = true;
-  character->Escape(target->gameObject());
+  if (s == AnimalState::Escape)
+    character->Escape(GetTarget());
+  else if (player)
+    character->Attack(player);
+  else
+    character->Attack(object);
 }
 
 void AnimalWild::MoveToTarget(const Vec3& pos, bool run) {

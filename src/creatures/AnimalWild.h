@@ -12,7 +12,8 @@
 
 namespace engine {
 class Animator;
-}
+class Transform;
+}  // namespace engine
 
 namespace Kestrin {
 
@@ -115,6 +116,11 @@ class AnimalWild : public engine::Component {
   engine::GameObject* GetTarget() const;
   AnimalState GetState() const { return state; }
 
+  // Whether something at pos, distance away, is seen from `eye`: inside the
+  // view cone of `angle` degrees about its forward, or closer than range_360.
+  static bool IsInSight(const engine::Transform* eye, const engine::Vec3& pos, float distance, float angle,
+                        float range_360);
+
   // The nearest threat within range that it sees; true when one was found
   // (the threat fields are left as they were otherwise).
   bool DetectThreat(float range);
@@ -131,6 +137,7 @@ class AnimalWild : public engine::Component {
  private:
   void SlowUpdate();
   void UpdateActivity();
+  void TakeOrder(AnimalState s, PlayerCharacter* player, Destructible* object);
   bool CanSee(const engine::Vec3& pos, float distance) const;
   void OnAttack();
   void OnDamaged();

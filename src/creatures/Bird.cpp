@@ -1,5 +1,6 @@
 #include "creatures/Bird.h"
 
+#include "creatures/AnimalWild.h"
 #include "creatures/Character.h"
 #include "engine/anim/Animator.h"
 #include "engine/content/Serialize.h"
@@ -131,8 +132,7 @@ void Bird::OnDeath() {
 // ---- threats -----------------------------------------------------------------------
 
 bool Bird::CanSee(const Vec3& pos, float distance) const {
-  if (distance < detect_360_range || detect_angle >= 360.f) return true;
-  return engine::Angle(transform()->forward(), pos - transform()->position()) < detect_angle * 0.5f;
+  return AnimalWild::IsInSight(transform(), pos, distance, detect_angle, detect_360_range);
 }
 
 void Bird::DetectThreat() {

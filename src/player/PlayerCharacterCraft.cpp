@@ -337,36 +337,36 @@ void PlayerCharacterCraft::CraftItem(ItemData* item, bool pay_craft_cost) {
   Crafted(item);
 }
 
-// The world objects are made before anything is paid: a recipe whose
-// object could not be made costs nothing.
-engine::GameObject* PlayerCharacterCraft::CraftConstruction(ConstructionData* data, bool pay_craft_cost) {
+engine::GameObject* PlayerCharacterCraft::CraftInWorld(CraftData* data, bool pay_craft_cost,
+                                                   const std::function<engine::GameObject*()>& make) {
   if (!data || !character) return nullptr;
   if (pay_craft_cost && !CanCraft(data)) return nullptr;
-  Construction* construction = Construction::Create(data, InFront(1.f));
-  if (!construction) return nullptr;
+  engine::GameObject* made = make();
+  if (!made) return nullptr;
   if (pay_craft_cost) PayCraftingCost(data);
   Crafted(data);
-  return construction->gameObject();
+  return made;
+}
+
+engine::GameObject* PlayerCharacterCraft::CraftConstruction(ConstructionData* data, bool pay_craft_cost) {
+  return CraftInWorld(data, pay_craft_cost, [&]() -> engine::GameObject* {
+    Construction* construction = Construction::Create(data, InFront(1.f));
+    return construction ? construction->gameObject() : nullptr;
+  });
 }
 
 engine::GameObject* PlayerCharacterCraft::CraftPlant(PlantData* data, int stage, bool pay_craft_cost) {
-  if (!data || !character) return nullptr;
-  if (pay_craft_cost && !CanCraft(data)) return nullptr;
-  Plant* plant = Plant::Create(data, InFront(0.4f), stage);
-  if (!plant) return nullptr;
-  if (pay_craft_cost) PayCraftingCost(data);
-  Crafted(data);
-  return plant->gameObject();
+  return CraftInWorld(data, pay_craft_cost, [&]() -> engine::GameObject* {
+    Plant* plant = Plant::Create(data, InFront(0.4f), stage);
+    return plant ? plant->gameObject() : nullptr;
+  });
 }
 
 engine::GameObject* PlayerCharacterCraft::CraftCharacter(CharacterData* data, bool pay_craft_cost) {
-  if (!data || !character) return nullptr;
-  if (pay_craft_cost && !CanCraft(data)) return nullptr;
-  Character* creature = Character::Create(data, InFront(0.8f));
-  if (!creature) return nullptr;
-  if (pay_craft_cost) PayCraftingCost(data);
-  Crafted(data);
-  return creature->gameObject();
+  return CraftInWorld(data, pay_craft_cost, [&]() -> engine::GameObject* {
+    Character* creature = Character::Create(data, InFront(0.8f));
+    return creature ? creature->gameObject() : nullptr;
+  });
 }
 
 // ---- knowledge and statistics ------------------------------------------------------------

@@ -30,10 +30,7 @@ class WorldContentTest : public test::WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
-    engine::LoadReport report;
-    engine::AssetDatabase::Main().LoadFolder(KESTRIN_SOURCE_CONTENT_DIR, report);
-    for (const auto& p : report.problems()) ADD_FAILURE() << p.ToString();
-    TheData::LoadRegistries();
+    LoadShippedContent();
     OpenScene();
     Make("Ground", Vec3(0, -0.5f, 0), [](engine::GameObject* o) {
       o->AddComponent<engine::BoxCollider>()->SetSize(Vec3(40, 1, 40));
