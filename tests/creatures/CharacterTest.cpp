@@ -241,6 +241,8 @@ TEST_F(CharacterTest, ItsStrikesHurtAPlayerThroughArmourAndStopWhenThePlayerIsDe
   StepFrames(1);
   ASSERT_NE(Player(), nullptr);
   Player()->Combat()->base_armor = 4;
+  int hurt = 0;  // the HUD flashes and the camera shakes on this
+  Player()->Combat()->onDamaged.Subscribe([&] { ++hurt; });
   Character* c = CharacterOf("C");
   c->attack_timer = 10.f;
   c->Attack(Player());
@@ -248,6 +250,7 @@ TEST_F(CharacterTest, ItsStrikesHurtAPlayerThroughArmourAndStopWhenThePlayerIsDe
   EXPECT_EQ(c->GetAttackTargetHitRange(), c->attack_range) << "no hit range of its own";
   StepSeconds(0.9f);
   EXPECT_FLOAT_EQ(PlayerHealth(), 90.f) << "14 less 4 of armour";
+  EXPECT_EQ(hurt, 1);
   StepSeconds(14.f);
   EXPECT_TRUE(Player()->IsDead());
   EXPECT_FALSE(c->HasTarget());

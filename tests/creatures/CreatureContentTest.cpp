@@ -27,6 +27,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "player/Projectile.h"
 #include "world/Destructible.h"
 #include "world/Lure.h"
 #include "world/Trap.h"
@@ -80,6 +81,7 @@ TEST_F(CreatureContentTest, EveryCreatureCanBeHuntedAndIsAnimatedByItsBehaviour)
     EXPECT_NE(d->death_sound, nullptr);
     EXPECT_GT(d->destroy_delay, 2.f) << "time to fall over and fade";
     EXPECT_FALSE(d->shake_on_hit) << "a moving body is not shaken back to where it was hit";
+    EXPECT_TRUE(d->CanAttackRanged()) << "arrows hit it";
     EXPECT_NE(d->team_group, nullptr);
     if (c->attack_enabled) {
       EXPECT_NE(c->attack_audio, nullptr);
@@ -139,6 +141,21 @@ TEST_F(CreatureContentTest, ARabbitWalksOnSwingingLegsAndFallsOverWhenItDies) {
   rabbit->Kill();
   StepFrames(60);
   EXPECT_LT((rig->transform()->local_rotation() * Vec3(0, 1, 0)).y, 0.3f) << "lying on its side";
+}
+
+TEST_F(CreatureContentTest, ArrowsHitTheAnimals) {
+  Character* deer = Character::Create(CharacterData::Get("deer"), Vec3(0, 0, 8));
+  ASSERT_NE(deer, nullptr);
+  StepFrames(2);
+  engine::GameObject* arrow = engine::Instantiate(engine::AssetDatabase::Main().Find<engine::Template>("arrow_projectile"),
+                                                  Vec3(0, 0.7f, 0), engine::QuatIdentity());
+  ASSERT_NE(arrow, nullptr);
+  Projectile* p = arrow->GetComponent<Projectile>();
+  p->dir = Vec3(0, 0, 1);
+  p->damage = 10;
+  const int before = deer->GetDestructible()->hp;
+  StepFrames(60);
+  EXPECT_EQ(deer->GetDestructible()->hp, before - 10);
 }
 
 TEST_F(CreatureContentTest, TheIslandPlacesEveryKindOfAnimalASnareAndBait) {
