@@ -1,15 +1,13 @@
 #include "world/BonusAura.h"
 
-#include <algorithm>
-
 #include "data/BonusEffectData.h"
 
 namespace Kestrin {
 
 KESTRIN_REFLECT_IMPL(BonusAura)
 
-void BonusAura::Awake() { aura_list.push_back(this); }
+void BonusAura::Awake() { aura_list_.Join(this); }
 
-void BonusAura::OnDestroy() { std::erase(aura_list, this); }
+void BonusAura::OnDestroy() { aura_list_.Leave(); }
 
 }  // namespace Kestrin

@@ -1,7 +1,5 @@
 #include "world/ExitZone.h"
 
-#include <algorithm>
-
 #include "core/GameHooks.h"
 #include "core/TheGame.h"
 #include "engine/core/Time.h"
@@ -25,23 +23,14 @@ bool FindExitZone(int index, engine::Vec3& position, engine::Vec3& entry_offset)
 }
 }  // namespace
 
-ExitZone::~ExitZone() { LeaveList(); }
-
 void ExitZone::Awake() {
-  if (!in_list_) exit_list.push_back(this);
-  in_list_ = true;
+  exit_list_.Join(this);
   if (!GameHooks::find_exit_zone) GameHooks::find_exit_zone = FindExitZone;
 }
 
 void ExitZone::Update() { timer += engine::Time::unscaled_delta_time; }
 
-void ExitZone::OnDestroy() { LeaveList(); }
-
-void ExitZone::LeaveList() {
-  if (!in_list_) return;
-  std::erase(exit_list, this);
-  in_list_ = false;
-}
+void ExitZone::OnDestroy() { exit_list_.Leave(); }
 
 void ExitZone::OnTriggerEnter(engine::Collider* other) {
   if (timer <= kArrivalGuard || !other) return;
@@ -53,9 +42,7 @@ void ExitZone::EnterZone() {
 }
 
 ExitZone* ExitZone::GetIndex(int index) {
-  for (ExitZone* zone : exit_list)
-    if (zone->entry_index == index) return zone;
-  return nullptr;
+  return engine::OrderedRegistry<ExitZone>::Find([index](const ExitZone* z) { return z->entry_index == index; });
 }
 
 }  // namespace Kestrin

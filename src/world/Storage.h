@@ -8,6 +8,7 @@
 #include "engine/content/Reflect.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Registry.h"
 
 namespace Kestrin {
 
@@ -32,16 +33,13 @@ class Storage : public engine::Component {
   // Runtime.
   UniqueID* unique_id = nullptr;
 
-  ~Storage() override;
-
   void OpenStorage(PlayerCharacter* player);
   bool HasUID() const;
   const std::string& GetUID() const;
   // The storage inventory; none without uid or before its first visit.
   InventoryData* GetInventory() const;
 
-  static inline std::vector<Storage*> storage_list;
-  static const std::vector<Storage*>& GetAll() { return storage_list; }
+  static const std::vector<Storage*>& GetAll() { return engine::Registry<Storage>::All(); }
   static Storage* GetNearest(const engine::Vec3& pos, float range = 999.f);
 
   void Awake() override;
@@ -50,8 +48,7 @@ class Storage : public engine::Component {
 
  private:
   void FillStartingItems(InventoryData& inventory) const;
-  void LeaveList();
-  bool in_list_ = false;
+  engine::Registry<Storage>::Link storage_list_;  // joined from Awake to OnDestroy
 };
 
 }  // namespace Kestrin
