@@ -11,6 +11,7 @@
 
 #include "data/DataEnums.h"
 #include "engine/core/Math.h"
+#include "engine/scene/Registry.h"
 
 namespace engine {
 class GameObject;
@@ -25,7 +26,7 @@ enum class WeatherEffect;
 // position, a scene start places it, and its death ends the game.
 class GamePlayer {
  public:
-  virtual ~GamePlayer();
+  virtual ~GamePlayer() = default;
 
   virtual int GamePlayerID() const = 0;
   virtual engine::GameObject* GamePlayerObject() const = 0;
@@ -40,13 +41,16 @@ class GamePlayer {
 
   // Registered players in registration order; the first is the one with
   // the lowest id (ties: the earlier one).
-  static const std::vector<GamePlayer*>& GetAll();
+  static const std::vector<GamePlayer*>& GetAll() { return engine::OrderedRegistry<GamePlayer>::All(); }
   static GamePlayer* GetFirst();
 
  protected:
   // From the player's Awake and OnDestroy (the destructor unregisters too).
-  void RegisterGamePlayer();
-  void UnregisterGamePlayer();
+  void RegisterGamePlayer() { game_players_.Join(this); }
+  void UnregisterGamePlayer() { game_players_.Leave(); }
+
+ private:
+  engine::OrderedRegistry<GamePlayer>::Link game_players_;
 };
 
 struct GameHooks {

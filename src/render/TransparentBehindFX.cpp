@@ -1,7 +1,5 @@
 #include "render/TransparentBehindFX.h"
 
-#include <algorithm>
-
 #include "engine/core/Time.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -14,10 +12,7 @@ namespace Kestrin {
 KESTRIN_REFLECT_IMPL(TransparentBehindFX)
 
 void TransparentBehindFX::Awake() {
-  if (!registered_) {
-    see_list.push_back(this);
-    registered_ = true;
-  }
+  see_list_.Join(this);
   select = GetComponent<Selectable>();
   renders.clear();
   materials.clear();
@@ -49,10 +44,7 @@ void TransparentBehindFX::Awake() {
   }
 }
 
-void TransparentBehindFX::OnDestroy() {
-  if (registered_) std::erase(see_list, this);
-  registered_ = false;
-}
+void TransparentBehindFX::OnDestroy() { see_list_.Leave(); }
 
 void TransparentBehindFX::Update() {
   if (select && !select->IsActive()) return;
