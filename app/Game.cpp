@@ -6,15 +6,12 @@
 #include <thread>
 
 #include "Autoplay.h"
-#include "core/GameHooks.h"
+#include "core/GamePlayer.h"
 #include "core/PlayerData.h"
 #include "core/TheGame.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Texture.h"
-#include "engine/ui/DebugInspector.h"
-#include "engine/ui/UICamera.h"
 #include "engine/ui/UIContext.h"
 #include "engine/content/AssetDatabase.h"
 #include "engine/content/SceneAsset.h"
@@ -81,28 +78,6 @@ struct Video {
     window.reset();
   }
 };
-
-// What the UI, the inspector and the bot need from the rest of the game.
-void WireHooks() {
-  engine::UICamera::provider = [](engine::CameraView& view) {
-    engine::Camera* cam = engine::Camera::main();
-    if (!cam) return false;
-    view.view_projection = cam->projection_matrix() * cam->world_to_camera_matrix();
-    view.position = cam->transform()->position();
-    return true;
-  };
-  engine::UIContext::texture_resolver = [](const std::string& name, engine::UIContext::TextureInfo& out) {
-    engine::Texture* t = engine::AssetDatabase::Main().Find<engine::Texture>(name);
-    if (!t) return false;
-    out.id = static_cast<void*>(t);
-    out.size = engine::Vec2(static_cast<float>(t->width()), static_cast<float>(t->height()));
-    return true;
-  };
-  engine::DebugInspector::saved_state = [] {
-    const Kestrin::PlayerData* data = Kestrin::PlayerData::Get();
-    return data ? engine::ToJson(*data) : nlohmann::json();
-  };
-}
 
 // An object by scene path, else the active one of that name nearest to the
 // first player (or to the camera).
@@ -203,7 +178,6 @@ int RunGame(const Options& o, const char* argv0) {
   if (o.seed) engine::Random::InitState(*o.seed);
   Kestrin::TheGame::SetMobile(o.mobile);
   engine::Input::Reset();
-  WireHooks();
   // Standard output then carries the state summary alone; the game's info
   // lines would break it.
   if (o.print_state) engine::Log::SetConsoleLevel(engine::LogLevel::Warning);

@@ -4,6 +4,7 @@
 
 #include "Game.h"
 #include "Options.h"
+#include "core/GameFeatures.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     std::printf("kestrin %s\n", KESTRIN_VERSION);
     return 0;
   }
+  Kestrin::RegisterGameFeatures();
   if (options.is_tool) return kestrin_app::RunTool(options, argv[0]);
   return kestrin_app::RunGame(options, argv[0]);
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchMain.h"
 #include "core/PlayerData.h"
 #include "core/TheGame.h"
 #include "data/AttributeData.h"
@@ -116,4 +117,4 @@ BENCHMARK(BM_AttributesAndHeatFrame)->Arg(0)->Arg(64)->Arg(512)->Unit(benchmark:
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench::Main(argc, argv); }

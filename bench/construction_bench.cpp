@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchMain.h"
 #include "bench/FrameTiming.h"
 #include "core/PlayerData.h"
 #include "core/UniqueID.h"
@@ -130,10 +131,4 @@ void Report() {
 }
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  Report();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::Main(argc, argv, Report); }

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "BenchMain.h"
 #include "core/PlayerData.h"
 #include "data/TheData.h"
 #include "engine/content/AssetDatabase.h"
@@ -73,4 +74,4 @@ BENCHMARK(BM_SceneFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench::Main(argc, argv); }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchMain.h"
 #include "data/InventoryData.h"
 #include "data/ItemData.h"
 #include "data/TheData.h"
@@ -94,10 +95,4 @@ void ReportAgainstTarget() {
 }
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  ReportAgainstTarget();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::Main(argc, argv, ReportAgainstTarget); }

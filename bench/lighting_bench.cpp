@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "BenchMain.h"
 #include "data/GameData.h"
 #include "data/TheData.h"
 #include "engine/content/AssetDatabase.h"
@@ -119,10 +120,4 @@ void PrintIslandDrawCalls() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  PrintIslandDrawCalls();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::Main(argc, argv, PrintIslandDrawCalls); }

@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchMain.h"
 #include "core/PlayerData.h"
 #include "data/InventoryData.h"
 #include "data/TheData.h"
@@ -81,4 +82,4 @@ BENCHMARK(BM_SlotsFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench::Main(argc, argv); }

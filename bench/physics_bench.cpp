@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "BenchMain.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/nav/NavMesh.h"
@@ -259,10 +260,4 @@ void Report() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  Report();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::Main(argc, argv, Report); }

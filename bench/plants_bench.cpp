@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchMain.h"
 #include "bench/FrameTiming.h"
 #include "core/PlayerData.h"
 #include "core/TheGame.h"
@@ -82,10 +83,4 @@ void Report() {
 }
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  Report();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::Main(argc, argv, Report); }

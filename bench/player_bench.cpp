@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "BenchMain.h"
 #include "core/PlayerData.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -157,4 +158,4 @@ BENCHMARK(BM_PlayerOnTwentyCornerPath)->Unit(benchmark::kMicrosecond)->Iteration
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench::Main(argc, argv); }

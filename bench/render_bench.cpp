@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "core/GameFeatures.h"
+
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -13,6 +15,7 @@
 #include <epoxy/gl.h>
 
 #include "engine/core/Random.h"
+#include "OffscreenGl.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
@@ -93,23 +96,7 @@ Scene* BuildScene(Assets& a, int objects, bool shadows = true) {
   return s;
 }
 
-struct Gl {
-  std::unique_ptr<Window> window;
-  std::unique_ptr<GlRenderer> renderer;
-  std::string error;
-  bool Open() {
-    WindowSettings ws;
-    ws.width = kWidth;
-    ws.height = kHeight;
-    ws.offscreen = true;
-    ws.hidden = true;
-    ws.vsync = false;
-    window = Window::Create(ws, &error);
-    if (window) renderer = GlRenderer::Create(&error);
-    if (renderer && !renderer->SetOffscreenTarget(kWidth, kHeight)) error = "no offscreen target";
-    return renderer && renderer->has_offscreen_target();
-  }
-};
+using Gl = bench::OffscreenGl;
 Gl* g_gl = nullptr;
 
 // One frame: the scene's step, the draw, and the wait for the (software)
@@ -200,11 +187,12 @@ void Report() {
 
 int main(int argc, char** argv) {
   Gl gl;
-  if (gl.Open())
+  if (gl.Open(kWidth, kHeight))
     g_gl = &gl;
   else
     std::fprintf(stderr, "render bench: no OpenGL context: %s\n", gl.error.c_str());
   Screen::SetSize(kWidth, kHeight);
+  Kestrin::RegisterGameFeatures();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   Report();

@@ -13,6 +13,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "BenchMain.h"
 #include "core/PlayerData.h"
 #include "core/TheGame.h"
 #include "data/ItemData.h"
@@ -213,10 +214,4 @@ void Report() {
 }
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  Report();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::Main(argc, argv, Report); }

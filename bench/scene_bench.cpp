@@ -6,8 +6,10 @@
 #include <memory>
 #include <vector>
 
+#include "BenchMain.h"
 #include "engine/content/AssetDatabase.h"
 #include "engine/content/Reflect.h"
+#include "engine/content/Serialize.h"
 #include "engine/content/Template.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Component.h"
@@ -140,10 +142,4 @@ void ReportRatio() {
 }
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  ReportRatio();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::Main(argc, argv, ReportRatio); }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchMain.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
@@ -100,4 +101,4 @@ BENCHMARK(BM_MixFrame)->Arg(8)->Arg(32)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench::Main(argc, argv); }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchMain.h"
 #include "core/UniqueID.h"
 #include "data/GroupData.h"
 #include "engine/core/Random.h"
@@ -180,10 +181,4 @@ void ReportAgainstTargets() {
 }
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  ReportAgainstTargets();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::Main(argc, argv, ReportAgainstTargets); }

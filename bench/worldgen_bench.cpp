@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "BenchMain.h"
 #include "core/PlayerData.h"
 #include "data/TheData.h"
 #include "engine/content/AssetDatabase.h"
@@ -126,4 +127,4 @@ BENCHMARK(BM_NavMesh)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench::Main(argc, argv); }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/content/AssetDatabase.h"
+#include "engine/content/Serialize.h"
 
 namespace engine {
 
@@ -163,10 +164,6 @@ void AudioClip::RegisterWavLoader() {
         }
         return std::unique_ptr<Asset>(std::move(clip));
       });
-}
-
-namespace {
-const bool kWavLoaderRegistered [[maybe_unused]] = (AudioClip::RegisterWavLoader(), true);
 }
 
 }  // namespace engine

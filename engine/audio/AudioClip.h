@@ -77,7 +77,7 @@ class AudioClip : public Asset {
 
   // Reads a WAV file; null (and the reason in `error`) when SDL cannot read it.
   static std::unique_ptr<AudioClip> LoadWav(const std::filesystem::path& file, std::string* error = nullptr);
-  // Registers LoadWav as the content loader of ".wav" files (done at start-up).
+  // Registers LoadWav as the content loader of ".wav" files (see RegisterEngineTypes).
   static void RegisterWavLoader();
 
  private:

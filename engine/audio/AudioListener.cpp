@@ -1,5 +1,7 @@
 #include "engine/audio/AudioListener.h"
 
+#include "engine/content/Serialize.h"
+
 #include <algorithm>
 
 namespace engine {

@@ -4,6 +4,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/content/Serialize.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {

@@ -3,6 +3,7 @@
 // sprites, sounds. Assets are loaded once and read-only afterwards.
 
 #include <string>
+#include <vector>
 
 #include "engine/content/Reflect.h"
 
@@ -29,6 +30,9 @@ class Asset : public Reflected {
   // Runs once every asset of the load has been read and its references
   // resolved; the place for checks that look at other assets.
   virtual void OnLoaded(AssetLoadContext& ctx) {}
+  // Assets this one holds and others may name (a model file's meshes and
+  // clips); the database finds them by name but does not own them.
+  virtual std::vector<Asset*> SubAssets() { return {}; }
 };
 
 }  // namespace engine

@@ -120,6 +120,10 @@ Asset* AssetDatabase::Add(std::unique_ptr<Asset> asset, const std::string& file)
   owned_.push_back(std::move(asset));
   order_.push_back(a);
   by_name_[a->name].push_back(a);
+  for (Asset* sub : a->SubAssets()) {
+    order_.push_back(sub);
+    by_name_[sub->name].push_back(sub);
+  }
   return a;
 }
 

@@ -14,6 +14,7 @@
 
 #include "engine/content/Asset.h"
 #include "engine/content/LoadReport.h"
+#include "engine/content/Serialize.h"
 
 namespace engine {
 

@@ -17,6 +17,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -25,6 +26,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/content/EnumNames.h"
+#include "engine/content/JsonFwd.h"
 #include "engine/content/LoadReport.h"
 #include "engine/content/Reflected.h"
 #include "engine/core/Color.h"
@@ -33,8 +36,6 @@
 #include "engine/scene/Object.h"
 
 namespace engine {
-
-using Json = nlohmann::json;
 
 class Asset;
 class AssetDatabase;
@@ -202,49 +203,6 @@ bool FromJson(const Json& j, T& v, LoadReport* report = nullptr, bool warn_unkno
   return !report || report->error_count() == before;
 }
 
-// ---- enumerations --------------------------------------------------------------
-
-struct EnumEntry {
-  const char* name;
-  long long value;
-};
-
-struct EnumTable {
-  const char* type_name;
-  std::vector<EnumEntry> entries;
-  const char* NameOf(long long value) const;  // null when unnamed
-  bool Parse(std::string_view name, long long& value) const;
-  bool HasValue(long long value) const;
-  std::string Names() const;  // "Basic, Consumable, Equipment"
-};
-
-// Names an enumeration for content files. Put it in the enum's namespace:
-//   KESTRIN_ENUM_NAMES(ItemType, {"Basic", 0}, {"Consumable", 10})
-#define KESTRIN_ENUM_NAMES(E, ...)                                        \
-  inline const ::engine::EnumTable& KestrinEnumTable(E*) {                \
-    static const ::engine::EnumTable table{#E, {__VA_ARGS__}};            \
-    return table;                                                         \
-  }
-
-template <class E>
-concept HasEnumNames = std::is_enum_v<E> && requires {
-  { KestrinEnumTable(static_cast<E*>(nullptr)) } -> std::same_as<const EnumTable&>;
-};
-
-template <class E>
-const EnumTable* EnumTableOf() {
-  if constexpr (HasEnumNames<E>)
-    return &KestrinEnumTable(static_cast<E*>(nullptr));
-  else
-    return nullptr;
-}
-
-template <class E>
-const char* EnumName(E value) {
-  const EnumTable* t = EnumTableOf<E>();
-  return t ? t->NameOf(static_cast<long long>(value)) : nullptr;
-}
-
 // ---- value kinds ---------------------------------------------------------------
 
 std::string DescribeJson(const Json& j);  // "a string \"x\"", "an array"...
@@ -390,6 +348,26 @@ struct Serde<std::vector<T, A>> {
       j.push_back(Json());
       Serde<T>::Write(j.back(), e, ctx);
     }
+  }
+};
+
+// Absent or null reads as none.
+template <class T>
+struct Serde<std::optional<T>> {
+  static void Read(const Json& j, std::optional<T>& v, ReadContext& ctx, const JsonPath& at) {
+    if (j.is_null()) {
+      v.reset();
+      return;
+    }
+    T x{};
+    Serde<T>::Read(j, x, ctx, at);
+    v = std::move(x);
+  }
+  static void Write(Json& j, const std::optional<T>& v, WriteContext& ctx) {
+    if (v)
+      Serde<T>::Write(j, *v, ctx);
+    else
+      j = nullptr;
   }
 };
 

@@ -2,6 +2,7 @@
 
 #include "engine/content/AssetDatabase.h"
 #include "engine/content/ObjectTree.h"
+#include "engine/content/Serialize.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 

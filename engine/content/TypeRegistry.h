@@ -1,12 +1,14 @@
 #pragma once
 // Classes that content can name ("type": "Destructible", "kind": "ItemData")
-// register here by their class name.
+// register here by their type name, explicitly (see Reflect.h). Registering
+// a class again does nothing; another class under a taken name is an error:
+// it is logged and kept in Duplicates(), and the first class keeps the name.
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/content/Reflected.h"
@@ -19,17 +21,28 @@ class TypeRegistry {
 
   struct Entry {
     std::string name;
-    CreateFn create;  // null for abstract classes
+    CreateFn create;           // null for abstract classes
+    const std::type_info* type;  // the class registered under the name
   };
 
+  // Reflected classes under their own type names.
+  template <class T>
+  static bool Register() {
+    return Register<T>(T::kTypeName);
+  }
+  template <class... T>
+  static void RegisterAll() {
+    (Register<T>(), ...);
+  }
   template <class T>
   static bool Register(const char* name) {
     CreateFn fn = nullptr;
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
       fn = [] { return std::unique_ptr<Reflected>(new T()); };
-    return Add(name, fn);
+    return Add(name, fn, typeid(T));
   }
-  static bool Add(const char* name, CreateFn fn);
+  // False when the name belongs to another class.
+  static bool Add(const char* name, CreateFn fn, const std::type_info& type);
 
   static const Entry* Find(std::string_view name);
   static std::unique_ptr<Reflected> Create(std::string_view name);

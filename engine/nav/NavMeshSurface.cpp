@@ -1,5 +1,6 @@
 #include "engine/nav/NavMeshSurface.h"
 
+#include "engine/content/Serialize.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {

@@ -1,5 +1,6 @@
 #include "engine/physics/BoxCollider.h"
 
+#include "engine/content/Serialize.h"
 #include "engine/physics/BulletUtil.h"
 
 namespace engine {

@@ -2,6 +2,7 @@
 
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
+#include "engine/content/Serialize.h"
 #include "engine/physics/BulletUtil.h"
 
 namespace engine {

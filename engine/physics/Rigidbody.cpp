@@ -2,6 +2,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "engine/content/Serialize.h"
 #include "engine/physics/BulletUtil.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Scene.h"

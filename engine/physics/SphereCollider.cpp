@@ -1,5 +1,6 @@
 #include "engine/physics/SphereCollider.h"
 
+#include "engine/content/Serialize.h"
 #include "engine/physics/BulletUtil.h"
 
 namespace engine {

@@ -5,6 +5,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/content/Serialize.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/scene/SceneManager.h"

@@ -1,6 +1,7 @@
 #include "engine/render/GlRenderer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -21,11 +22,18 @@ namespace engine {
 namespace {
 
 constexpr int kFloatsPerVertex = 16;  // position 3, normal 3, uv 2, colour 4, tangent 4
+constexpr int kSkinFloats = 8;        // then bone indices 4, weights 4 on skinned meshes
+constexpr size_t kPaletteBytes = sizeof(Mat4) * glsl::kMaxBones;
 
-GLuint Compile(GLenum stage, const char* body, bool gles, bool alpha_test, std::string& error) {
+// Program variants: bit 0 alpha-tested, bit 1 skinned.
+constexpr int kVariants = 4;
+int VariantOf(bool alpha_test, bool skinned) { return (alpha_test ? 1 : 0) | (skinned ? 2 : 0); }
+
+GLuint Compile(GLenum stage, const char* body, bool gles, int variant, std::string& error) {
   std::string src = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
                          : "#version 330 core\nprecision highp float;\nprecision highp int;\n";
-  if (alpha_test) src += "#define ALPHA_TEST 1\n";
+  if (variant & 1) src += "#define ALPHA_TEST 1\n";
+  if (variant & 2) src += "#define SKINNED 1\n";
   if (stage == GL_FRAGMENT_SHADER) src += "precision highp sampler2DShadow;\n";
   src += body;
   GLuint s = glCreateShader(stage);
@@ -44,10 +52,10 @@ GLuint Compile(GLenum stage, const char* body, bool gles, bool alpha_test, std::
   return s;
 }
 
-GLuint Link(const char* vs, const char* fs, bool gles, bool alpha_test, std::string& error) {
-  GLuint v = Compile(GL_VERTEX_SHADER, vs, gles, alpha_test, error);
+GLuint Link(const char* vs, const char* fs, bool gles, int variant, std::string& error) {
+  GLuint v = Compile(GL_VERTEX_SHADER, vs, gles, variant, error);
   if (!v) return 0;
-  GLuint f = Compile(GL_FRAGMENT_SHADER, fs, gles, alpha_test, error);
+  GLuint f = Compile(GL_FRAGMENT_SHADER, fs, gles, variant, error);
   if (!f) {
     glDeleteShader(v);
     return 0;
@@ -66,6 +74,10 @@ GLuint Link(const char* vs, const char* fs, bool gles, bool alpha_test, std::str
     error = std::string("shader link: ") + log;
     glDeleteProgram(p);
     return 0;
+  }
+  if (variant & 2) {
+    const GLuint block = glGetUniformBlockIndex(p, "Bones");
+    if (block != GL_INVALID_INDEX) glUniformBlockBinding(p, block, glsl::kBonesBinding);
   }
   return p;
 }
@@ -119,14 +131,20 @@ struct GuiProgram {
 
 struct GlRenderer::Impl {
   bool gles = false;
-  LitProgram lit[2];      // [1]: alpha-tested
-  DepthProgram depth[2];
+  LitProgram lit[kVariants];  // by VariantOf
+  DepthProgram depth[kVariants];
   GuiProgram gui;
   std::unordered_map<uint64_t, GpuMesh> meshes;
   std::unordered_map<uint64_t, GpuTexture> textures;
   GLuint white = 0;
   GLuint instance_vbo = 0;
   size_t instance_capacity = 0;  // bytes
+  // The bone matrices of every skinned batch of a pass, one aligned slot each.
+  GLuint bones_ubo = 0;
+  size_t bones_capacity = 0;
+  size_t bones_stride = kPaletteBytes;
+  std::vector<uint8_t> bones_staging;
+  std::vector<size_t> bones_offset;  // per batch of the pass, in draw order
 
   GLuint shadow_fbo = 0, shadow_tex = 0;
   int shadow_size = 0;
@@ -158,14 +176,16 @@ struct GlRenderer::Impl {
       glGenBuffers(1, &g.ibo);
     }
     const size_t n = static_cast<size_t>(mesh.vertex_count());
-    std::vector<float> data(n * kFloatsPerVertex);
+    const bool skinned = mesh.has_bone_weights();
+    const int per_vertex = kFloatsPerVertex + (skinned ? kSkinFloats : 0);
+    std::vector<float> data(n * static_cast<size_t>(per_vertex));
     const auto& p = mesh.vertices();
     const auto& nr = mesh.normals();
     const auto& uv = mesh.uv();
     const auto& col = mesh.colors();
     const auto& tg = mesh.tangents();
     for (size_t i = 0; i < n; ++i) {
-      float* v = &data[i * kFloatsPerVertex];
+      float* v = &data[i * static_cast<size_t>(per_vertex)];
       Vec3 normal = nr.empty() ? vec3::up : nr[i];
       Vec2 t = uv.empty() ? Vec2(0.f) : uv[i];
       Color c = col.empty() ? Color::White() : col[i];
@@ -173,6 +193,13 @@ struct GlRenderer::Impl {
       const float vals[kFloatsPerVertex] = {p[i].x, p[i].y, p[i].z, normal.x, normal.y, normal.z, t.x, t.y,
                                             c.r,    c.g,    c.b,    c.a,      tan.x,    tan.y,    tan.z, tan.w};
       std::copy(vals, vals + kFloatsPerVertex, v);
+      if (skinned) {
+        const glm::uvec4& b = mesh.bone_indices()[i];
+        const Vec4& w = mesh.bone_weights()[i];
+        const float bones[kSkinFloats] = {static_cast<float>(b.x), static_cast<float>(b.y), static_cast<float>(b.z),
+                                          static_cast<float>(b.w), w.x, w.y, w.z, w.w};
+        std::copy(bones, bones + kSkinFloats, v + kFloatsPerVertex);
+      }
     }
     std::vector<uint32_t> indices;
     indices.reserve(mesh.index_count());
@@ -185,7 +212,7 @@ struct GlRenderer::Impl {
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
-    const GLsizei stride = kFloatsPerVertex * sizeof(float);
+    const GLsizei stride = static_cast<GLsizei>(per_vertex * sizeof(float));
     auto attr = [&](int loc, int size, int offset) {
       glEnableVertexAttribArray(static_cast<GLuint>(loc));
       glVertexAttribPointer(static_cast<GLuint>(loc), size, GL_FLOAT, GL_FALSE, stride,
@@ -196,6 +223,13 @@ struct GlRenderer::Impl {
     attr(glsl::kUv, 2, 6);
     attr(glsl::kColor, 4, 8);
     attr(glsl::kTangent, 4, 12);
+    if (skinned) {
+      attr(glsl::kBoneIndices, 4, kFloatsPerVertex);
+      attr(glsl::kBoneWeights, 4, kFloatsPerVertex + 4);
+    } else {
+      glDisableVertexAttribArray(glsl::kBoneIndices);
+      glDisableVertexAttribArray(glsl::kBoneWeights);
+    }
     for (int k = 0; k < 4; ++k) {
       glEnableVertexAttribArray(static_cast<GLuint>(glsl::kModel + k));
       glVertexAttribDivisor(static_cast<GLuint>(glsl::kModel + k), 1);
@@ -244,8 +278,40 @@ struct GlRenderer::Impl {
     if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), m.data());
   }
 
-  // One instanced draw of a batch; false when the mesh has nothing to draw.
-  bool Draw(const DrawBatch& b) {
+  static bool IsSkinned(const DrawBatch& b) { return b.bones && b.bone_count > 0 && b.mesh->has_bone_weights(); }
+
+  // Every skinned batch's bones into one buffer, before the pass draws.
+  template <class... Lists>
+  void UploadBones(const Lists&... lists) {
+    bones_offset.clear();
+    bones_staging.clear();
+    auto add = [&](const std::vector<DrawBatch>& batches) {
+      for (const DrawBatch& b : batches) {
+        if (!IsSkinned(b)) {
+          bones_offset.push_back(0);
+          continue;
+        }
+        const size_t at = bones_staging.size();
+        bones_offset.push_back(at);
+        bones_staging.resize(at + bones_stride, 0);
+        const size_t bytes = std::min<size_t>(b.bone_count, glsl::kMaxBones) * sizeof(Mat4);
+        std::memcpy(bones_staging.data() + at, b.bones, bytes);
+      }
+    };
+    (add(lists), ...);
+    if (bones_staging.empty()) return;
+    glBindBuffer(GL_UNIFORM_BUFFER, bones_ubo);
+    if (bones_staging.size() > bones_capacity) bones_capacity = std::max(bones_staging.size(), bones_capacity * 2);
+    glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(bones_capacity), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(bones_staging.size()), bones_staging.data());
+  }
+
+  // One instanced draw of a batch (the pass's `index`-th); false when the
+  // mesh has nothing to draw.
+  bool Draw(const DrawBatch& b, size_t index) {
+    if (IsSkinned(b) && index < bones_offset.size())
+      glBindBufferRange(GL_UNIFORM_BUFFER, glsl::kBonesBinding, bones_ubo,
+                        static_cast<GLintptr>(bones_offset[index]), static_cast<GLsizeiptr>(kPaletteBytes));
     GpuMesh* g = Upload(*b.mesh);
     if (b.submesh < 0 || b.submesh >= static_cast<int>(g->ranges.size())) return false;
     auto [first, count] = g->ranges[static_cast<size_t>(b.submesh)];
@@ -337,11 +403,11 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(std::string* error) {
                 std::to_string(version / 10) + "." + std::to_string(version % 10));
   std::string why;
   auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-  for (int variant = 0; variant < 2; ++variant) {
+  for (int variant = 0; variant < kVariants; ++variant) {
     LitProgram& l = s.lit[variant];
     DepthProgram& d = s.depth[variant];
-    l.id = Link(glsl::kLitVertex, glsl::kLitFragment, s.gles, variant == 1, why);
-    if (l.id) d.id = Link(glsl::kDepthVertex, glsl::kDepthFragment, s.gles, variant == 1, why);
+    l.id = Link(glsl::kLitVertex, glsl::kLitFragment, s.gles, variant, why);
+    if (l.id) d.id = Link(glsl::kDepthVertex, glsl::kDepthFragment, s.gles, variant, why);
     if (!d.id) return fail(why);
     l.view_proj = loc(l.id, "u_view_proj");
     l.shadow_matrix = loc(l.id, "u_shadow_matrix");
@@ -384,6 +450,12 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(std::string* error) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glGenBuffers(1, &s.instance_vbo);
+  glGenBuffers(1, &s.bones_ubo);
+  GLint align = 256;
+  glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &align);
+  if (align <= 0) align = 256;
+  const size_t a = static_cast<size_t>(align);
+  s.bones_stride = (kPaletteBytes + a - 1) / a * a;
 
   glGenVertexArrays(1, &s.gui_vao);
   glGenBuffers(1, &s.gui_vbo);
@@ -424,7 +496,8 @@ GlRenderer::~GlRenderer() {
   glDeleteVertexArrays(1, &s.gui_vao);
   glDeleteBuffers(1, &s.gui_vbo);
   glDeleteBuffers(1, &s.gui_ibo);
-  for (int v = 0; v < 2; ++v) {
+  glDeleteBuffers(1, &s.bones_ubo);
+  for (int v = 0; v < kVariants; ++v) {
     glDeleteProgram(s.lit[v].id);
     glDeleteProgram(s.depth[v].id);
   }
@@ -539,22 +612,25 @@ void GlRenderer::DrawShadows(const ShadowPass& pass) {
   }
   glActiveTexture(GL_TEXTURE0);
   s.UploadInstances(pass.casters.matrices);
+  s.UploadBones(pass.casters.opaque);
   int program = -1;
+  size_t index = 0;
   for (const DrawBatch& b : pass.casters.opaque) {
     // A material is kept in a shadow batch only when alpha cuts holes.
     const Material* m = b.material;
-    if (program != (m ? 1 : 0)) {
-      program = m ? 1 : 0;
+    const int variant = VariantOf(m != nullptr, Impl::IsSkinned(b));
+    if (program != variant) {
+      program = variant;
       glUseProgram(s.depth[program].id);
     }
     if (m) {
-      const DepthProgram& d = s.depth[1];
+      const DepthProgram& d = s.depth[program];
       glUniform1f(d.cutoff, m->GetFloat("_Cutoff"));
       Color c = m->HasProperty("_Color") ? m->color() : Color::White();
       glUniform4f(d.color, c.r, c.g, c.b, c.a);
       glBindTexture(GL_TEXTURE_2D, s.TextureOf(m->main_texture()));
     }
-    if (s.Draw(b)) {
+    if (s.Draw(b, index++)) {
       ++stats_.shadow_draw_calls;
       ++stats_.draw_calls;
     }
@@ -624,12 +700,14 @@ void GlRenderer::DrawCamera(const CameraPass& pass) {
   }
 
   s.UploadInstances(pass.list->matrices);
+  s.UploadBones(pass.list->opaque, pass.list->transparent);
   const Material* current = nullptr;
   int program = -1, receive = -1;
+  size_t index = 0;
   for (const auto* batches : {&pass.list->opaque, &pass.list->transparent})
     for (const DrawBatch& b : *batches) {
       const Material* m = b.material;
-      const int variant = m->IsKeywordEnabled("_ALPHATEST_ON") ? 1 : 0;
+      const int variant = VariantOf(m->IsKeywordEnabled("_ALPHATEST_ON"), Impl::IsSkinned(b));
       const LitProgram& l = s.lit[variant];
       if (variant != program) {
         program = variant;
@@ -651,7 +729,7 @@ void GlRenderer::DrawCamera(const CameraPass& pass) {
         receive = b.receive_shadows ? 1 : 0;
         glUniform1i(l.receive_shadows, receive);
       }
-      if (s.Draw(b)) {
+      if (s.Draw(b, index++)) {
         ++stats_.scene_draw_calls;
         ++stats_.draw_calls;
       }

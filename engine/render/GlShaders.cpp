@@ -2,6 +2,18 @@
 
 namespace engine::glsl {
 
+// Skinned variants bend a vertex by up to four bones of the "Bones" block.
+#define KESTRIN_SKIN_GLSL \
+  "#ifdef SKINNED\n" \
+  "layout(location = 9) in vec4 a_bones;\n" \
+  "layout(location = 10) in vec4 a_weights;\n" \
+  "layout(std140) uniform Bones { mat4 u_bones[128]; };\n" \
+  "mat4 Skin() {\n" \
+  "  return u_bones[int(a_bones.x)] * a_weights.x + u_bones[int(a_bones.y)] * a_weights.y +\n" \
+  "         u_bones[int(a_bones.z)] * a_weights.z + u_bones[int(a_bones.w)] * a_weights.w;\n" \
+  "}\n" \
+  "#endif\n"
+
 // Normals use the model matrix divided by each axis's squared scale: the
 // inverse transpose of a rotation-and-scale matrix without inverting one.
 const char* const kLitVertex = R"(
@@ -13,7 +25,7 @@ layout(location = 5) in vec4 a_model0;
 layout(location = 6) in vec4 a_model1;
 layout(location = 7) in vec4 a_model2;
 layout(location = 8) in vec4 a_model3;
-
+)" KESTRIN_SKIN_GLSL R"(
 uniform mat4 u_view_proj;
 uniform mat4 u_shadow_matrix;
 uniform float u_shadow_normal_offset;
@@ -26,6 +38,9 @@ out vec4 v_shadow;
 
 void main() {
   mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
+#ifdef SKINNED
+  model = model * Skin();
+#endif
   vec4 world = model * vec4(a_position, 1.0);
   mat3 m = mat3(model);
   vec3 inv_sq = 1.0 / max(vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2])), vec3(1e-12));
@@ -132,11 +147,16 @@ layout(location = 5) in vec4 a_model0;
 layout(location = 6) in vec4 a_model1;
 layout(location = 7) in vec4 a_model2;
 layout(location = 8) in vec4 a_model3;
+)" KESTRIN_SKIN_GLSL R"(
 uniform mat4 u_view_proj;
 out vec2 v_uv;
 void main() {
   v_uv = a_uv;
-  gl_Position = u_view_proj * (mat4(a_model0, a_model1, a_model2, a_model3) * vec4(a_position, 1.0));
+  mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
+#ifdef SKINNED
+  model = model * Skin();
+#endif
+  gl_Position = u_view_proj * (model * vec4(a_position, 1.0));
 }
 )";
 

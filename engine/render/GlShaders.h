@@ -2,14 +2,20 @@
 // GLSL sources of the OpenGL back end, written once for both OpenGL 3.3 core
 // and OpenGL ES 3.0 (only features both have): the version line and
 // precision statements are put in front when they are compiled. The lit and
-// depth shaders come in two variants: with ALPHA_TEST defined they discard
+// depth shaders come in variants: with ALPHA_TEST defined they discard
 // cut-out fragments; without, they keep early depth testing, which a
-// shader that may discard loses on most GPUs.
+// shader that may discard loses on most GPUs. SKINNED variants draw
+// skinned meshes.
 
 namespace engine::glsl {
 
 // Vertex inputs.
 inline constexpr int kPosition = 0, kNormal = 1, kUv = 2, kColor = 3, kTangent = 4, kModel = 5;  // 5..8
+inline constexpr int kBoneIndices = 9, kBoneWeights = 10;
+// With SKINNED defined, the lit and depth shaders bend each vertex by up to
+// four matrices of the uniform block "Bones" (kMaxBones of them, binding 0).
+inline constexpr int kMaxBones = 128;
+inline constexpr int kBonesBinding = 0;
 
 extern const char* const kLitVertex;
 extern const char* const kLitFragment;

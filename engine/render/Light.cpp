@@ -1,5 +1,6 @@
 #include "engine/render/Light.h"
 
+#include "engine/content/Serialize.h"
 #include "engine/render/RenderWorld.h"
 
 namespace engine {

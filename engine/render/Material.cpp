@@ -1,5 +1,7 @@
 #include "engine/render/Material.h"
 
+#include "engine/content/Serialize.h"
+
 #include <algorithm>
 #include <atomic>
 

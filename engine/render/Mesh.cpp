@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "engine/content/Serialize.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/Renderer.h"
 
@@ -56,6 +57,8 @@ void Mesh::Clear() {
   tangents_.clear();
   uv_.clear();
   colors_.clear();
+  bone_indices_.clear();
+  bone_weights_.clear();
   submeshes_.clear();
   bounds_ = {};
   Changed();
@@ -80,6 +83,12 @@ void Mesh::SetUVs(std::vector<Vec2> uv) {
 }
 void Mesh::SetColors(std::vector<Color> colors) {
   colors_ = std::move(colors);
+  Changed();
+}
+
+void Mesh::SetBoneWeights(std::vector<glm::uvec4> bones, std::vector<Vec4> weights) {
+  bone_indices_ = std::move(bones);
+  bone_weights_ = std::move(weights);
   Changed();
 }
 
@@ -113,7 +122,9 @@ bool Mesh::IsValid() const {
   valid_ = false;
   const size_t n = positions_.size();
   auto fits = [n](size_t count) { return count == 0 || count == n; };
-  if (!fits(normals_.size()) || !fits(tangents_.size()) || !fits(uv_.size()) || !fits(colors_.size())) return false;
+  if (!fits(normals_.size()) || !fits(tangents_.size()) || !fits(uv_.size()) || !fits(colors_.size()) ||
+      !fits(bone_indices_.size()) || bone_weights_.size() != bone_indices_.size())
+    return false;
   for (const auto& s : submeshes_) {
     if (s.size() % 3 != 0) return false;
     for (uint32_t i : s)
@@ -186,7 +197,10 @@ void Mesh::MakeFlatShaded() {
   std::vector<Vec4> tg;
   std::vector<Vec2> uv;
   std::vector<Color> col;
+  std::vector<glm::uvec4> bi;
+  std::vector<Vec4> bw;
   const bool has_uv = !uv_.empty(), has_col = !colors_.empty(), has_tan = !tangents_.empty();
+  const bool has_bones = !bone_indices_.empty();
   const size_t total = index_count();
   p.reserve(total);
   n.reserve(total);
@@ -204,6 +218,10 @@ void Mesh::MakeFlatShaded() {
         if (has_uv) uv.push_back(uv_[src]);
         if (has_col) col.push_back(colors_[src]);
         if (has_tan) tg.push_back(tangents_[src]);
+        if (has_bones) {
+          bi.push_back(bone_indices_[src]);
+          bw.push_back(bone_weights_[src]);
+        }
       }
     }
     s = std::move(out);
@@ -213,6 +231,8 @@ void Mesh::MakeFlatShaded() {
   uv_ = std::move(uv);
   colors_ = std::move(col);
   tangents_ = std::move(tg);
+  bone_indices_ = std::move(bi);
+  bone_weights_ = std::move(bw);
   Changed();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Triangle geometry: positions, normals, tangents, texture coordinates,
 // vertex colours and one index list per sub-mesh (a renderer's material slot
-// i draws sub-mesh i). Renderers upload a mesh again whenever its version
+// i draws sub-mesh i), and bone weights for skinning. Renderers upload a mesh again whenever its version
 // changes. As content, a mesh is a primitive described by a few numbers:
 //
 //   {"kind": "Mesh", "name": "crate", "primitive": "Box", "size": [1, 1, 1]}
@@ -67,6 +67,9 @@ class Mesh : public Asset {
   void SetTangents(std::vector<Vec4> tangents);
   void SetUVs(std::vector<Vec2> uv);
   void SetColors(std::vector<Color> colors);
+  // Skinning: per vertex, up to four bones (indices into the bones of a
+  // SkinnedMeshRenderer) and their weights, which add up to 1.
+  void SetBoneWeights(std::vector<glm::uvec4> bones, std::vector<Vec4> weights);
   // Three indices per triangle. Fewer sub-meshes than `submesh` + 1 grow the list.
   void SetTriangles(std::vector<uint32_t> indices, int submesh = 0);
   void SetSubMeshCount(int count);
@@ -76,6 +79,9 @@ class Mesh : public Asset {
   const std::vector<Vec4>& tangents() const { return tangents_; }
   const std::vector<Vec2>& uv() const { return uv_; }
   const std::vector<Color>& colors() const { return colors_; }
+  const std::vector<glm::uvec4>& bone_indices() const { return bone_indices_; }
+  const std::vector<Vec4>& bone_weights() const { return bone_weights_; }
+  bool has_bone_weights() const { return !bone_weights_.empty() && bone_weights_.size() == bone_indices_.size(); }
   // Empty for a sub-mesh that does not exist.
   const std::vector<uint32_t>& GetTriangles(int submesh = 0) const;
   int submesh_count() const { return static_cast<int>(submeshes_.size()); }
@@ -105,6 +111,8 @@ class Mesh : public Asset {
   std::vector<Vec4> tangents_;
   std::vector<Vec2> uv_;
   std::vector<Color> colors_;
+  std::vector<glm::uvec4> bone_indices_;
+  std::vector<Vec4> bone_weights_;
   std::vector<std::vector<uint32_t>> submeshes_;
   Bounds bounds_;
   uint64_t id_;

@@ -1,5 +1,7 @@
 #include "engine/render/MeshFilter.h"
 
+#include "engine/content/Serialize.h"
+
 namespace engine {
 
 KESTRIN_REFLECT_IMPL(MeshFilter)

@@ -46,7 +46,9 @@ class MeshRenderer : public Component {
 
   Mesh* GetMesh() const;
   // World-space box around the mesh; empty at the object's position without one.
-  Bounds bounds() const;
+  virtual Bounds bounds() const;
+  // Bone matrices a skinned renderer draws with (in this object's space), else null.
+  virtual const std::vector<Mat4>* skin_palette() const { return nullptr; }
 
   void OnEnable() override;
   void OnDisable() override;

@@ -35,7 +35,8 @@ void RenderList::Collect(const RenderWorld& world, const Frustum& frustum, const
     const Mesh* mesh = r->GetMesh();
     if (!mesh || mesh->IsEmpty() || !mesh->IsValid() || r->materials.empty()) continue;
     const Mat4& m = r->transform()->local_to_world();
-    Bounds b = mesh->bounds().Transformed(m);
+    const std::vector<Mat4>* bones = r->skin_palette();
+    Bounds b = bones ? r->bounds() : mesh->bounds().Transformed(m);
     if (!frustum.Intersects(b)) {
       ++culled;
       continue;
@@ -56,7 +57,7 @@ void RenderList::Collect(const RenderWorld& world, const Frustum& frustum, const
         queue = 0;
       }
       items_.push_back({queue, mat ? mat->id() : 0, mesh->id(), sub, !shadows && r->receive_shadows, dist, mesh, mat,
-                        &m});
+                        &m, bones});
       (!shadows && mat->IsTransparent() ? transparent_order_ : opaque_order_)
           .push_back(static_cast<uint32_t>(items_.size() - 1));
     }
@@ -95,10 +96,11 @@ void RenderList::Emit(const std::vector<uint32_t>& order, std::vector<DrawBatch>
     const Item& it = items_[i];
     // Only neighbours merge, so back-to-front order survives batching.
     bool same = prev && prev->material == it.material && prev->mesh == it.mesh && prev->submesh == it.submesh &&
-                prev->receive == it.receive;
+                prev->receive == it.receive && !prev->bones && !it.bones;
     if (!same)
       out.push_back({it.mesh, it.submesh, it.material, static_cast<uint32_t>(matrices.size()), 0, it.receive, it.queue,
-                     it.distance});
+                     it.distance, it.bones ? it.bones->data() : nullptr,
+                     it.bones ? static_cast<uint32_t>(it.bones->size()) : 0u});
     matrices.push_back(*it.matrix);
     ++out.back().count;
     prev = &it;

@@ -1,7 +1,8 @@
 #pragma once
 // What one pass draws: the visible renderers of a scene cut into batches.
 // Each batch is one mesh, sub-mesh and material drawn at every matrix in its
-// range, so many copies of one model cost one draw call. Opaque batches go
+// range, so many copies of one model cost one draw call (a skinned renderer,
+// with its own bones, is a batch of its own). Opaque batches go
 // by queue, then nearest first, each drawing its instances near to far;
 // transparent ones go by queue, then back to front.
 
@@ -26,6 +27,9 @@ struct DrawBatch {
   bool receive_shadows = true;
   int queue = 0;
   float nearest = 0.f;  // squared distance of the nearest instance's box centre
+  // A skinned renderer's bone matrices (one instance per batch), else null.
+  const Mat4* bones = nullptr;
+  uint32_t bone_count = 0;
 };
 
 class RenderList {
@@ -55,6 +59,7 @@ class RenderList {
     const Mesh* mesh;
     const Material* material;
     const Mat4* matrix;
+    const std::vector<Mat4>* bones;
   };
   void Collect(const RenderWorld& world, const Frustum& frustum, const Vec3& eye, int culling_mask, bool shadows);
   void Emit(const std::vector<uint32_t>& order, std::vector<DrawBatch>& out);

@@ -4,7 +4,7 @@
 // authors it, and code such as a day/night controller changes it at run time
 // through RenderSettings::Current().
 
-#include "engine/content/Serialize.h"
+#include "engine/content/EnumNames.h"
 #include "engine/core/Color.h"
 
 namespace engine {

@@ -3,17 +3,18 @@
 #include <atomic>
 
 #include "engine/content/AssetDatabase.h"
+#include "engine/content/Serialize.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
 
 KESTRIN_REFLECT_IMPL(Texture)
 
-
 namespace {
 std::atomic<uint64_t> g_next_texture_id{1};
+}  // namespace
 
-[[maybe_unused]] const bool kPngLoader = [] {
+void Texture::RegisterPngLoader() {
   AssetDatabase::RegisterFileLoader(
       ".png", [](const std::filesystem::path& file, const std::string& relative, LoadReport& report) {
         PixelImage image;
@@ -24,9 +25,7 @@ std::atomic<uint64_t> g_next_texture_id{1};
         }
         return std::unique_ptr<Asset>(Texture::FromImage(std::move(image)));
       });
-  return true;
-}();
-}  // namespace
+}
 
 Texture::Texture() : id_(g_next_texture_id++) {}
 

@@ -41,6 +41,8 @@ class Texture : public Asset {
   Texture& operator=(const Texture&) = delete;
 
   static std::unique_ptr<Texture> FromImage(PixelImage image, std::string name = "");
+  // Registers PNG files as texture content (see RegisterEngineTypes).
+  static void RegisterPngLoader();
 
   int width() const { return image_.width; }
   int height() const { return image_.height; }

@@ -116,6 +116,7 @@ void Scene::Step(float unscaled_dt) {
   }
 
   routines_.Step();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterUpdate();
 
   for (size_t i = 0, n = late_list_.size(); i < n; ++i) {
     Component* c = late_list_[i];

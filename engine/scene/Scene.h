@@ -2,7 +2,7 @@
 // A scene owns its GameObjects and runs them. One frame (Step) goes:
 //   pending Awake/OnEnable -> pending Start -> fixed steps (FixedUpdate, then
 //   each system's FixedStep, which delivers contacts) -> Update -> routines
-//   -> LateUpdate -> deferred destroys.
+//   -> each system's AfterUpdate -> LateUpdate -> deferred destroys.
 // Fixed steps are taken from the accumulated scaled time, at most
 // max_fixed_steps per frame.
 
@@ -24,6 +24,8 @@ class SceneSystem {
  public:
   virtual ~SceneSystem() = default;
   virtual void FixedStep(float dt) {}
+  // After every Update and the routines, before LateUpdate (animation poses).
+  virtual void AfterUpdate() {}
   virtual void FrameEnd() {}
 };
 
@@ -87,6 +89,13 @@ class Scene {
     for (const auto& s : systems_)
       if (auto* t = dynamic_cast<T*>(s.get())) return t;
     return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetSystems() const {
+    std::vector<T*> out;
+    for (const auto& s : systems_)
+      if (auto* t = dynamic_cast<T*>(s.get())) out.push_back(t);
+    return out;
   }
   template <class T, class... A>
   T* GetOrAddSystem(A&&... args) {

@@ -43,6 +43,13 @@ void Transform::SetLocalScale(const Vec3& s) {
   MarkDirty();
 }
 
+void Transform::SetLocalPose(const Vec3& p, const Quat& q, const Vec3& s) {
+  local_position_ = p;
+  local_rotation_ = glm::normalize(q);
+  local_scale_ = s;
+  MarkDirty();
+}
+
 Vec3 Transform::position() const { return Vec3(local_to_world()[3]); }
 
 Quat Transform::rotation() const {

@@ -28,6 +28,8 @@ class Transform {
   void SetLocalRotation(const Quat& q);
   void SetLocalScale(const Vec3& s);
   void SetLocalEulerAngles(const Vec3& e) { SetLocalRotation(Euler(e)); }
+  // All three at once, telling the subtree of one change.
+  void SetLocalPose(const Vec3& p, const Quat& q, const Vec3& s);
 
   // World space.
   Vec3 position() const;

@@ -1,5 +1,6 @@
 #include "engine/ui/Button.h"
 
+#include "engine/content/Serialize.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 

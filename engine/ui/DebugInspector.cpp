@@ -4,9 +4,11 @@
 
 #include <string>
 
+#include "engine/anim/Animator.h"
 #include "engine/content/Serialize.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/InspectorSection.h"
 #include "engine/ui/UIContext.h"
 
 namespace engine {
@@ -83,6 +85,8 @@ Json DebugInspector::DescribeComponent(const Component& component) {
   ctx.ref_root = nullptr;
   JsonWriter w(j, ctx);
   component.Write(w);
+  // What an animator is doing now, beside its settings.
+  if (const auto* animator = dynamic_cast<const Animator*>(&component)) j["playing"] = animator->DebugState();
   return j;
 }
 
@@ -123,20 +127,23 @@ void DebugInspector::Draw(Scene* scene) {
   }
   ImGui::End();
 
-  ImGui::SetNextWindowPos(ImVec2(10.f, 440.f), ImGuiCond_FirstUseEver);
-  ImGui::SetNextWindowSize(ImVec2(560.f, 260.f), ImGuiCond_FirstUseEver);
-  if (ImGui::Begin("Saved state", &visible)) {
-    if (saved_state) {
-      Json state = saved_state();
-      if (state.is_object())
+  if (!scene) return;
+  float top = 440.f;
+  for (const InspectorSection* section : scene->GetSystems<InspectorSection>()) {
+    ImGui::SetNextWindowPos(ImVec2(10.f, top), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(560.f, 260.f), ImGuiCond_FirstUseEver);
+    top += 30.f;
+    if (ImGui::Begin(section->InspectorTitle().c_str(), &visible)) {
+      const Json state = section->InspectorState();
+      if (state.is_null())
+        ImGui::TextUnformatted(section->InspectorEmptyText().c_str());
+      else if (state.is_object())
         for (auto it = state.begin(); it != state.end(); ++it) DrawJson(it.key(), it.value());
       else
         DrawJson("state", state);
-    } else {
-      ImGui::TextUnformatted("No saved state is loaded.");
     }
+    ImGui::End();
   }
-  ImGui::End();
 }
 
 }  // namespace engine

@@ -1,10 +1,10 @@
 #pragma once
 // The F1 debug window: the scene tree, the selected object's components with
-// their fields (through reflection), and the current saved state.
+// their fields (through reflection; an Animator adds its current states,
+// normalised times and parameters), and a window for each InspectorSection
+// of the scene (the game's saved state).
 
-#include <functional>
-
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/input/KeyCode.h"
 #include "engine/scene/Object.h"
@@ -19,8 +19,6 @@ class DebugInspector {
  public:
   static inline bool visible = false;
   static inline KeyCode toggle_key = KeyCode::F1;
-  // The current saved state as JSON; set by the game (none: the tab says so).
-  static inline std::function<nlohmann::json()> saved_state;
 
   // Draws the window into the current UI frame.
   static void Draw(Scene* scene);

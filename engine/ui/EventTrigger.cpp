@@ -1,5 +1,7 @@
 #include "engine/ui/EventTrigger.h"
 
+#include "engine/content/Serialize.h"
+
 namespace engine {
 
 KESTRIN_REFLECT_IMPL(EventTrigger)

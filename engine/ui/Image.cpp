@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/content/AssetDatabase.h"
+#include "engine/content/Serialize.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UIContext.h"
 #include "engine/ui/UIDraw.h"
@@ -172,14 +175,15 @@ void Image::Draw(UIDrawContext& ctx, const UIElement& e) const {
   void* texture = nullptr;
   ImVec2 uv0(0.f, 0.f), uv1(1.f, 1.f);
   if (sprite && sprite->is_textured()) {
-    UIContext::TextureInfo info;
-    if (UIContext::texture_resolver && UIContext::texture_resolver(sprite->texture, info) && info.id) {
-      texture = info.id;
+    // The renderer draws a Texture handed to it as the ImGui texture id.
+    if (Texture* t = AssetDatabase::Main().Find<Texture>(sprite->texture)) {
+      texture = static_cast<void*>(t);
+      const Vec2 size(static_cast<float>(t->width()), static_cast<float>(t->height()));
       Vec4 r = sprite->rect;
-      if (r.z <= 0.f || r.w <= 0.f) r = Vec4(0.f, 0.f, info.size.x, info.size.y);
-      if (info.size.x > 0.f && info.size.y > 0.f) {
-        uv0 = ImVec2(r.x / info.size.x, r.y / info.size.y);
-        uv1 = ImVec2((r.x + r.z) / info.size.x, (r.y + r.w) / info.size.y);
+      if (r.z <= 0.f || r.w <= 0.f) r = Vec4(0.f, 0.f, size.x, size.y);
+      if (size.x > 0.f && size.y > 0.f) {
+        uv0 = ImVec2(r.x / size.x, r.y / size.y);
+        uv1 = ImVec2((r.x + r.z) / size.x, (r.y + r.w) / size.y);
       }
       if (preserve_aspect && r.w > 0.f) {
         // Shrink the longer side so the picture keeps its proportions.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/content/Serialize.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 

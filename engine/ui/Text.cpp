@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 
+#include "engine/content/Serialize.h"
 #include "engine/ui/UIContext.h"
 #include "engine/ui/UIDraw.h"
 

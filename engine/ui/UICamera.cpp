@@ -1,10 +1,17 @@
 #include "engine/ui/UICamera.h"
 
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 
 namespace engine {
 
-bool UICamera::Get(CameraView& view) { return provider && provider(view); }
+bool UICamera::Get(CameraView& view) {
+  const Camera* cam = Camera::main();
+  if (!cam) return false;
+  view.view_projection = cam->projection_matrix() * cam->world_to_camera_matrix();
+  view.position = cam->transform()->position();
+  return true;
+}
 
 bool UICamera::WorldToScreen(const Vec3& world, Vec2& screen) {
   CameraView v;

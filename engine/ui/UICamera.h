@@ -1,10 +1,8 @@
 #pragma once
 // What the UI needs to know of the game camera: world-space canvases are
-// drawn and hit through it, and world points are converted to canvas points
-// with it. The renderer sets `provider` to describe its current camera; with
-// no provider (tests, headless runs) world-space canvases are skipped.
-
-#include <functional>
+// drawn and hit through the main camera (Camera::main()), and world points
+// are converted to canvas points with it. Without a camera world-space
+// canvases are skipped.
 
 #include "engine/core/Math.h"
 
@@ -17,8 +15,6 @@ struct CameraView {
 
 class UICamera {
  public:
-  static inline std::function<bool(CameraView&)> provider;
-
   static bool Get(CameraView& view);
   // World point -> screen pixels (bottom-left origin, Input::screen_size());
   // false when the point is behind the camera.

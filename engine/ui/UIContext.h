@@ -9,7 +9,6 @@
 //             ImDrawData* data = UIContext::EndFrame();
 // or simply   ImDrawData* data = UIContext::RenderFrame(scene, dt);
 
-#include <functional>
 #include <string>
 
 #include "engine/core/Math.h"
@@ -50,14 +49,6 @@ class UIContext {
 
   // The debug inspector has the pointer (over one of its windows).
   static bool WantsPointer();
-
-  // Textures of textured sprites, found by name. The renderer sets this;
-  // without it such sprites draw as plain colour.
-  struct TextureInfo {
-    void* id = nullptr;  // ImTextureID
-    Vec2 size{0.f};      // pixels
-  };
-  static inline std::function<bool(const std::string& name, TextureInfo& out)> texture_resolver;
 
   static inline std::string font_path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 };

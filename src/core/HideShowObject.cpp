@@ -2,6 +2,7 @@
 
 #include "core/PlayerData.h"
 #include "core/UniqueID.h"
+#include "engine/content/Serialize.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 

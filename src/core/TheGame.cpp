@@ -1,21 +1,32 @@
 #include "core/TheGame.h"
 
-#include "data/GameData.h"
-
 #include <algorithm>
 #include <cmath>
 
-#include "core/GameHooks.h"
+#include "core/GamePlayer.h"
 #include "core/PlayerData.h"
 #include "core/SaveSystem.h"
+#include "core/SavedStateInspector.h"
 #include "core/SceneNav.h"
 #include "core/UniqueID.h"
+#include "data/ConstructionData.h"
+#include "data/GameData.h"
 #include "data/ItemData.h"
+#include "engine/content/Serialize.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
+#include "player/TheCamera.h"
+#include "render/TheAudio.h"
+#include "ui/BlackPanel.h"
+#include "ui/TheUI.h"
+#include "world/Construction.h"
+#include "world/ExitZone.h"
+#include "world/Item.h"
+#include "world/Regrowth.h"
+#include "world/WeatherSystem.h"
 
 namespace Kestrin {
 
@@ -26,6 +37,7 @@ constexpr float kHoursPerDay = 24.f;
 constexpr float kGameOverDelay = 2.f;      // real seconds after the first player died
 constexpr float kTransitionWait = 1.f;     // scaled seconds of black before the change
 constexpr float kMusicVolume = 0.5f;
+constexpr const char* kMusicChannel = "music";
 
 struct RestorerEntry {
   std::string name;
@@ -129,6 +141,7 @@ TheGame* TheGame::Find() {
 void TheGame::Awake() {
   instance_ = this;
   PlayerData::LoadLast();
+  scene()->GetOrAddSystem<SavedStateInspector>();
 }
 
 void TheGame::OnDestroy() {
@@ -153,9 +166,9 @@ void TheGame::Start() {
   }
   data->current_scene = scene_name;
 
-  if (GameHooks::is_overlay_visible && !GameHooks::is_overlay_visible()) {
-    if (GameHooks::show_overlay) GameHooks::show_overlay(true);
-    if (GameHooks::hide_overlay) GameHooks::hide_overlay(false);
+  if (BlackPanel* overlay = BlackPanel::Get(); overlay && !overlay->IsVisible()) {
+    overlay->Show(true);
+    overlay->Hide(false);
   }
 
   if (data->IsNewGame()) {
@@ -175,18 +188,18 @@ void TheGame::PlacePlayers(const RestoreContext& ctx) {
     if (entry < 0) {
       const engine::Vec3 pos = pdata->position;
       player->PlaceGamePlayer(pos);
-      if (GameHooks::move_camera) GameHooks::move_camera(pos);
+      MoveCamera(pos);
     } else if (entry >= 1) {
-      engine::Vec3 zone_pos, offset;
-      if (GameHooks::find_exit_zone && GameHooks::find_exit_zone(entry, zone_pos, offset)) {
-        const engine::Vec3 pos = zone_pos + offset;
+      if (const ExitZone* zone = ExitZone::GetIndex(entry)) {
+        const engine::Vec3 offset = zone->entry_offset;
+        const engine::Vec3 pos = zone->transform()->position() + offset;
         player->PlaceGamePlayer(pos);
         const engine::Vec3 flat(offset.x, 0.f, offset.z);
         if (engine::Magnitude(flat) > 0.1f) {
           const engine::Vec3 dir = engine::SafeNormalize(flat);
           player->TurnGamePlayer(dir, pos + dir);
         }
-        if (GameHooks::move_camera) GameHooks::move_camera(pos);
+        MoveCamera(pos);
       }
     }
     pdata->position = player->GamePlayerPosition();
@@ -238,13 +251,17 @@ void TheGame::Update() {
   }
   data->play_time += dt;
 
-  if (GameHooks::music_track_count && GameHooks::is_music_playing && GameHooks::play_music_track) {
-    const int tracks = GameHooks::music_track_count();
-    if (tracks > 0 && !GameHooks::is_music_playing())
-      GameHooks::play_music_track(engine::Random::Range(0, tracks), kMusicVolume);
-  }
-
+  UpdateMusic();
   UpdateDecay(*data, game_speed_per_sec * dt);
+}
+
+void TheGame::UpdateMusic() {
+  const GameData* settings = GameData::Get();
+  TheAudio* audio = TheAudio::Get();
+  if (!settings || !audio || settings->music_playlist.empty() || audio->IsMusicPlaying(kMusicChannel)) return;
+  const auto& playlist = settings->music_playlist;
+  const int track = engine::Random::Range(0, static_cast<int>(playlist.size()));
+  audio->PlayMusic(kMusicChannel, playlist[static_cast<size_t>(track)], kMusicVolume, false);
 }
 
 void TheGame::UpdateDecay(PlayerData& data, float step) {
@@ -260,24 +277,22 @@ void TheGame::UpdateDecay(PlayerData& data, float step) {
   }
   for (const std::string& uid : spent)
     if (engine::GameObject* obj = UniqueID::GetByID(uid))
-      if (GameHooks::spoil_item) GameHooks::spoil_item(obj);
+      if (Item* item = obj->GetComponent<Item>()) item->SpoilItem();
 
   for (auto& [uid, inventory] : data.inventories) inventory.UpdateAllDurability(game_speed_per_sec);
 
   // Constructions wear with time of use and with spoilage alike.
   spent.clear();
-  if (GameHooks::construction_durability) {
-    for (auto& [uid, construction] : data.built_constructions) {
-      DurabilityType type = DurabilityType::None;
-      bool has_durability = false;
-      if (!GameHooks::construction_durability(construction.construction_id, type, has_durability)) continue;
-      if (type == DurabilityType::UsageTime || type == DurabilityType::Spoilage) construction.durability -= step;
-      if (has_durability && construction.durability <= 0.f) spent.push_back(uid);
-    }
+  for (auto& [uid, record] : data.built_constructions) {
+    const ConstructionData* cdata = ConstructionData::Get(record.construction_id);
+    if (!cdata) continue;
+    const DurabilityType type = cdata->durability_type;
+    if (type == DurabilityType::UsageTime || type == DurabilityType::Spoilage) record.durability -= step;
+    if (cdata->HasDurability() && record.durability <= 0.f) spent.push_back(uid);
   }
   for (const std::string& uid : spent)
     if (engine::GameObject* obj = UniqueID::GetByID(uid))
-      if (GameHooks::kill_construction) GameHooks::kill_construction(obj);
+      if (Construction* construction = obj->GetComponent<Construction>()) construction->Kill();
 
   for (auto& [id, character] : data.player_characters) {
     std::vector<BonusType> ended;
@@ -294,14 +309,12 @@ void TheGame::UpdateDecay(PlayerData& data, float step) {
     record.time -= step;
     if (record.time <= 0.f && record.scene == scene_name) spent.push_back(uid);
   }
-  if (GameHooks::regrow) {
-    for (const std::string& uid : spent) {
-      auto it = data.world_regrowth.find(uid);
-      if (it == data.world_regrowth.end()) continue;
-      const RegrowthData record = it->second;
-      data.world_regrowth.erase(it);
-      GameHooks::regrow(record);
-    }
+  for (const std::string& uid : spent) {
+    auto it = data.world_regrowth.find(uid);
+    if (it == data.world_regrowth.end()) continue;
+    const RegrowthData record = it->second;
+    data.world_regrowth.erase(it);
+    Regrowth::SpawnRegrowth(record);
   }
 }
 
@@ -332,7 +345,14 @@ bool TheGame::IsNight() const {
   return data && (data->day_time >= 18.f || data->day_time < 6.f);
 }
 
-bool TheGame::IsWeather(WeatherEffect effect) const { return GameHooks::is_weather && GameHooks::is_weather(effect); }
+bool TheGame::IsWeather(WeatherEffect effect) const {
+  const WeatherSystem* weather = WeatherSystem::Get();
+  return weather && weather->HasWeatherEffect(effect);
+}
+
+void TheGame::MoveCamera(const engine::Vec3& pos) {
+  if (TheCamera* camera = TheCamera::Get()) camera->MoveToTarget(pos);
+}
 
 // ---- scenes ------------------------------------------------------------------------
 
@@ -347,7 +367,7 @@ void TheGame::TransitionToScene(const std::string& scene, int entry_index) {
 }
 
 engine::Routine TheGame::TransitionRoutine(std::string scene, int entry_index) {
-  if (GameHooks::show_overlay) GameHooks::show_overlay(false);
+  if (BlackPanel* overlay = BlackPanel::Get()) overlay->Show(false);
   co_await engine::WaitForSeconds(kTransitionWait);
   GoToScene(scene, entry_index);
 }
@@ -403,5 +423,10 @@ bool TheGame::NewGame(const std::string& filename, const std::string& scene) {
 }
 
 void TheGame::DeleteGame(const std::string& filename) { PlayerData::Delete(filename); }
+
+void TheGame::CheckSceneNeeds(std::vector<std::string>& missing) const {
+  if (!TheUI::Get()) missing.push_back("a TheUI");
+  if (!TheAudio::Get()) missing.push_back("a TheAudio");
+}
 
 }  // namespace Kestrin

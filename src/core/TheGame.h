@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "core/SceneNeeds.h"
 #include "engine/content/Reflect.h"
+#include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Event.h"
 
@@ -18,7 +20,7 @@ namespace Kestrin {
 class PlayerData;
 enum class WeatherEffect;
 
-class TheGame : public engine::Component {
+class TheGame : public engine::Component, public SceneNeeds {
   KESTRIN_REFLECT(TheGame)
 
  public:
@@ -112,6 +114,9 @@ class TheGame : public engine::Component {
   static void UnregisterRestorer(const std::string& name);
   static std::vector<std::string> GetRestorerNames();  // in running order
 
+  // The controllers every gameplay scene plays with: the interface and the sound.
+  void CheckSceneNeeds(std::vector<std::string>& missing) const override;
+
   void Awake() override;
   void Start() override;
   void Update() override;
@@ -120,7 +125,9 @@ class TheGame : public engine::Component {
  private:
   void PlacePlayers(const RestoreContext& ctx);
   void PlacePets(const RestoreContext& ctx);
+  void UpdateMusic();
   void UpdateDecay(PlayerData& data, float step);
+  static void MoveCamera(const engine::Vec3& pos);
   engine::Routine TransitionRoutine(std::string scene, int entry_index);
   static float GameTimeMult();
 

@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "core/PlayerData.h"
+#include "engine/content/Serialize.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"

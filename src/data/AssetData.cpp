@@ -1,6 +1,7 @@
 #include "data/AssetData.h"
 
 #include "data/TheData.h"
+#include "engine/content/Serialize.h"
 #include "engine/content/Template.h"
 
 namespace Kestrin {

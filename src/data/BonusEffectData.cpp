@@ -1,5 +1,7 @@
 #include "data/BonusEffectData.h"
 
+#include "engine/content/Serialize.h"
+
 namespace Kestrin {
 
 KESTRIN_REFLECT_IMPL(BonusEffectData)

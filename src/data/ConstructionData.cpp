@@ -6,6 +6,7 @@
 #include "data/ItemData.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/content/AssetDatabase.h"
+#include "engine/content/Serialize.h"
 #include "engine/content/Template.h"
 #include "engine/ui/Sprite.h"
 

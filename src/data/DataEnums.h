@@ -2,7 +2,7 @@
 // Enumerations stored in saves and written in content. Their values are part
 // of the save format and never change.
 
-#include "engine/content/Serialize.h"
+#include "engine/content/EnumNames.h"
 
 namespace Kestrin {
 

@@ -1,6 +1,8 @@
 #include "data/GameData.h"
 
 #include "data/TheData.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/content/Serialize.h"
 
 namespace Kestrin {
 

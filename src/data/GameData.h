@@ -1,7 +1,13 @@
 #pragma once
 // The global game settings, one asset assigned to TheData.
 
+#include <vector>
+
 #include "engine/content/Asset.h"
+
+namespace engine {
+class AudioClip;
+}
 
 namespace Kestrin {
 
@@ -19,6 +25,7 @@ class GameData : public engine::Asset {
   float optim_distance_multiplier = 1.f;
   float optim_facing_offset = 10.f;
   bool optim_turn_off_objects = false;
+  std::vector<engine::AudioClip*> music_playlist;  // background tracks, one after another at random
 
   template <class V>
   void Fields(V& v) {
@@ -33,6 +40,7 @@ class GameData : public engine::Asset {
     v("optim_distance_multiplier", optim_distance_multiplier);
     v("optim_facing_offset", optim_facing_offset);
     v("optim_turn_off_objects", optim_turn_off_objects);
+    v("music_playlist", music_playlist);
   }
 
   // The settings of the current TheData, or none.

@@ -1,5 +1,6 @@
 #include "data/GroupData.h"
 
+#include "engine/content/Serialize.h"
 #include "engine/ui/Sprite.h"
 
 namespace Kestrin {

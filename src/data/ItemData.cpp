@@ -9,6 +9,7 @@
 #include "data/PlantData.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/content/AssetDatabase.h"
+#include "engine/content/Serialize.h"
 #include "engine/content/Template.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"

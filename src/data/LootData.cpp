@@ -1,6 +1,7 @@
 #include "data/LootData.h"
 
 #include "data/ItemData.h"
+#include "engine/content/Serialize.h"
 
 namespace Kestrin {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/content/AssetDatabase.h"
+#include "engine/content/Serialize.h"
 #include "engine/content/Template.h"
 
 namespace Kestrin {

@@ -12,6 +12,7 @@
 #include "data/ItemData.h"
 #include "data/PlantData.h"
 #include "data/SpawnData.h"
+#include "engine/content/Serialize.h"
 #include "engine/content/Template.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"

@@ -1,5 +1,6 @@
 #include "data/WeatherData.h"
 
+#include "engine/content/Serialize.h"
 #include "engine/content/Template.h"
 
 namespace Kestrin {

@@ -1,5 +1,6 @@
 #include "player/EquipAttach.h"
 
+#include "engine/content/Serialize.h"
 #include "player/PlayerCharacter.h"
 
 namespace Kestrin {

@@ -1,6 +1,7 @@
 #include "player/EquipItem.h"
 
 #include "data/ItemData.h"
+#include "engine/content/Serialize.h"
 #include "engine/scene/Scene.h"
 #include "player/EquipAttach.h"
 #include "player/PlayerCharacter.h"

@@ -1,6 +1,7 @@
 #include "player/JoystickMobile.h"
 
 #include "core/TheGame.h"
+#include "engine/content/Serialize.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"

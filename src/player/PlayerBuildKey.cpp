@@ -7,6 +7,7 @@
 #include "core/TheGame.h"
 #include "data/ConstructionData.h"
 #include "data/GroupData.h"
+#include "engine/content/Serialize.h"
 #include "engine/input/Input.h"
 #include "player/PlayerCharacter.h"
 #include "player/PlayerCharacterCraft.h"

@@ -9,6 +9,7 @@
 #include "creatures/NavPathTool.h"
 #include "data/AssetData.h"
 #include "data/InventoryData.h"
+#include "engine/content/Serialize.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/content/Template.h"
@@ -30,6 +31,9 @@
 #include "world/ItemProvider.h"
 #include "world/SAction.h"
 #include "world/Selectable.h"
+#include "ui/CraftPanel.h"
+#include "ui/EquipPanel.h"
+#include "ui/InventoryPanel.h"
 
 namespace Kestrin {
 
@@ -739,6 +743,16 @@ engine::Routine PlayerCharacter::FishRoutine(engine::Ref<ItemProvider> source, i
     if (IsMoving()) is_fishing = false;
   }
   is_fishing = false;
+}
+
+void PlayerCharacter::CheckSceneNeeds(std::vector<std::string>& missing) const {
+  const std::string of = " for player " + std::to_string(player_id);
+  if (!PlayerControls::Get(player_id)) missing.push_back("a PlayerControls" + of);
+  if (!TheCamera::Get()) missing.push_back("a TheCamera");
+  if (!PlayerUI::Get(player_id)) missing.push_back("a PlayerUI" + of);
+  if (!InventoryPanel::Get(player_id)) missing.push_back("an InventoryPanel" + of);
+  if (!EquipPanel::Get(player_id)) missing.push_back("an EquipPanel" + of);
+  if (!CraftPanel::Get(player_id)) missing.push_back("a CraftPanel" + of);
 }
 
 }  // namespace Kestrin

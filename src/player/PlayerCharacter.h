@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "core/GameHooks.h"
+#include "core/GamePlayer.h"
+#include "core/SceneNeeds.h"
 #include "engine/content/Reflect.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
@@ -47,7 +48,7 @@ struct NavPathToolPath;
 enum class PlayerInteractBehavior { MoveAndInteract = 0, InteractOnly = 10 };
 KESTRIN_ENUM_NAMES(PlayerInteractBehavior, {"MoveAndInteract", 0}, {"InteractOnly", 10})
 
-class PlayerCharacter : public engine::Component, public GamePlayer {
+class PlayerCharacter : public engine::Component, public GamePlayer, public SceneNeeds {
   KESTRIN_REFLECT(PlayerCharacter)
 
  public:
@@ -256,6 +257,9 @@ class PlayerCharacter : public engine::Component, public GamePlayer {
   void OnMouseHold(const engine::Vec3& pos);
   void OnMouseRelease(const engine::Vec3& pos);
   void OnPause(bool paused);
+
+  // Its controls, the camera, and the HUD panels it plays with.
+  void CheckSceneNeeds(std::vector<std::string>& missing) const override;
 
   void Awake() override;
   void Start() override;

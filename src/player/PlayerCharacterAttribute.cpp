@@ -8,6 +8,7 @@
 #include "data/BonusEffectData.h"
 #include "data/InventoryData.h"
 #include "data/ItemData.h"
+#include "engine/content/Serialize.h"
 #include "engine/core/Time.h"
 #include "player/PlayerCharacter.h"
 #include "world/BonusAura.h"

@@ -9,6 +9,7 @@
 #include "data/InventoryData.h"
 #include "data/ItemData.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/content/Serialize.h"
 #include "engine/content/Template.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Scene.h"

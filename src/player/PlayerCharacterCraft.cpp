@@ -13,6 +13,7 @@
 #include "data/ItemData.h"
 #include "data/PlantData.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/content/Serialize.h"
 #include "engine/content/Template.h"
 #include "engine/core/Time.h"
 #include "engine/scene/GameObject.h"

@@ -4,6 +4,7 @@
 
 #include "core/TheGame.h"
 #include "data/DataEnums.h"
+#include "engine/content/Serialize.h"
 #include "engine/core/Time.h"
 #include "player/PlayerCharacter.h"
 #include "player/PlayerCharacterAttribute.h"

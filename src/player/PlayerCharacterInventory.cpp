@@ -12,6 +12,7 @@
 #include "data/InventoryData.h"
 #include "data/ItemData.h"
 #include "data/PlantData.h"
+#include "engine/content/Serialize.h"
 #include "engine/content/Template.h"
 #include "engine/scene/Scene.h"
 #include "player/EquipAttach.h"

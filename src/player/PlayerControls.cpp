@@ -1,5 +1,6 @@
 #include "player/PlayerControls.h"
 
+#include "engine/content/Serialize.h"
 #include "engine/input/Input.h"
 
 namespace Kestrin {

@@ -4,6 +4,7 @@
 
 #include "core/TheGame.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/content/Serialize.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Scene.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "core/GameHooks.h"
+#include "engine/content/Serialize.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
@@ -55,9 +55,6 @@ void TheCamera::Awake() {
   engine::GameObject* target = scene()->CreateObject("CameraTarget");
   target->transform()->SetPositionAndRotation(transform()->position(), transform()->rotation());
   target_transform = target;
-  GameHooks::move_camera = [](const Vec3& pos) {
-    if (TheCamera* c = Get()) c->MoveToTarget(pos);
-  };
 }
 
 void TheCamera::Start() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/content/Serialize.h"
 #include "engine/core/Math.h"
 #include "render/GrassGeometry.h"
 

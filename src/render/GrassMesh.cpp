@@ -1,5 +1,6 @@
 #include "render/GrassMesh.h"
 
+#include "engine/content/Serialize.h"
 #include "engine/core/Math.h"
 #include "render/GrassGeometry.h"
 

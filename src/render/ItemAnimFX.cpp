@@ -1,5 +1,6 @@
 #include "render/ItemAnimFX.h"
 
+#include "engine/content/Serialize.h"
 #include "engine/scene/GameObject.h"
 #include "player/EquipItem.h"
 #include "player/PlayerCharacter.h"

@@ -1,6 +1,7 @@
 #include "render/ItemMergeFX.h"
 
 #include "data/ItemData.h"
+#include "engine/content/Serialize.h"
 #include "engine/core/Math.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"

@@ -1,6 +1,7 @@
 #include "render/ItemPointerFX.h"
 
 #include "data/ItemData.h"
+#include "engine/content/Serialize.h"
 #include "engine/core/Time.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Image.h"

@@ -1,5 +1,6 @@
 #include "render/ItemSelectedFX.h"
 
+#include "engine/content/Serialize.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"

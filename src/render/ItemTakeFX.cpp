@@ -3,6 +3,7 @@
 #include "data/AssetData.h"
 #include "data/InventoryData.h"
 #include "data/ItemData.h"
+#include "engine/content/Serialize.h"
 #include "engine/content/Template.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"

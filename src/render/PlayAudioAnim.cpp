@@ -1,6 +1,7 @@
 #include "render/PlayAudioAnim.h"
 
 #include "engine/audio/AudioClip.h"
+#include "engine/content/Serialize.h"
 #include "render/TheAudio.h"
 
 namespace Kestrin {

@@ -5,6 +5,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/content/Serialize.h"
 #include "engine/scene/Scene.h"
 
 namespace Kestrin {

@@ -3,11 +3,13 @@
 #include "core/PlayerData.h"
 #include "core/TheGame.h"
 #include "data/GameData.h"
+#include "engine/content/Serialize.h"
 #include "engine/core/Time.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderWorld.h"
 #include "player/TheCamera.h"
 #include "world/Selectable.h"
+#include "world/WeatherSystem.h"
 
 namespace Kestrin {
 
@@ -27,7 +29,10 @@ engine::Light* TheRender::GetDirectionalLight() const {
   return world ? world->GetSun() : nullptr;
 }
 
-float TheRender::GetLightMult() { return weather_light_mult ? weather_light_mult() : 1.f; }
+float TheRender::GetLightMult() {
+  const WeatherSystem* weather = WeatherSystem::Get();
+  return weather ? weather->GetLightMult() : 1.f;
+}
 
 engine::Quat TheRender::SunTurn(float day_time) {
   return engine::AngleAxis(day_time * 360.f / 24.f + 180.f, engine::vec3::up);

@@ -5,8 +5,6 @@
 // selectable on or off by its distance from the camera focus. One per
 // gameplay scene; the values come from GameData.
 
-#include <functional>
-
 #include "engine/content/Reflect.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
@@ -28,15 +26,11 @@ class TheRender : public engine::Component {
   template <class V>
   void Fields(V&) {}
 
-  // The weather's light multiplier while a weather system exists: the
-  // WeatherSystem sets this when it wakes and clears it when it goes.
-  // Unset means clear skies.
-  static inline std::function<float()> weather_light_mult;
-
   static TheRender* Get() { return instance_; }
 
   // The first directional light of the scene, or none.
   engine::Light* GetDirectionalLight() const;
+  // The scene's weather's light multiplier; 1 without a weather system.
   static float GetLightMult();
 
   void Awake() override;

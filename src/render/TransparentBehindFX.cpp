@@ -1,5 +1,6 @@
 #include "render/TransparentBehindFX.h"
 
+#include "engine/content/Serialize.h"
 #include "engine/core/Time.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"

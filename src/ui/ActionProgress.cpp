@@ -1,5 +1,6 @@
 #include "ui/ActionProgress.h"
 
+#include "engine/content/Serialize.h"
 #include "engine/core/Math.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Scene.h"

@@ -1,6 +1,7 @@
 #include "ui/BagPanel.h"
 
 #include "data/InventoryData.h"
+#include "engine/content/Serialize.h"
 #include "player/PlayerCharacter.h"
 #include "ui/FindPlayerPanel.h"
 #include "ui/UISlot.h"

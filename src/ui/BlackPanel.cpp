@@ -1,6 +1,6 @@
 #include "ui/BlackPanel.h"
 
-#include "core/GameHooks.h"
+#include "engine/content/Serialize.h"
 #include "engine/ui/Text.h"
 
 namespace Kestrin {
@@ -11,13 +11,6 @@ void BlackPanel::Awake() {
   UIPanel::Awake();
   instance_ = this;
   SetText("");
-  GameHooks::is_overlay_visible = [] { return instance_ && instance_->IsVisible(); };
-  GameHooks::show_overlay = [](bool instant) {
-    if (instance_) instance_->Show(instant);
-  };
-  GameHooks::hide_overlay = [](bool instant) {
-    if (instance_) instance_->Hide(instant);
-  };
 }
 
 void BlackPanel::OnDestroy() {

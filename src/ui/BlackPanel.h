@@ -1,7 +1,7 @@
 #pragma once
 // The full-screen black fade over scene changes and menus, with an optional
-// line of text. One per scene, reachable through Get(); the game loop fades
-// it through its overlay hooks.
+// line of text. One per scene, reachable through Get(); the game loop and
+// the world generator fade it.
 
 #include <string>
 

@@ -1,6 +1,7 @@
 #include "ui/CategorySlot.h"
 
 #include "data/GroupData.h"
+#include "engine/content/Serialize.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"

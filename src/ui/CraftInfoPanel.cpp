@@ -4,6 +4,7 @@
 #include "data/GroupData.h"
 #include "data/InventoryData.h"
 #include "data/ItemData.h"
+#include "engine/content/Serialize.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/StoredSettings.h"

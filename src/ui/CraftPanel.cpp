@@ -1,5 +1,6 @@
 #include "ui/CraftPanel.h"
 
+#include "engine/content/Serialize.h"
 #include "engine/scene/GameObject.h"
 #include "player/PlayerCharacter.h"
 #include "player/PlayerCharacterCraft.h"

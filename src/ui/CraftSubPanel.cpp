@@ -4,6 +4,7 @@
 
 #include "data/CraftData.h"
 #include "data/GroupData.h"
+#include "engine/content/Serialize.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Text.h"
 #include "player/PlayerCharacter.h"

@@ -2,6 +2,7 @@
 
 #include "core/PlayerData.h"
 #include "data/InventoryData.h"
+#include "engine/content/Serialize.h"
 #include "player/PlayerCharacter.h"
 #include "ui/FindPlayerPanel.h"
 #include "ui/PlayerUI.h"

@@ -1,5 +1,6 @@
 #include "ui/EquipSlotUI.h"
 
+#include "engine/content/Serialize.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 

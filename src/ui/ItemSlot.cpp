@@ -4,6 +4,7 @@
 
 #include "data/CraftData.h"
 #include "data/ItemData.h"
+#include "engine/content/Serialize.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"

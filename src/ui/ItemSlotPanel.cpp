@@ -4,6 +4,7 @@
 #include "core/UniqueID.h"
 #include "data/InventoryData.h"
 #include "data/ItemData.h"
+#include "engine/content/Serialize.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/EventSystem.h"

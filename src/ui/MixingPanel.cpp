@@ -4,6 +4,7 @@
 #include "data/GroupData.h"
 #include "data/InventoryData.h"
 #include "data/ItemData.h"
+#include "engine/content/Serialize.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
 #include "player/PlayerCharacter.h"

@@ -1,5 +1,6 @@
 #include "ui/PanelKeyToggle.h"
 
+#include "engine/content/Serialize.h"
 #include "player/PlayerControls.h"
 #include "ui/UIPanel.h"
 

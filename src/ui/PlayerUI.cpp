@@ -6,6 +6,7 @@
 #include "core/TheGame.h"
 #include "data/InventoryData.h"
 #include "data/ItemData.h"
+#include "engine/content/Serialize.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/StoredSettings.h"

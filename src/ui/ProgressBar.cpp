@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/content/Serialize.h"
 #include "engine/core/Math.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Image.h"

@@ -1,5 +1,6 @@
 #include "ui/StoragePanel.h"
 
+#include "engine/content/Serialize.h"
 #include "engine/core/Math.h"
 #include "player/PlayerCharacter.h"
 #include "player/PlayerControls.h"

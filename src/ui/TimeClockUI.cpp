@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/PlayerData.h"
+#include "engine/content/Serialize.h"
 #include "engine/core/Log.h"
 #include "engine/platform/StoredSettings.h"
 #include "engine/ui/Image.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/content/Serialize.h"
 #include "engine/core/Time.h"
 #include "engine/ui/CanvasGroup.h"
 

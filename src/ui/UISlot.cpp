@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/content/Serialize.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"

@@ -1,5 +1,6 @@
 #include "ui/UISlotPanel.h"
 
+#include "engine/content/Serialize.h"
 #include "engine/core/Time.h"
 #include "ui/ItemSlot.h"
 #include "ui/UISlot.h"

@@ -1,6 +1,7 @@
 #include "world/BonusAura.h"
 
 #include "data/BonusEffectData.h"
+#include "engine/content/Serialize.h"
 
 namespace Kestrin {
 

@@ -5,6 +5,7 @@
 #include "core/TheGame.h"
 #include "core/UniqueID.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/content/Serialize.h"
 #include "engine/content/Template.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"

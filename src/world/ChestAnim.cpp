@@ -1,5 +1,6 @@
 #include "world/ChestAnim.h"
 
+#include "engine/content/Serialize.h"
 #include "engine/core/Time.h"
 #include "engine/scene/GameObject.h"
 #include "ui/ItemSlotPanel.h"

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/GameHooks.h"
 #include "core/PlayerCharacterData.h"
 #include "core/PlayerData.h"
 #include "core/SceneNav.h"
@@ -10,6 +9,7 @@
 #include "core/UniqueID.h"
 #include "data/ConstructionData.h"
 #include "data/GroupData.h"
+#include "engine/content/Serialize.h"
 #include "engine/content/Template.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -25,51 +25,19 @@ KESTRIN_REFLECT_IMPL(Construction)
 
 namespace {
 const std::string kNoUID;
-
-void KillHook(engine::GameObject* obj) {
-  if (Construction* construction = obj ? obj->GetComponent<Construction>() : nullptr) construction->Kill();
-}
-
-bool DurabilityHook(const std::string& construction_id, DurabilityType& type, bool& has_durability) {
-  const ConstructionData* data = ConstructionData::Get(construction_id);
-  if (!data) return false;
-  type = data->durability_type;
-  has_durability = data->HasDurability();
-  return true;
-}
-
-// Hooks another feature (or a test) set stay.
-void SetHooks() {
-  if (!GameHooks::kill_construction) GameHooks::kill_construction = KillHook;
-  if (!GameHooks::construction_durability) GameHooks::construction_durability = DurabilityHook;
-}
-
-void RegisterRestorer() {
-  // The wear hooks must be set in every scene, also when none of its
-  // constructions is saved.
-  TheGame::RegisterRecordRestorer(
-      TheGame::RecordKind::Constructions, "built_constructions",
-      [](const std::string& uid, engine::GameObject* parent) {
-        Construction::Spawn(uid, parent ? parent->transform() : nullptr);
-      },
-      SetHooks);
-}
-
-// The restorer list is built on first use, so it can take this at start-up.
-const bool kRestorerRegistered [[maybe_unused]] = (RegisterRestorer(), true);
 }  // namespace
 
-void Construction::RegisterGameHooks() {
-  GameHooks::kill_construction = KillHook;
-  GameHooks::construction_durability = DurabilityHook;
-  RegisterRestorer();
+void Construction::RegisterRestorer() {
+  TheGame::RegisterRecordRestorer(TheGame::RecordKind::Constructions, "built_constructions",
+                                  [](const std::string& uid, engine::GameObject* parent) {
+                                    Construction::Spawn(uid, parent ? parent->transform() : nullptr);
+                                  });
 }
 
 // ---- lifecycle ---------------------------------------------------------------------
 
 void Construction::Awake() {
   Craftable::Awake();
-  SetHooks();
   construct_list_.Join(this);
   selectable = GetComponent<Selectable>();
   buildable = GetComponent<Buildable>();

@@ -80,10 +80,8 @@ class Construction : public Craftable {
   static std::vector<Construction*> GetAllOf(const ConstructionData* data);
   static const std::vector<Construction*>& GetAll() { return engine::Registry<Construction>::All(); }
 
-  // The game loop's wear hooks and the construction restorer. The restorer
-  // registers itself at start-up and sets the hooks when a scene starts;
-  // this does both at once (tests, after the hooks were reset).
-  static void RegisterGameHooks();
+  // Registers the built-construction records' restorer with TheGame (RegisterGameFeatures does).
+  static void RegisterRestorer();
 
   void Awake() override;
   void Start() override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/GroupData.h"
+#include "engine/content/Serialize.h"
 #include "player/PlayerCharacter.h"
 #include "ui/CraftPanel.h"
 #include "world/Buildable.h"
@@ -45,6 +46,16 @@ bool CraftStation::IsNearStation(const engine::Vec3& pos, const GroupData* group
 
 CraftStation* CraftStation::GetNearestInRange(const engine::Vec3& pos) {
   return Stations::Nearest(pos, 99.f, [&pos](const CraftStation* s) { return Reaches(s, pos); });
+}
+
+void CraftStation::CheckSceneNeeds(std::vector<std::string>& missing) const {
+  for (const PlayerCharacter* player : PlayerCharacter::GetAll())
+    if (!CraftPanel::Get(player->player_id))
+      missing.push_back("a CraftPanel for player " + std::to_string(player->player_id));
+  const bool building = buildable && buildable->IsBuilding();
+  for (const GroupData* group : craft_groups)
+    if (!building && group && !IsNearStation(transform()->position(), group))
+      missing.push_back("to be found by the crafting near it for the group " + group->group_id);
 }
 
 }  // namespace Kestrin

@@ -7,6 +7,7 @@
 
 #include "engine/content/Reflect.h"
 #include "engine/core/Math.h"
+#include "core/SceneNeeds.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Registry.h"
 
@@ -17,7 +18,7 @@ class GroupData;
 class PlayerCharacter;
 class Selectable;
 
-class CraftStation : public engine::Component {
+class CraftStation : public engine::Component, public SceneNeeds {
   KESTRIN_REFLECT(CraftStation)
 
  public:
@@ -45,6 +46,9 @@ class CraftStation : public engine::Component {
   static bool IsNearStation(const engine::Vec3& pos, const GroupData* group);
   // The station is of the group: its selectable carries it or it is one of its craft groups.
   bool HasGroup(const GroupData* group) const;
+
+  // Every player has a crafting panel, and the crafting finds it for each of its groups.
+  void CheckSceneNeeds(std::vector<std::string>& missing) const override;
 
   void Awake() override;
   void OnDestroy() override;

@@ -14,6 +14,7 @@
 #include "data/PlantData.h"
 #include "data/SpawnData.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/content/Serialize.h"
 #include "engine/content/Template.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"

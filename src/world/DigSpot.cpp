@@ -1,5 +1,6 @@
 #include "world/DigSpot.h"
 
+#include "engine/content/Serialize.h"
 #include "world/Destructible.h"
 
 namespace Kestrin {

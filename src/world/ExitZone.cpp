@@ -1,7 +1,7 @@
 #include "world/ExitZone.h"
 
-#include "core/GameHooks.h"
 #include "core/TheGame.h"
+#include "engine/content/Serialize.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/GameObject.h"
@@ -13,19 +13,10 @@ KESTRIN_REFLECT_IMPL(ExitZone)
 
 namespace {
 constexpr float kArrivalGuard = 0.1f;  // a player arriving inside an exit does not leave at once
-
-bool FindExitZone(int index, engine::Vec3& position, engine::Vec3& entry_offset) {
-  const ExitZone* zone = ExitZone::GetIndex(index);
-  if (!zone) return false;
-  position = zone->transform()->position();
-  entry_offset = zone->entry_offset;
-  return true;
-}
 }  // namespace
 
 void ExitZone::Awake() {
   exit_list_.Join(this);
-  if (!GameHooks::find_exit_zone) GameHooks::find_exit_zone = FindExitZone;
 }
 
 void ExitZone::Update() { timer += engine::Time::unscaled_delta_time; }

@@ -3,6 +3,7 @@
 #include "core/PlayerData.h"
 #include "core/UniqueID.h"
 #include "data/GroupData.h"
+#include "engine/content/Serialize.h"
 #include "engine/scene/GameObject.h"
 #include "world/Buildable.h"
 #include "world/Construction.h"

@@ -6,6 +6,7 @@
 #include "core/UniqueID.h"
 #include "data/ItemData.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/content/Serialize.h"
 #include "engine/content/Template.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"

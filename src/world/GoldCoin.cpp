@@ -1,6 +1,7 @@
 #include "world/GoldCoin.h"
 
 #include "core/PlayerCharacterData.h"
+#include "engine/content/Serialize.h"
 #include "player/PlayerCharacter.h"
 #include "player/PlayerCharacterInventory.h"
 #include "render/ItemTakeFX.h"

@@ -1,5 +1,6 @@
 #include "world/HPBar.h"
 
+#include "engine/content/Serialize.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"

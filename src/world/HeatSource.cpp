@@ -1,5 +1,7 @@
 #include "world/HeatSource.h"
 
+#include "engine/content/Serialize.h"
+
 namespace Kestrin {
 
 KESTRIN_REFLECT_IMPL(HeatSource)

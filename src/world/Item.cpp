@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/GameHooks.h"
 #include "core/PlayerData.h"
 #include "core/SceneNav.h"
 #include "core/TheGame.h"
@@ -10,6 +9,7 @@
 #include "data/GroupData.h"
 #include "data/ItemData.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/content/Serialize.h"
 #include "engine/content/Template.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/Scene.h"
@@ -24,34 +24,19 @@ KESTRIN_REFLECT_IMPL(Item)
 
 namespace {
 const std::string kNoUID;
+}  // namespace
 
-void SpoilHook(engine::GameObject* obj) {
-  if (Item* item = obj ? obj->GetComponent<Item>() : nullptr) item->SpoilItem();
-}
-
-void RegisterRestorer() {
+void Item::RegisterRestorer() {
   TheGame::RegisterRecordRestorer(TheGame::RecordKind::DroppedItems, "dropped_items",
                                   [](const std::string& uid, engine::GameObject* parent) {
                                     Item::Spawn(uid, parent ? parent->transform() : nullptr);
                                   });
 }
 
-// The restorer list is built on first use, so it can take this at start-up.
-const bool kRestorerRegistered [[maybe_unused]] = (RegisterRestorer(), true);
-}  // namespace
-
-void Item::RegisterGameHooks() {
-  GameHooks::spoil_item = SpoilHook;
-  RegisterRestorer();
-}
-
 // ---- lifecycle ---------------------------------------------------------------------
 
 void Item::Awake() {
   Craftable::Awake();
-  // Set here rather than at start-up, where the hook itself may not be
-  // built yet: any record that can spoil belongs to an item that woke first.
-  if (!GameHooks::spoil_item) GameHooks::spoil_item = SpoilHook;
   item_list_.Join(this);
   selectable = GetComponent<Selectable>();
   unique_id = GetComponent<UniqueID>();

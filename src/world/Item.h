@@ -90,10 +90,8 @@ class Item : public Craftable {
   static std::vector<Item*> GetAllOf(const ItemData* data);
   static const std::vector<Item*>& GetAll() { return engine::Registry<Item>::All(); }
 
-  // The game loop's spoil hook and the dropped-item restorer. The restorer
-  // registers itself at start-up and the hook is set by the first item that
-  // wakes; this does both at once (tests, after GameHooks::Reset).
-  static void RegisterGameHooks();
+  // Registers the dropped-item records' restorer with TheGame (RegisterGameFeatures does).
+  static void RegisterRestorer();
 
   void Awake() override;
   void Start() override;

@@ -6,6 +6,7 @@
 #include "core/UniqueID.h"
 #include "data/ItemData.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/content/Serialize.h"
 #include "engine/core/Random.h"
 #include "player/PlayerCharacter.h"
 #include "player/PlayerCharacterInventory.h"

@@ -1,5 +1,6 @@
 #include "world/Ladder.h"
 
+#include "engine/content/Serialize.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/GameObject.h"
 #include "player/PhysicsTool.h"

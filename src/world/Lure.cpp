@@ -1,5 +1,6 @@
 #include "world/Lure.h"
 
+#include "engine/content/Serialize.h"
 #include "engine/scene/Scene.h"
 #include "world/Selectable.h"
 

@@ -2,6 +2,7 @@
 
 #include "data/GroupData.h"
 #include "data/ItemData.h"
+#include "engine/content/Serialize.h"
 #include "player/PlayerCharacter.h"
 #include "ui/ItemSlot.h"
 #include "world/Selectable.h"

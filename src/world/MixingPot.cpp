@@ -2,6 +2,7 @@
 
 #include "core/PlayerData.h"
 #include "data/InventoryData.h"
+#include "engine/content/Serialize.h"
 #include "engine/core/Log.h"
 #include "player/PlayerCharacter.h"
 #include "ui/MixingPanel.h"
@@ -26,6 +27,10 @@ void MixingPot::OnUse(PlayerCharacter* player) {
   if (!inventory) return;
   inventory->size = max_items;
   if (MixingPanel* panel = MixingPanel::Get(); panel && player) panel->ShowMixing(player, this, uid);
+}
+
+void MixingPot::CheckSceneNeeds(std::vector<std::string>& missing) const {
+  if (!MixingPanel::Get()) missing.push_back("a MixingPanel");
 }
 
 }  // namespace Kestrin

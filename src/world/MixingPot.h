@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/content/Reflect.h"
+#include "core/SceneNeeds.h"
 #include "engine/scene/Component.h"
 
 namespace Kestrin {
@@ -13,7 +14,7 @@ class ItemData;
 class PlayerCharacter;
 class Selectable;
 
-class MixingPot : public engine::Component {
+class MixingPot : public engine::Component, public SceneNeeds {
   KESTRIN_REFLECT(MixingPot)
 
  public:
@@ -33,6 +34,9 @@ class MixingPot : public engine::Component {
 
   void OnUse(PlayerCharacter* player);
   Selectable* GetSelectable() const { return select; }
+
+  // Using it opens the scene's mixing panel.
+  void CheckSceneNeeds(std::vector<std::string>& missing) const override;
 
   void Start() override;
 };

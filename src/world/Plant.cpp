@@ -11,6 +11,7 @@
 #include "data/ItemData.h"
 #include "data/PlantData.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/content/Serialize.h"
 #include "engine/content/Template.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -35,18 +36,14 @@ constexpr float kSlowUpdate = 0.5f;   // seconds between saves and stage checks
 constexpr float kSlowPhase = 0.1f;    // random phase, so plants do not all check in one frame
 constexpr float kBoostEnd = 0.01f;    // game hours of watering left that count as none
 constexpr float kMinGrowTime = 0.001f;
+}  // namespace
 
-void RegisterRestorer() {
+void Plant::RegisterRestorer() {
   TheGame::RegisterRecordRestorer(TheGame::RecordKind::SowedPlants, "sowed_plants",
                                   [](const std::string& uid, engine::GameObject* parent) {
                                     Plant::Spawn(uid, parent ? parent->transform() : nullptr);
                                   });
 }
-
-const bool kRestorerRegistered [[maybe_unused]] = (RegisterRestorer(), true);
-}  // namespace
-
-void Plant::RegisterGameHooks() { RegisterRestorer(); }
 
 // ---- lifecycle ---------------------------------------------------------------------
 

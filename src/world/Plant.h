@@ -130,9 +130,8 @@ class Plant : public Craftable {
   static std::vector<Plant*> GetAllOf(const PlantData* data);
   static const std::vector<Plant*>& GetAll() { return engine::Registry<Plant>::All(); }
 
-  // The sowed-plant restorer. It registers itself at start-up; this
-  // registers it again (tests, after the restorers were reset).
-  static void RegisterGameHooks();
+  // Registers the sowed-plant records' restorer with TheGame (RegisterGameFeatures does).
+  static void RegisterRestorer();
 
   void Awake() override;
   void Start() override;

@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "core/GameHooks.h"
 #include "core/PlayerData.h"
 #include "core/SceneNav.h"
 #include "core/TheGame.h"
 #include "core/UniqueID.h"
 #include "data/CraftData.h"
 #include "data/SpawnData.h"
+#include "engine/content/Serialize.h"
 #include "engine/core/Random.h"
 #include "engine/scene/GameObject.h"
 #include "player/PhysicsTool.h"
@@ -26,29 +26,9 @@ KESTRIN_REFLECT_IMPL(Regrowth)
 
 namespace {
 constexpr int kPositionTries = 10;
-
-void RegrowHook(const RegrowthData& record) { Regrowth::SpawnRegrowth(record); }
-
-void SetHooks() {
-  if (!GameHooks::regrow) GameHooks::regrow = RegrowHook;
-}
-
-// The game loop may fire a record in a scene none of whose objects regrow.
-void RegisterRestorer() {
-  TheGame::RegisterRestorer("world_regrowth", TheGame::RestoreOrder::kSpawnedObjects + 1,
-                            [](const TheGame::RestoreContext&) { SetHooks(); });
-}
-
-const bool kRestorerRegistered [[maybe_unused]] = (RegisterRestorer(), true);
 }  // namespace
 
-void Regrowth::RegisterGameHooks() {
-  GameHooks::regrow = RegrowHook;
-  RegisterRestorer();
-}
-
 void Regrowth::Awake() {
-  SetHooks();
   unique_id = GetComponent<UniqueID>();
   sobject = GetComponent<SObject>();
   destruct = GetComponent<Destructible>();

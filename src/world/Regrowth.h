@@ -75,10 +75,6 @@ class Regrowth : public engine::Component {
                                           const engine::Vec3& pos, const engine::Quat& rot, int layer, float scale,
                                           float duration, float probability);
 
-  // The game loop's regrowth hook. Set by every Regrowth and by the scene
-  // start; this sets it at once (tests, after the hooks were reset).
-  static void RegisterGameHooks();
-
   void Awake() override;
   void Start() override;
 };

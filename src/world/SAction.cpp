@@ -1,5 +1,6 @@
 #include "world/SAction.h"
 
+#include "engine/content/Serialize.h"
 #include "world/AAction.h"
 #include "world/MAction.h"
 

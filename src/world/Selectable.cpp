@@ -9,6 +9,7 @@
 #include "data/ItemData.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/content/Serialize.h"
 #include "engine/input/Input.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/Collider.h"

@@ -7,6 +7,7 @@
 #include "core/TheGame.h"
 #include "core/UniqueID.h"
 #include "data/SpawnData.h"
+#include "engine/content/Serialize.h"
 #include "engine/content/Template.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -19,18 +20,14 @@ KESTRIN_REFLECT_IMPL(Spawnable)
 
 namespace {
 const std::string kNoUID;
+}  // namespace
 
-void RegisterRestorer() {
+void Spawnable::RegisterRestorer() {
   TheGame::RegisterRecordRestorer(TheGame::RecordKind::SpawnedObjects, "spawned_objects",
                                   [](const std::string& uid, engine::GameObject* parent) {
                                     Spawnable::Spawn(uid, parent ? parent->transform() : nullptr);
                                   });
 }
-
-const bool kRestorerRegistered [[maybe_unused]] = (RegisterRestorer(), true);
-}  // namespace
-
-void Spawnable::RegisterGameHooks() { RegisterRestorer(); }
 
 void Spawnable::Awake() {
   spawnable_list_.Join(this);

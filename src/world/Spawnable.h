@@ -59,8 +59,8 @@ class Spawnable : public SObject {
   // Living ones of the definition strictly closer than range to pos.
   static int CountInRange(const SpawnData* data, const engine::Vec3& pos, float range);
 
-  // The spawned-object restorer, as Plant::RegisterGameHooks.
-  static void RegisterGameHooks();
+  // Registers the spawned-object records' restorer with TheGame (RegisterGameFeatures does).
+  static void RegisterRestorer();
 
   void Awake() override;
   void OnDestroy() override;

@@ -5,6 +5,7 @@
 #include "core/PlayerData.h"
 #include "core/UniqueID.h"
 #include "data/CraftData.h"
+#include "engine/content/Serialize.h"
 #include "engine/core/Random.h"
 #include "player/PhysicsTool.h"
 #include "world/Craftable.h"

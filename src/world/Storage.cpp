@@ -6,6 +6,7 @@
 #include "data/InventoryData.h"
 #include "data/ItemData.h"
 #include "data/LootData.h"
+#include "engine/content/Serialize.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "player/PlayerCharacter.h"
@@ -66,6 +67,12 @@ InventoryData* Storage::GetInventory() const {
 
 Storage* Storage::GetNearest(const engine::Vec3& pos, float range) {
   return engine::Registry<Storage>::Nearest(pos, range);
+}
+
+void Storage::CheckSceneNeeds(std::vector<std::string>& missing) const {
+  for (const PlayerCharacter* player : PlayerCharacter::GetAll())
+    if (!StoragePanel::Get(player->player_id))
+      missing.push_back("a StoragePanel for player " + std::to_string(player->player_id));
 }
 
 }  // namespace Kestrin

@@ -7,6 +7,7 @@
 
 #include "engine/content/Reflect.h"
 #include "engine/core/Math.h"
+#include "core/SceneNeeds.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Registry.h"
 
@@ -17,7 +18,7 @@ class PlayerCharacter;
 class SData;
 class UniqueID;
 
-class Storage : public engine::Component {
+class Storage : public engine::Component, public SceneNeeds {
   KESTRIN_REFLECT(Storage)
 
  public:
@@ -41,6 +42,9 @@ class Storage : public engine::Component {
 
   static const std::vector<Storage*>& GetAll() { return engine::Registry<Storage>::All(); }
   static Storage* GetNearest(const engine::Vec3& pos, float range = 999.f);
+
+  // Every player of the scene can open it.
+  void CheckSceneNeeds(std::vector<std::string>& missing) const override;
 
   void Awake() override;
   void Start() override;

@@ -1,6 +1,7 @@
 #include "world/TooltipTarget.h"
 
 #include "data/CraftData.h"
+#include "engine/content/Serialize.h"
 #include "engine/ui/Sprite.h"
 #include "player/PlayerControlsMouse.h"
 #include "world/Craftable.h"

@@ -3,6 +3,7 @@
 #include "core/WorldRecords.h"
 #include "data/ConstructionData.h"
 #include "data/GroupData.h"
+#include "engine/content/Serialize.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/GameObject.h"

@@ -1,14 +1,13 @@
 #include "world/WeatherSystem.h"
 
-#include "core/GameHooks.h"
 #include "core/PlayerData.h"
+#include "engine/content/Serialize.h"
 #include "engine/content/Template.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "player/TheCamera.h"
-#include "render/TheRender.h"
 
 namespace Kestrin {
 
@@ -16,12 +15,6 @@ KESTRIN_REFLECT_IMPL(WeatherSystem)
 
 namespace {
 constexpr float kSlowUpdateInterval = 1.f;  // real seconds
-
-float LightMultHook() { return WeatherSystem::Get() ? WeatherSystem::Get()->GetLightMult() : 1.f; }
-
-bool IsWeatherHook(WeatherEffect effect) {
-  return WeatherSystem::Get() && WeatherSystem::Get()->HasWeatherEffect(effect);
-}
 }  // namespace
 
 WeatherSystem::~WeatherSystem() {
@@ -31,8 +24,6 @@ WeatherSystem::~WeatherSystem() {
 void WeatherSystem::Awake() {
   instance = this;
   current_weather = nullptr;
-  TheRender::weather_light_mult = LightMultHook;
-  GameHooks::is_weather = IsWeatherHook;
   if (!default_weather) SetEnabled(false);
 }
 
@@ -67,8 +58,6 @@ void WeatherSystem::OnDestroy() {
   current_weather_fx = nullptr;
   if (instance != this) return;
   instance = nullptr;
-  TheRender::weather_light_mult = nullptr;
-  GameHooks::is_weather = nullptr;
 }
 
 void WeatherSystem::ChangeWeatherRandom() {

@@ -1,6 +1,7 @@
 #include "world/Zone.h"
 
 #include "core/UniqueID.h"
+#include "engine/content/Serialize.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/GameObject.h"

@@ -1,5 +1,6 @@
 #include "worldgen/BiomeData.h"
 
+#include "engine/content/Serialize.h"
 #include "engine/core/Random.h"
 #include "engine/content/Template.h"
 #include "engine/render/Material.h"

@@ -7,6 +7,7 @@
 
 #include "core/UniqueID.h"
 #include "data/GroupData.h"
+#include "engine/content/Serialize.h"
 #include "engine/content/Template.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Collider.h"

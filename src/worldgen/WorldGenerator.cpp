@@ -3,10 +3,10 @@
 #include <climits>
 #include <cmath>
 
-#include "core/GameHooks.h"
 #include "core/PlayerData.h"
 #include "core/TheGame.h"
 #include "data/GroupData.h"
+#include "engine/content/Serialize.h"
 #include "engine/core/Random.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/BoxCollider.h"
@@ -18,6 +18,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "player/PlayerCharacter.h"
+#include "ui/BlackPanel.h"
 #include "world/SAction.h"
 #include "worldgen/BiomeData.h"
 #include "worldgen/BiomeZone.h"
@@ -63,9 +64,9 @@ void WorldGenerator::Start() {
   if (mode != WorldGeneratorMode::Runtime) return;
   TheGame* game = TheGame::Get();
   if (game) game->PauseScripts();
-  if (GameHooks::show_overlay) GameHooks::show_overlay(true);
+  if (BlackPanel* overlay = BlackPanel::Get()) overlay->Show(true);
   GeneratedOrLoadWorld();
-  if (GameHooks::hide_overlay) GameHooks::hide_overlay(false);
+  if (BlackPanel* overlay = BlackPanel::Get()) overlay->Hide(false);
   if (game) game->UnpauseScripts();
 }
 

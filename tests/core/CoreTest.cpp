@@ -5,6 +5,7 @@
 #include "core/UniqueID.h"
 #include "data/ItemData.h"
 #include "engine/content/AssetDatabase.h"
+#include "engine/content/Serialize.h"
 
 namespace test {
 
@@ -12,7 +13,6 @@ KESTRIN_REFLECT_IMPL(TestPlayer)
 
 void CoreTest::ResetState() {
   Kestrin::PlayerData::Unload();
-  Kestrin::GameHooks::Reset();
   Kestrin::TheGame::SetMobile(false);
   Kestrin::TheGame::afterLoad.Clear();
   Kestrin::TheGame::afterNewGame.Clear();
@@ -23,6 +23,7 @@ void CoreTest::ResetState() {
 
 void CoreTest::SetUp() {
   EngineTest::SetUp();
+  engine::TypeRegistry::Register<TestPlayer>();
   ResetState();
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "TestUtil.h"
-#include "core/GameHooks.h"
+#include "core/GamePlayer.h"
 #include "core/TheGame.h"
 #include "data/DataEnums.h"
 #include "engine/content/Reflect.h"

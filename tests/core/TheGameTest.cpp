@@ -3,17 +3,28 @@
 #include <cmath>
 
 #include "CoreTest.h"
-#include "core/GameHooks.h"
 #include "core/PlayerData.h"
 #include "core/SaveSystem.h"
+#include "core/SavedStateInspector.h"
 #include "core/SceneNav.h"
 #include "core/TheGame.h"
 #include "core/UniqueID.h"
+#include "data/ConstructionData.h"
 #include "data/ItemData.h"
+#include "data/SpawnData.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
+#include "player/TheCamera.h"
+#include "render/TheAudio.h"
+#include "ui/BlackPanel.h"
+#include "world/Construction.h"
+#include "world/Item.h"
+#include "world/Spawnable.h"
 
 using namespace Kestrin;
 using engine::Vec3;
@@ -25,13 +36,20 @@ std::string SceneJson(const std::string& name, const std::string& extra = "") {
     {"name": "Player", "position": [1, 0, 1], "components": [{"type": "TestPlayer"}]})" +
          extra + "]}";
 }
+// The island has a camera and the black overlay; the cave an exit zone.
+constexpr const char* kIslandExtras = R"(,
+    {"name": "Camera", "components": [{"type": "Camera"}, {"type": "TheCamera"}]},
+    {"name": "Black", "components": [{"type": "BlackPanel"}]})";
+constexpr const char* kCaveExtras = R"(,
+    {"name": "Exit", "position": [10, 0, 10], "components": [
+      {"type": "ExitZone", "entry_index": 2, "entry_offset": [0, 0.5, 2]}]})";
 }  // namespace
 
 class TheGameTest : public test::CoreTest {
  protected:
   void SetUp() override {
     CoreTest::SetUp();
-    AddScenes({SceneJson("island"), SceneJson("cave")});
+    AddScenes({SceneJson("island", kIslandExtras), SceneJson("cave", kCaveExtras)});
   }
   // Loads a scene and runs its first frame.
   TheGame* Open(const std::string& name) {
@@ -58,6 +76,11 @@ TEST_F(TheGameTest, CreationMakesAStateCurrentAndFirstFrameStartsTheGame) {
   EXPECT_GT(Data().play_time, 0.01f);
   EXPECT_FALSE(Data().IsNewGame());
   ASSERT_NE(scene()->Find("SaveFileSpawns"), nullptr);
+  // The debug inspector shows the current state.
+  const SavedStateInspector* inspector = scene()->GetSystem<SavedStateInspector>();
+  ASSERT_NE(inspector, nullptr);
+  EXPECT_EQ(inspector->InspectorTitle(), "Saved state");
+  EXPECT_EQ(inspector->InspectorState()["filename"], "player");
   StepFrames(5);
   EXPECT_EQ(started, 1);
   EXPECT_FALSE(TheGame::IsMobile());
@@ -124,89 +147,138 @@ TEST_F(TheGameTest, DecayOfItemsConstructionsBonusesAndRegrowth) {
   AddItem("meat", DurabilityType::Spoilage, 10.f);
   AddItem("sword", DurabilityType::UsageCount, 10.f);
   AddItem("torch", DurabilityType::UsageTime, 10.f);
-  std::map<std::string, std::pair<DurabilityType, bool>> constructions = {
-      {"campfire", {DurabilityType::UsageTime, true}},
-      {"tent", {DurabilityType::Spoilage, true}},
-      {"wall", {DurabilityType::UsageCount, true}}};
-  GameHooks::construction_durability = [&](const std::string& id, DurabilityType& type, bool& has) {
-    auto it = constructions.find(id);
-    if (it == constructions.end()) return false;
-    type = it->second.first;
-    has = it->second.second;
-    return true;
-  };
-  std::vector<std::string> spoiled, killed, regrown;
-  GameHooks::spoil_item = [&](engine::GameObject* obj) { spoiled.push_back(obj->name); };
-  GameHooks::kill_construction = [&](engine::GameObject* obj) { killed.push_back(obj->name); };
-  GameHooks::regrow = [&](const RegrowthData& r) { regrown.push_back(r.uid); };
+  AddScenes({R"([
+    {"kind": "ConstructionData", "name": "campfire", "id": "campfire", "durability_type": "UsageTime", "durability": 10},
+    {"kind": "ConstructionData", "name": "tent", "id": "tent", "durability_type": "Spoilage", "durability": 10},
+    {"kind": "ConstructionData", "name": "wall", "id": "wall", "durability_type": "UsageCount", "durability": 10},
+    {"kind": "Template", "name": "oak_tree", "components": [{"type": "UniqueID"}, {"type": "Spawnable", "data": "oak"}]},
+    {"kind": "SpawnData", "name": "oak", "id": "oak", "object_template": "oak_tree"}])"});
+  ConstructionData::Load();
+  SpawnData::Load();
 
   TheGame* game = Open("island");
+  engine::GameObject* ground = scene()->CreateObject("Ground");
+  ground->SetLayer(9);
+  ground->transform()->SetPosition(Vec3(0, -0.5f, 0));
+  ground->AddComponent<engine::BoxCollider>()->SetSize(Vec3(20, 1, 20));
+
   PlayerData& d = Data();
-  d.AddDroppedItem("meat", "island", Vec3(0), 1, 1.f, "meat_here");
-  d.AddDroppedItem("meat", "cave", Vec3(0), 1, 1.f, "meat_there");
-  d.AddDroppedItem("sword", "island", Vec3(0), 1, 1.f, "sword");
-  d.AddDroppedItem("torch", "island", Vec3(0), 1, 1.f, "torch");
-  BuiltConstructionData* fire = d.AddConstruction("campfire", "island", Vec3(0), engine::QuatIdentity(), 1.f);
-  BuiltConstructionData* tent = d.AddConstruction("tent", "island", Vec3(0), engine::QuatIdentity(), 1.f);
-  BuiltConstructionData* wall = d.AddConstruction("wall", "island", Vec3(0), engine::QuatIdentity(), 1.f);
+  d.AddDroppedItem("meat", "island", Vec3(0), 1, 1.5f, "meat_here");
+  d.AddDroppedItem("meat", "cave", Vec3(0), 1, 1.5f, "meat_there");
+  d.AddDroppedItem("sword", "island", Vec3(0), 1, 1.5f, "sword");
+  d.AddDroppedItem("torch", "island", Vec3(0), 1, 1.5f, "torch");
+  const std::string fire = d.AddConstruction("campfire", "island", Vec3(0), engine::QuatIdentity(), 1.5f)->uid;
+  const std::string tent = d.AddConstruction("tent", "island", Vec3(0), engine::QuatIdentity(), 1.5f)->uid;
+  const std::string wall = d.AddConstruction("wall", "island", Vec3(0), engine::QuatIdentity(), 1.5f)->uid;
   InventoryData* bag = d.GetInventory(InventoryType::Inventory, 0);
   bag->AddItemAt("meat", 0, 2, 5.f, "m");
   PlayerCharacterData* p = d.GetPlayerCharacter(0);
   p->AddTimedBonus(BonusType::SpeedBoost, 1.f, 0.5f);
   p->AddTimedBonus(BonusType::ArmorBoost, 1.f, 100.f);
   RegrowthData here, there;
-  here.uid = "oak";
+  here.uid = "oak1";
+  here.data_id = "oak";
   here.scene = "island";
+  here.pos = Vec3(2, 0, 3);
+  here.layer = 1 << 9;
+  here.probability = 1.f;
   here.time = 0.5f;
   there = here;
-  there.uid = "pine";
+  there.uid = "oak2";
   there.scene = "cave";
-  d.AddWorldRegrowth("oak", here);
-  d.AddWorldRegrowth("pine", there);
+  d.AddWorldRegrowth("oak1", here);
+  d.AddWorldRegrowth("oak2", there);
   // The objects of this scene, found by uid.
-  for (const std::string& uid : {std::string("meat_here"), fire->uid, tent->uid, wall->uid}) {
+  std::map<std::string, engine::Ref<engine::GameObject>> objects;
+  auto place = [&](const std::string& uid) {
     engine::GameObject* obj = scene()->CreateObject("obj_" + uid);
     obj->AddComponent<UniqueID>()->SetUID(uid);
+    objects[uid] = obj;
+    return obj;
+  };
+  Item* meat = place("meat_here")->AddComponent<Item>();
+  meat->data = ItemData::Get("meat");
+  meat->was_spawned = true;
+  for (const auto& [uid, id] : {std::pair{fire, "campfire"}, {tent, "tent"}, {wall, "wall"}}) {
+    Construction* construction = place(uid)->AddComponent<Construction>();
+    construction->data = ConstructionData::Get(id);
+    construction->was_spawned = true;
   }
 
   game->SetGameSpeedMultiplier(150.f);  // one game hour per real second
   StepFrames(60);                       // one second
-  EXPECT_NEAR(d.GetDroppedItem("meat_here")->durability, 0.f, 0.02f);
-  EXPECT_EQ(d.GetDroppedItem("sword")->durability, 1.f);  // use wears it, not time
-  EXPECT_EQ(d.GetDroppedItem("torch")->durability, 1.f);  // worn only when equipped
-  EXPECT_NEAR(fire->durability, tent->durability, 1e-6);  // time of use decays like spoilage
-  EXPECT_NEAR(fire->durability, 0.f, 0.02f);
-  EXPECT_EQ(wall->durability, 1.f);
+  EXPECT_NEAR(d.GetDroppedItem("meat_here")->durability, 0.5f, 0.02f);
+  EXPECT_EQ(d.GetDroppedItem("sword")->durability, 1.5f);  // use wears it, not time
+  EXPECT_EQ(d.GetDroppedItem("torch")->durability, 1.5f);  // worn only when equipped
+  EXPECT_NEAR(d.GetConstructed(fire)->durability, d.GetConstructed(tent)->durability, 1e-6);  // time of use decays like spoilage
+  EXPECT_NEAR(d.GetConstructed(fire)->durability, 0.5f, 0.02f);
+  EXPECT_EQ(d.GetConstructed(wall)->durability, 1.5f);
   EXPECT_NEAR(bag->GetItem(0)->durability, 4.f, 0.02f);
   EXPECT_EQ(p->timed_bonus_effects.count(BonusType::SpeedBoost), 0u);
   EXPECT_NEAR(p->timed_bonus_effects.at(BonusType::ArmorBoost).time, 99.f, 0.02f);
-  EXPECT_EQ(regrown, std::vector<std::string>{"oak"});
-  EXPECT_FALSE(d.HasWorldRegrowth("oak"));
-  ASSERT_TRUE(d.HasWorldRegrowth("pine"));  // waits, at zero or below, for its scene
-  EXPECT_LE(d.GetWorldRegrowth("pine")->time, 0.f);
+  // The expired record of this scene brought its object back; the other waits, at zero or below, for its scene.
+  EXPECT_FALSE(d.HasWorldRegrowth("oak1"));
+  const std::vector<Spawnable*> regrown = Spawnable::GetAllOf(SpawnData::Get("oak"));
+  ASSERT_EQ(regrown.size(), 1u);
+  EXPECT_EQ(regrown[0]->transform()->position(), Vec3(2, 0, 3));
+  ASSERT_TRUE(d.HasWorldRegrowth("oak2"));
+  EXPECT_LE(d.GetWorldRegrowth("oak2")->time, 0.f);
+  for (const auto& [uid, obj] : objects) EXPECT_TRUE(obj) << uid;
 
-  StepFrames(6);
-  EXPECT_NE(std::find(spoiled.begin(), spoiled.end(), "obj_meat_here"), spoiled.end());
-  // Spent records of other scenes keep their record; only objects here are told.
-  for (const std::string& name : spoiled) EXPECT_EQ(name, "obj_meat_here");
+  StepFrames(36);
+  // Spent records of this scene take their objects with them; the other scene's waits for it.
+  EXPECT_FALSE(objects["meat_here"]);
+  EXPECT_EQ(d.GetDroppedItem("meat_here"), nullptr);
   EXPECT_LT(d.GetDroppedItem("meat_there")->durability, 0.f);
-  EXPECT_EQ(std::set<std::string>(killed.begin(), killed.end()),
-            (std::set<std::string>{"obj_" + fire->uid, "obj_" + tent->uid}));
+  EXPECT_FALSE(objects[fire]);
+  EXPECT_FALSE(objects[tent]);
+  EXPECT_TRUE(objects[wall]);
+  EXPECT_EQ(d.GetConstructed(fire), nullptr);
+  EXPECT_NE(d.GetConstructed(wall), nullptr);
+}
+
+TEST_F(TheGameTest, MusicPlaysRandomTracksOfThePlaylistOneAfterAnother) {
+  AddScenes({R"([
+    {"kind": "AudioClip", "name": "tune_a", "duration": 0.2},
+    {"kind": "AudioClip", "name": "tune_b", "frequency": 330, "duration": 0.2},
+    {"kind": "GameData", "name": "game", "music_playlist": ["tune_a", "tune_b"]}])",
+             R"({"kind": "Scene", "name": "concert", "objects": [
+    {"name": "Game", "components": [{"type": "TheGame"}, {"type": "TheData", "data": "game"}]},
+    {"name": "Audio", "components": [{"type": "TheAudio"}]}]})"});
+  engine::AudioMixer::Main().ClearHistory();
+  Open("concert");
+  TheAudio* audio = TheAudio::Get();
+  ASSERT_NE(audio, nullptr);
+  ASSERT_TRUE(audio->IsMusicPlaying("music"));
+  const engine::AudioSource* channel = audio->GetMusicChannel("music");
+  EXPECT_FALSE(channel->loop) << "a track ends and another follows";
+  EXPECT_FLOAT_EQ(channel->volume, 0.5f * Data().music_volume);
+
+  StepFrames(600);  // ten seconds of 0.2 s tracks
+  std::map<std::string, int> tracks;
+  for (const engine::PlayRecord& r : engine::AudioMixer::Main().history())
+    if (r.object == "AudioChannel-music") ++tracks[r.clip];
+  EXPECT_EQ(tracks.size(), 2u);
+  EXPECT_GT(tracks["tune_a"] + tracks["tune_b"], 40);
 }
 
 TEST_F(TheGameTest, TwoTransitionsStartOne) {
-  int fades = 0;
-  GameHooks::show_overlay = [&](bool instant) {
-    EXPECT_FALSE(instant);
-    ++fades;
-  };
   std::vector<std::string> changes;
   TheGame::beforeChangeScene.Subscribe([&](std::string s) { changes.push_back(s); });
   TheGame* game = Open("island");
+  // The scene starts in black, which fades away.
+  BlackPanel* overlay = BlackPanel::Get();
+  ASSERT_NE(overlay, nullptr);
+  EXPECT_FALSE(overlay->IsVisible());
+  EXPECT_GT(overlay->GetAlpha(), 0.9f);
+  StepFrames(30);
+  EXPECT_TRUE(overlay->IsFullyHidden());
+
   game->TransitionToScene("cave", 2);
   game->TransitionToScene("cave", 3);
   EXPECT_TRUE(game->scene_transition);
-  EXPECT_EQ(fades, 1);
+  EXPECT_TRUE(overlay->IsVisible());
+  EXPECT_LT(overlay->GetAlpha(), 0.5f) << "it fades to black, not at once";
   StepFrames(30);
   EXPECT_TRUE(changes.empty());  // the fade lasts a second
   StepFrames(40);
@@ -226,8 +298,6 @@ TEST_F(TheGameTest, TwoTransitionsStartOne) {
 }
 
 TEST_F(TheGameTest, SaveThenLoadPutsThePlayersBack) {
-  std::vector<Vec3> camera;
-  GameHooks::move_camera = [&](const Vec3& p) { camera.push_back(p); };
   TheGame* game = Open("island");
   Player()->transform()->SetPosition(Vec3(5, 1, -3));
   int before_save = 0;
@@ -252,18 +322,12 @@ TEST_F(TheGameTest, SaveThenLoadPutsThePlayersBack) {
   EXPECT_EQ(Data().day, 1);
   EXPECT_EQ(Player()->transform()->position(), Vec3(5, 1, -3));
   EXPECT_EQ(Vec3(Data().GetPlayerCharacter(0)->position), Vec3(5, 1, -3));
-  ASSERT_FALSE(camera.empty());
-  EXPECT_EQ(camera.back(), Vec3(5, 1, -3));
+  ASSERT_NE(TheCamera::Get(), nullptr);
+  EXPECT_EQ(TheCamera::Get()->GetTargetPos(), Vec3(5, 1, -3)) << "the camera jumped to the player";
   EXPECT_TRUE(TheGame::Load());  // the last save
 }
 
 TEST_F(TheGameTest, EntryIndexPlacesPlayersAtTheExitZone) {
-  GameHooks::find_exit_zone = [](int index, Vec3& pos, Vec3& offset) {
-    if (index != 2) return false;
-    pos = Vec3(10, 0, 10);
-    offset = Vec3(0, 0.5f, 2);
-    return true;
-  };
   PlayerData* d = PlayerData::NewGame("slot");
   d->current_scene = "cave";
   d->current_entry_index = 2;
@@ -301,12 +365,12 @@ TEST_F(TheGameTest, RestoreRunsInOrderForThisSceneOnly) {
   AddRestorer("after players", TheGame::RestoreOrder::kPlayers + 1, [&] {
     calls.push_back("after players at " + engine::ToString(Player()->transform()->position()));
   });
-  // "built_constructions", "sowed_plants", "spawned_objects", "world_regrowth" and "dropped_items" are the
-  // world objects' own, registered at start-up.
+  // "built_constructions", "sowed_plants", "spawned_objects" and "dropped_items" are the world objects'
+  // own, registered with the game's features.
   EXPECT_EQ(TheGame::GetRestorerNames(),
             (std::vector<std::string>{"built_constructions", "constructions", "players", "after players", "pets",
                                       "characters", "sowed_plants", "plants", "spawned_objects", "spawned",
-                                      "world_regrowth", "dropped_items", "items"}));
+                                      "dropped_items", "items"}));
 
   PlayerData* d = PlayerData::NewGame("slot");
   d->current_scene = "island";

@@ -6,6 +6,7 @@
 #include "engine/content/AssetDatabase.h"
 #include "engine/content/Reflect.h"
 #include "engine/content/SceneAsset.h"
+#include "engine/content/Serialize.h"
 #include "engine/content/Template.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Scene.h"
@@ -115,6 +116,7 @@ class ContentTest : public test::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
+    engine::TypeRegistry::RegisterAll<fixture::TestGroup, fixture::TestItem, fixture::TestSpecialItem, fixture::TestHealth>();  // named by the tests' content
     root = test::MakeTempFolder("content");
   }
   void TearDown() override {

@@ -8,17 +8,28 @@
 #include "UITestUtil.h"
 #include "engine/content/AssetDatabase.h"
 #include "engine/ui/DebugInspector.h"
+#include "engine/ui/InspectorSection.h"
 #include "engine/ui/Sprite.h"
 
 using namespace engine;
 
 namespace {
 
+// A window of the inspector that counts how often it is read.
+class CountingSection : public InspectorSection {
+ public:
+  mutable int reads = 0;
+  std::string InspectorTitle() const override { return "Saved state"; }
+  nlohmann::json InspectorState() const override {
+    ++reads;
+    return nlohmann::json{{"day", 3}, {"master_volume", 1.0}};
+  }
+};
+
 class UIDrawTest : public test::UITest {
  protected:
   void TearDown() override {
     DebugInspector::visible = false;
-    DebugInspector::saved_state = nullptr;
     DebugInspector::Select(nullptr);
     UITest::TearDown();
   }
@@ -219,20 +230,17 @@ TEST_F(UIDrawTest, InspectorShowsTheSceneAndTheSavedStateAndTogglesWithF1) {
   EXPECT_EQ(obj["components"][0]["type"], "RectTransform");
   EXPECT_EQ(obj["components"][1]["type"], "Image");
 
-  int state_reads = 0;
-  DebugInspector::saved_state = [&] {
-    ++state_reads;
-    return nlohmann::json{{"day", 3}, {"master_volume", 1.0}};
-  };
+  const CountingSection* section = scene()->GetOrAddSystem<CountingSection>();
   ImDrawData* data = UIContext::RenderFrame(scene(), 1.f / 60.f);
   const int lists_closed = data->CmdListsCount;
+  EXPECT_EQ(section->reads, 0) << "nothing is read while the inspector is closed";
 
   Input::BeginFrame();
   Input::InjectKeyDown(KeyCode::F1);
   data = UIContext::RenderFrame(scene(), 1.f / 60.f);
   EXPECT_TRUE(DebugInspector::visible);
   EXPECT_GT(data->CmdListsCount, lists_closed);  // the inspector windows were drawn
-  EXPECT_GT(state_reads, 0);
+  EXPECT_GT(section->reads, 0) << "the scene's section has a window";
   DebugInspector::Select(bar);
   EXPECT_EQ(DebugInspector::selected(), bar);
   data = UIContext::RenderFrame(scene(), 1.f / 60.f);

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "UITestUtil.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
 
 using namespace engine;
 using test::Track;
@@ -308,14 +310,12 @@ TEST_F(UIEventTest, TouchDragPressesOneSlotAndReleasesOverAnother) {
 }
 
 TEST_F(UIEventTest, WorldSpaceCanvasesAreHitThroughTheCamera) {
-  // Camera at the origin looking along +z.
-  const Mat4 vp = glm::perspectiveLH_NO(glm::radians(60.f), 1280.f / 720.f, 0.1f, 100.f) *
-                  glm::lookAtLH(Vec3(0.f), Vec3(0.f, 0.f, 1.f), Vec3(0.f, 1.f, 0.f));
-  UICamera::provider = [vp](CameraView& v) {
-    v.view_projection = vp;
-    v.position = Vec3(0.f);
-    return true;
-  };
+  // The main camera at the origin looking along +z.
+  Screen::SetSize(1280, 720);
+  auto* camera = scene()->CreateObject("Camera")->AddComponent<Camera>();
+  camera->field_of_view = 60.f;
+  camera->near_clip_plane = 0.1f;
+  camera->far_clip_plane = 100.f;
   // An HP bar 10 m ahead, 1 unit = 1 cm, facing away from the camera like
   // the camera does.
   GameObject* bar = scene()->CreateObject("HPBar");
@@ -355,7 +355,7 @@ TEST_F(UIEventTest, WorldSpaceCanvasesAreHitThroughTheCamera) {
   EXPECT_EQ(hits[0].gameObject, hud);
 
   // No camera: world-space canvases can be neither seen nor hit.
-  UICamera::provider = nullptr;
+  camera->SetEnabled(false);
   hits = EventSystem::RaycastAll(screen);
   ASSERT_EQ(hits.size(), 1u);
   EXPECT_EQ(hits[0].gameObject, hud);

@@ -30,7 +30,6 @@ class UITest : public EngineTest {
     EngineTest::SetUp();
     engine::Input::Reset();
     engine::Input::SetScreenSize({1280.f, 720.f});
-    engine::UICamera::provider = nullptr;
     engine::SceneManager::CreateScene("ui");
     canvas_object = scene()->CreateObject("Canvas");
     canvas = canvas_object->AddComponent<engine::Canvas>();
@@ -40,7 +39,6 @@ class UITest : public EngineTest {
   void TearDown() override {
     engine::SceneManager::Unload();
     engine::Input::Reset();
-    engine::UICamera::provider = nullptr;
     engine::UIContext::Shutdown();
     EngineTest::TearDown();
   }

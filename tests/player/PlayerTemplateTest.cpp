@@ -107,7 +107,8 @@ TEST_F(PlayerTemplateTest, ThePlayerChopsAShippedTreeWithTheAxeTakesItsWoodAndPi
   const EquipItem* axe_model = p->Inventory()->GetEquippedWeaponMesh();
   ASSERT_NE(axe_model, nullptr);  // shown in the right hand
   EXPECT_NEAR(Distance(axe_model->transform()->position(),
-                       avatar->FindChild("HandRight")->transform()->position()), 0.f, 1e-3f);
+                       avatar->FindChild("Model/Rig/Hips/Torso/ArmRight/HandRight")->transform()->position()),
+                       0.f, 1e-3f);
   Ref<GameObject> tree_ref(tree);
   Ref<Destructible> tree_hp(tree->GetComponent<Destructible>());
   Click(ScreenOf({2, 1, 4}));

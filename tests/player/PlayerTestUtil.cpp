@@ -1,6 +1,5 @@
 #include "player/PlayerTestUtil.h"
 
-#include "core/GameHooks.h"
 #include "core/PlayerData.h"
 #include "core/TheGame.h"
 #include "data/GroupData.h"
@@ -32,7 +31,6 @@ namespace test {
 namespace {
 void ResetPlayerState() {
   PlayerData::Unload();
-  GameHooks::Reset();
   TheGame::SetMobile(false);
   TheData::LoadRegistries();  // empty once the asset database is
   Input::Reset();

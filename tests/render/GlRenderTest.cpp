@@ -265,13 +265,6 @@ TEST_P(GlRenderTest, WorldCanvasesHideBehindTheSceneAndOverlaysStayOnTop) {
   AddSun({0, 0, 0});
   AddModel(PrimitiveType::Box, {0, 0, 0}, vec3::one, MakeMaterial(Color::Red()));
   Input::SetScreenSize({static_cast<float>(kW), static_cast<float>(kH)});
-  UICamera::provider = [](CameraView& v) {
-    Camera* cam = Camera::main();
-    if (!cam) return false;
-    v.view_projection = cam->projection_matrix() * cam->world_to_camera_matrix();
-    v.position = cam->transform()->position();
-    return true;
-  };
   // A canvas of 4 x 1 m, 1 cm a unit, facing away from the camera as HP bars do.
   auto world_canvas = [&](const std::string& name, float z, const Color& c) {
     GameObject* go = scene()->CreateObject(name);
@@ -312,7 +305,6 @@ TEST_P(GlRenderTest, WorldCanvasesHideBehindTheSceneAndOverlaysStayOnTop) {
   ASSERT_TRUE(renderer->ReadPixels(img));
   UIContext::Shutdown();
   Gui::Shutdown();
-  UICamera::provider = nullptr;
 
   auto pixel = [&](const Vec3& world) {
     Vec3 s = Camera::main()->WorldToScreenPoint(world);

@@ -9,6 +9,7 @@
 #include "data/InventoryData.h"
 #include "data/ItemData.h"
 #include "engine/content/AssetDatabase.h"
+#include "engine/content/Serialize.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
@@ -61,6 +62,7 @@ class ItemMergeFXTest : public test::PanelTest {
  protected:
   void SetUp() override {
     PanelTest::SetUp();
+    engine::TypeRegistry::RegisterAll<mergefxtest::HintMerge>();  // named by the tests' content
     auto report = test::LoadDefinitions({{"fx.json", kContent}});
     ASSERT_TRUE(report.problems().empty()) << report.problems().front().ToString();
     main = player->GetInventoryData();

@@ -222,3 +222,39 @@ TEST_F(TheAudioTest, ShortcutsAndAnimationEventsGoThroughTheInstance) {
   TheAudio::SFX("craft", hit);  // no instance: nothing happens
   anim->PlaySound(hit);
 }
+
+// Every shipped scene gets the sound player from its TheData, with the saved
+// volumes, and the background music starts.
+class ShippedAudioTest : public test::EngineTest {
+ protected:
+  void TearDown() override {
+    SceneManager::Unload();
+    PlayerData::Unload();
+    AudioMixer::Main().Reset();
+    EngineTest::TearDown();
+  }
+};
+
+TEST_F(ShippedAudioTest, EveryShippedSceneHasTheAudioAndPlaysMusicAtTheSavedVolumes) {
+  LoadReport report;
+  ASSERT_TRUE(AssetDatabase::Main().LoadFolder(KESTRIN_SOURCE_CONTENT_DIR, report));
+  const std::vector<std::string> scenes = SceneManager::GetBuildList();
+  ASSERT_FALSE(scenes.empty());
+  for (const std::string& name : scenes) {
+    AudioMixer::Main().Reset();
+    PlayerData* save = PlayerData::NewGame("audio");
+    save->master_volume = 0.5f;
+    save->music_volume = 0.6f;
+    SceneManager::LoadNow(name);
+    StepFrames(3);
+    TheAudio* audio = TheAudio::Get();
+    ASSERT_NE(audio, nullptr) << name;
+    EXPECT_FLOAT_EQ(AudioListener::volume, 0.5f) << name;
+    ASSERT_TRUE(audio->IsMusicPlaying("music")) << name;
+    const AudioSource* music = audio->GetMusicChannel("music");
+    EXPECT_TRUE(music->clip->name == "music_island" || music->clip->name == "music_evening") << name;
+    EXPECT_FLOAT_EQ(music->volume, 0.5f * 0.6f) << name;
+    ASSERT_FALSE(AudioMixer::Main().history().empty()) << name << ": the mixer heard nothing";
+    EXPECT_EQ(AudioMixer::Main().history().back().clip, music->clip->name) << name;
+  }
+}

@@ -22,6 +22,7 @@
 #include "render/TheRender.h"
 #include "world/Destructible.h"
 #include "world/Selectable.h"
+#include "world/WeatherSystem.h"
 
 using namespace engine;
 using namespace Kestrin;
@@ -34,7 +35,6 @@ class TheRenderTest : public test::PlayerTest {
  protected:
   void SetUp() override {
     PlayerTest::SetUp();
-    TheRender::weather_light_mult = nullptr;
     auto gd = std::make_unique<GameData>();
     gd->name = "game";
     gd->day_light_ambient_intensity = kDayAmbient;
@@ -50,11 +50,6 @@ class TheRenderTest : public test::PlayerTest {
     sun_go->transform()->SetEulerAngles(authored);
     sun = sun_go->AddComponent<Light>();
   }
-  void TearDown() override {
-    TheRender::weather_light_mult = nullptr;
-    PlayerTest::TearDown();
-  }
-
   // The controller's first frame at this hour of the loaded game.
   TheRender* Begin(float day_time) {
     PlayerData::Get()->day_time = day_time;
@@ -125,7 +120,14 @@ TEST_F(TheRenderTest, WeatherScalesTheTargetsAndIsOneWithoutWeather) {
   Seconds(2.f);
   EXPECT_EQ(Ambient(), kDayAmbient);  // no weather: full daylight
 
-  TheRender::weather_light_mult = [] { return 0.5f; };
+  auto dim = std::make_unique<WeatherData>();
+  dim->name = dim->id = "overcast";
+  dim->light_mult = 0.5f;
+  scene()->BeginBuild();
+  auto* sky = scene()->CreateObject("Sky")->AddComponent<WeatherSystem>();
+  sky->default_weather = static_cast<WeatherData*>(AssetDatabase::Main().Add(std::move(dim)));
+  scene()->EndBuild();
+  Frame();  // the sky starts with its default weather
   EXPECT_EQ(TheRender::GetLightMult(), 0.5f);
   Seconds(10.f);
   EXPECT_FLOAT_EQ(Ambient(), kDayAmbient * 0.5f);

@@ -71,7 +71,6 @@ AttributeData* Attribute(AttributeType type, float start, float max, float hp_lo
 
 void HudTest::SetUp() {
   PlayerTest::SetUp();
-  UICamera::provider = nullptr;
   Floor();
   Scene* s = scene();
   s->BeginBuild();

@@ -14,6 +14,7 @@
 #include "data/InventoryData.h"
 #include "data/ItemData.h"
 #include "engine/content/AssetDatabase.h"
+#include "engine/content/Serialize.h"
 #include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/scene/Scene.h"
@@ -111,6 +112,7 @@ class ItemSlotPanelTest : public test::PanelTest {
  protected:
   void SetUp() override {
     PanelTest::SetUp();
+    engine::TypeRegistry::RegisterAll<paneltest::PanelMerge, paneltest::PanelAuto>();  // named by the tests' content
     calls.clear();
     auto report = test::LoadDefinitions({{"items.json", kItems}});
     ASSERT_TRUE(report.problems().empty()) << report.problems().front().ToString();

@@ -22,7 +22,6 @@ namespace test {
 
 void PanelTest::SetUp() {
   PlayerTest::SetUp();
-  UICamera::provider = nullptr;
   scene()->BeginBuild();
   canvas_object = scene()->CreateObject("UI");
   canvas_object->AddComponent<Canvas>();

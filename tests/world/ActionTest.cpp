@@ -6,6 +6,7 @@
 #include "data/GroupData.h"
 #include "data/ItemData.h"
 #include "engine/content/AssetDatabase.h"
+#include "engine/content/Serialize.h"
 #include "player/PlayerCharacter.h"
 #include "ui/ItemSlot.h"
 #include "world/AAction.h"
@@ -84,6 +85,7 @@ class ActionTest : public test::WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
+    engine::TypeRegistry::RegisterAll<actiontest::TestAutoAction, actiontest::TestMergeAction>();  // named by the tests' content
     Load({{"actions.json", kContent}});
     OpenScene();
   }

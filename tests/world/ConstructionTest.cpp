@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "core/GameHooks.h"
 #include "core/PlayerCharacterData.h"
 #include "core/PlayerData.h"
 #include "core/TheGame.h"
@@ -296,13 +295,9 @@ TEST_F(ConstructionTest, CreationByDefinitionMakesEachKindOrNone) {
 }
 
 TEST_F(ConstructionTest, TheGameLoopWearsConstructionsOutAndLootBuildsThem) {
-  // A fresh start: the scene's restorer sets the hooks the game loop uses.
-  GameHooks::Reset();
   AddGame(1.f);  // one game hour per second
   Ground();
   StepFrames(1);
-  EXPECT_TRUE(GameHooks::kill_construction);
-  EXPECT_TRUE(GameHooks::construction_durability);
 
   Construction* post = Construction::Create(Def("post"), Vec3(0));  // 2 game hours of use
   Construction* wall = Construction::Create(Def("wall"), Vec3(5, 0, 0));  // 48 hours

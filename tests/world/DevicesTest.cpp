@@ -230,12 +230,6 @@ TEST_F(DevicesTest, AnExitZoneSendsAPlayerOnOnlyAfterItsGuardAndIsFoundByEntryIn
 
   EXPECT_EQ(ExitZone::GetIndex(3), exit);
   EXPECT_EQ(ExitZone::GetIndex(1), nullptr);
-  Vec3 pos, offset;
-  ASSERT_TRUE(GameHooks::find_exit_zone);
-  ASSERT_TRUE(GameHooks::find_exit_zone(3, pos, offset));
-  EXPECT_EQ(pos, Vec3(5, 0, 0));
-  EXPECT_EQ(offset, Vec3(0, 0, -2));
-  EXPECT_FALSE(GameHooks::find_exit_zone(7, pos, offset));
 }
 
 TEST_F(DevicesTest, WalkingIntoAnExitChangesSceneAndTheArrivalExitPlacesThePlayer) {

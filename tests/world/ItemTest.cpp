@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "core/GameHooks.h"
 #include "core/PlayerData.h"
 #include "core/TheGame.h"
 #include "core/UniqueID.h"
@@ -170,7 +169,6 @@ TEST_F(ItemTest, TakenSceneItemsStayGoneAndDroppedItemsComeBackAfterSaveAndReloa
 
 TEST_F(ItemTest, SpoiledDroppedItemsLeaveTheirContainerOrVanish) {
   OpenScene();
-  GameHooks::spoil_item = nullptr;  // the first item to wake sets it
   AddGame(1.f);
   StepFrames(1);
   Item* milk = Item::Create(Def("milk"), Vec3(1, 0, 1), 3);

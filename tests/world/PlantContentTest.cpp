@@ -32,9 +32,8 @@ class PlantContentTest : public test::WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
-    Plant::RegisterGameHooks();
-    Spawnable::RegisterGameHooks();
-    Regrowth::RegisterGameHooks();
+    Plant::RegisterRestorer();
+    Spawnable::RegisterRestorer();
     engine::LoadReport report;
     engine::AssetDatabase::Main().LoadFolder(KESTRIN_SOURCE_CONTENT_DIR, report);
     for (const auto& p : report.problems()) ADD_FAILURE() << p.ToString();

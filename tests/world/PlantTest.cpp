@@ -69,7 +69,7 @@ class PlantTest : public test::WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
-    Plant::RegisterGameHooks();
+    Plant::RegisterRestorer();
     Load({{"plants.json", kContent}});
     OpenScene();
   }

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "core/GameHooks.h"
 #include "core/PlayerData.h"
 #include "core/TheGame.h"
 #include "core/UniqueID.h"
@@ -47,9 +46,8 @@ class RegrowthTest : public test::WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
-    Plant::RegisterGameHooks();
-    Spawnable::RegisterGameHooks();
-    Regrowth::RegisterGameHooks();
+    Plant::RegisterRestorer();
+    Spawnable::RegisterRestorer();
     Load({{"regrowth.json", kContent}});
     OpenScene();
   }
@@ -196,7 +194,6 @@ TEST_F(RegrowthTest, SpawningARecordNeedsFloorTheRollAndItsSceneAndMakesEitherKi
   AddGame(1.f);
   Ground();
   StepFrames(1);
-  ASSERT_TRUE(GameHooks::regrow);
   auto make = [](const std::string& id, const Vec3& pos) {
     RegrowthData r;
     r.data_id = id;

@@ -11,6 +11,7 @@
 #include "data/ItemData.h"
 #include "data/TheData.h"
 #include "engine/content/AssetDatabase.h"
+#include "engine/content/Serialize.h"
 #include "engine/content/Template.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Material.h"
@@ -110,6 +111,7 @@ class SelectableTest : public test::WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
+    engine::TypeRegistry::RegisterAll<seltest::SelAuto, seltest::SelMerge, seltest::SelPlain, seltest::SelScript>();  // named by the tests' content
     calls.clear();
     Load({{"content.json", kContent}});
     OpenScene();

@@ -30,8 +30,8 @@ const char* const kSaplingAndBoulder = R"([
 
 void WorldTest::SetUp() {
   CoreTest::SetUp();
-  Kestrin::Item::RegisterGameHooks();
-  Kestrin::Construction::RegisterGameHooks();
+  Kestrin::Item::RegisterRestorer();
+  Kestrin::Construction::RegisterRestorer();
 }
 
 void WorldTest::TearDown() {

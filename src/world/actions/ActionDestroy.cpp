@@ -1,5 +1,6 @@
 #include "world/actions/ActionDestroy.h"
 
+#include "engine/content/Serialize.h"
 #include "player/PlayerCharacter.h"
 #include "world/Destructible.h"
 #include "world/Selectable.h"

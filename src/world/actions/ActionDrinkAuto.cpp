@@ -1,5 +1,6 @@
 #include "world/actions/ActionDrinkAuto.h"
 
+#include "engine/content/Serialize.h"
 #include "world/actions/ActionDrinkPond.h"
 
 namespace Kestrin {

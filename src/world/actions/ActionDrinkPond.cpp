@@ -1,6 +1,7 @@
 #include "world/actions/ActionDrinkPond.h"
 
 #include "data/DataEnums.h"
+#include "engine/content/Serialize.h"
 #include "player/PlayerCharacter.h"
 #include "player/PlayerLinks.h"
 #include "world/Selectable.h"

@@ -2,6 +2,7 @@
 
 #include "data/InventoryData.h"
 #include "data/ItemData.h"
+#include "engine/content/Serialize.h"
 #include "player/PlayerCharacter.h"
 #include "player/PlayerCharacterInventory.h"
 #include "ui/ItemSlot.h"

@@ -1,5 +1,6 @@
 #include "world/actions/ActionEatAuto.h"
 
+#include "engine/content/Serialize.h"
 #include "world/actions/ActionEat.h"
 
 namespace Kestrin {

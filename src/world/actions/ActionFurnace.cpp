@@ -3,6 +3,7 @@
 #include "data/GroupData.h"
 #include "data/InventoryData.h"
 #include "data/ItemData.h"
+#include "engine/content/Serialize.h"
 #include "ui/ItemSlot.h"
 #include "world/Furnace.h"
 #include "world/Selectable.h"

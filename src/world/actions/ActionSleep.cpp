@@ -1,5 +1,6 @@
 #include "world/actions/ActionSleep.h"
 
+#include "engine/content/Serialize.h"
 #include "player/PlayerCharacter.h"
 #include "world/Construction.h"
 #include "world/Selectable.h"

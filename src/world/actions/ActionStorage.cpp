@@ -1,5 +1,6 @@
 #include "world/actions/ActionStorage.h"
 
+#include "engine/content/Serialize.h"
 #include "world/Selectable.h"
 #include "world/Storage.h"
 

@@ -1,4 +1,4 @@
-#include "core/GameHooks.h"
+#include "core/GamePlayer.h"
 
 #include "engine/scene/GameObject.h"
 
@@ -22,22 +22,6 @@ GamePlayer* GamePlayer::GetFirst() {
   for (GamePlayer* p : GetAll())
     if (!first || p->GamePlayerID() < first->GamePlayerID()) first = p;
   return first;
-}
-
-void GameHooks::Reset() {
-  find_exit_zone = nullptr;
-  is_weather = nullptr;
-  move_camera = nullptr;
-  is_overlay_visible = nullptr;
-  show_overlay = nullptr;
-  hide_overlay = nullptr;
-  music_track_count = nullptr;
-  is_music_playing = nullptr;
-  play_music_track = nullptr;
-  spoil_item = nullptr;
-  kill_construction = nullptr;
-  regrow = nullptr;
-  construction_durability = nullptr;
 }
 
 }  // namespace Kestrin

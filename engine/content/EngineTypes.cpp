@@ -1,0 +1,66 @@
+#include "engine/content/EngineTypes.h"
+
+#include "engine/anim/AnimationClip.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/content/SceneAsset.h"
+#include "engine/content/Template.h"
+#include "engine/content/TypeRegistry.h"
+#include "engine/model/Model.h"
+#include "engine/model/ModelInstance.h"
+#include "engine/nav/NavMeshSurface.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Environment.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/EventTrigger.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+
+void RegisterEngineTypes() {
+  // anim/
+  TypeRegistry::RegisterAll<AnimationClip, Animator, AnimatorController>();
+  // audio/
+  TypeRegistry::RegisterAll<AudioClip, AudioListener, AudioSource>();
+  // content/
+  TypeRegistry::RegisterAll<SceneAsset, SceneList, Template>();
+  // model/
+  TypeRegistry::RegisterAll<Model, ModelInstance>();
+  // nav/
+  TypeRegistry::RegisterAll<NavMeshSurface>();
+  // physics/
+  TypeRegistry::RegisterAll<BoxCollider, CapsuleCollider, MeshCollider, Rigidbody, SphereCollider>();
+  // render/
+  TypeRegistry::RegisterAll<Camera, Environment, Light, Material, Mesh, MeshFilter, MeshRenderer,
+                             SkinnedMeshRenderer, Texture>();
+  // ui/
+  TypeRegistry::RegisterAll<Button, Canvas, CanvasGroup, EventSystem, EventTrigger, Image, RectTransform,
+                             Sprite, Text>();
+
+  AudioClip::RegisterWavLoader();
+  Texture::RegisterPngLoader();
+  Model::RegisterGltfLoader();
+}
+
+}  // namespace engine

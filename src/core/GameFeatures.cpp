@@ -1,0 +1,168 @@
+#include "core/GameFeatures.h"
+
+#include "core/HideShowObject.h"
+#include "core/TheGame.h"
+#include "core/UniqueID.h"
+#include "data/AssetData.h"
+#include "data/AttributeData.h"
+#include "data/BonusEffectData.h"
+#include "data/CharacterData.h"
+#include "data/ConstructionData.h"
+#include "data/CraftData.h"
+#include "data/GameData.h"
+#include "data/GroupData.h"
+#include "data/ItemData.h"
+#include "data/LootData.h"
+#include "data/PlantData.h"
+#include "data/SpawnData.h"
+#include "data/TheData.h"
+#include "data/WeatherData.h"
+#include "engine/content/EngineTypes.h"
+#include "engine/content/TypeRegistry.h"
+#include "player/EquipAttach.h"
+#include "player/EquipItem.h"
+#include "player/JoystickMobile.h"
+#include "player/PlayerBuildKey.h"
+#include "player/PlayerCharacter.h"
+#include "player/PlayerCharacterAttribute.h"
+#include "player/PlayerCharacterCombat.h"
+#include "player/PlayerCharacterCraft.h"
+#include "player/PlayerCharacterHeat.h"
+#include "player/PlayerCharacterInventory.h"
+#include "player/PlayerControls.h"
+#include "player/PlayerControlsGamepad.h"
+#include "player/PlayerControlsMouse.h"
+#include "player/Projectile.h"
+#include "player/TheCamera.h"
+#include "render/GrassCircle.h"
+#include "render/GrassMesh.h"
+#include "render/ItemAnimFX.h"
+#include "render/ItemDragFX.h"
+#include "render/ItemMergeFX.h"
+#include "render/ItemPointerFX.h"
+#include "render/ItemSelectedFX.h"
+#include "render/ItemTakeFX.h"
+#include "render/PlayAudioAnim.h"
+#include "render/TheAudio.h"
+#include "render/TheRender.h"
+#include "render/TransparentBehindFX.h"
+#include "ui/ActionProgress.h"
+#include "ui/AttributeBar.h"
+#include "ui/BagPanel.h"
+#include "ui/BlackPanel.h"
+#include "ui/CategorySlot.h"
+#include "ui/CraftInfoPanel.h"
+#include "ui/CraftPanel.h"
+#include "ui/CraftSubPanel.h"
+#include "ui/EquipPanel.h"
+#include "ui/EquipSlotUI.h"
+#include "ui/InventoryPanel.h"
+#include "ui/ItemSlot.h"
+#include "ui/ItemSlotPanel.h"
+#include "ui/MixingPanel.h"
+#include "ui/PanelKeyToggle.h"
+#include "ui/PlayerUI.h"
+#include "ui/ProgressBar.h"
+#include "ui/StoragePanel.h"
+#include "ui/TheUI.h"
+#include "ui/TimeClockUI.h"
+#include "ui/UIPanel.h"
+#include "ui/UISlot.h"
+#include "ui/UISlotPanel.h"
+#include "world/AAction.h"
+#include "world/BonusAura.h"
+#include "world/Buildable.h"
+#include "world/ChestAnim.h"
+#include "world/Construction.h"
+#include "world/CraftStation.h"
+#include "world/Destructible.h"
+#include "world/DigSpot.h"
+#include "world/ExitZone.h"
+#include "world/Firepit.h"
+#include "world/Furnace.h"
+#include "world/GoldCoin.h"
+#include "world/HPBar.h"
+#include "world/HeatSource.h"
+#include "world/Item.h"
+#include "world/ItemProvider.h"
+#include "world/Ladder.h"
+#include "world/Lure.h"
+#include "world/MAction.h"
+#include "world/MixingPot.h"
+#include "world/Plant.h"
+#include "world/Regrowth.h"
+#include "world/SAction.h"
+#include "world/Selectable.h"
+#include "world/Spawnable.h"
+#include "world/Spawner.h"
+#include "world/Storage.h"
+#include "world/TooltipTarget.h"
+#include "world/Trap.h"
+#include "world/WeatherSystem.h"
+#include "world/WorldRegrowth.h"
+#include "world/Zone.h"
+#include "world/actions/ActionAddFuel.h"
+#include "world/actions/ActionCook.h"
+#include "world/actions/ActionCut.h"
+#include "world/actions/ActionDestroy.h"
+#include "world/actions/ActionDrinkAuto.h"
+#include "world/actions/ActionDrinkPond.h"
+#include "world/actions/ActionEat.h"
+#include "world/actions/ActionEatAuto.h"
+#include "world/actions/ActionFill.h"
+#include "world/actions/ActionFurnace.h"
+#include "world/actions/ActionSleep.h"
+#include "world/actions/ActionStorage.h"
+#include "worldgen/BiomeData.h"
+#include "worldgen/BiomeZone.h"
+#include "worldgen/WorldGenObject.h"
+#include "worldgen/WorldGenerator.h"
+
+namespace Kestrin {
+
+using engine::TypeRegistry;
+
+void RegisterGameFeatures() {
+  engine::RegisterEngineTypes();
+
+  // core/
+  TypeRegistry::RegisterAll<HideShowObject, TheGame, UniqueID>();
+  // data/
+  TypeRegistry::RegisterAll<AssetData, AttributeData, BonusEffectData, CharacterData, ConstructionData,
+                             CraftData, GameData, GroupData, IdData, ItemData, LootData, PlantData, SData,
+                             SpawnData, TheData, WeatherData>();
+  // player/
+  TypeRegistry::RegisterAll<EquipAttach, EquipItem, JoystickMobile, PlayerBuildKey, PlayerCharacter,
+                             PlayerCharacterAttribute, PlayerCharacterCombat, PlayerCharacterCraft,
+                             PlayerCharacterHeat, PlayerCharacterInventory, PlayerControls,
+                             PlayerControlsGamepad, PlayerControlsMouse, Projectile, TheCamera>();
+  // render/
+  TypeRegistry::RegisterAll<GrassCircle, GrassMesh, ItemAnimFX, ItemDragFX, ItemMergeFX, ItemSelectedFX,
+                             ItemTakeFX, PlayAudioAnim, TheAudio, TheRender, TransparentBehindFX>();
+  // ui/
+  TypeRegistry::RegisterAll<ActionProgress, AttributeBar, BagPanel, BlackPanel, CategorySlot, CraftInfoPanel,
+                             CraftPanel, CraftSubPanel, EquipPanel, EquipSlotUI, InventoryPanel, ItemSlot,
+                             ItemSlotPanel, MixingPanel, PanelKeyToggle, PlayerUI, ProgressBar, StoragePanel,
+                             TheUI, TimeClockUI, UIPanel, UISlot, UISlotPanel>();
+  // world/
+  TypeRegistry::RegisterAll<AAction, BonusAura, Buildable, ChestAnim, Construction, CraftStation, Destructible,
+                             DigSpot, ExitZone, Firepit, Furnace, GoldCoin, HPBar, HeatSource, Item,
+                             ItemProvider, Ladder, Lure, MAction, MixingPot, Plant, Regrowth, SAction,
+                             Selectable, Spawnable, Spawner, Storage, TooltipTarget, Trap, WeatherSystem,
+                             WorldRegrowth, Zone>();
+  // world/actions/
+  TypeRegistry::RegisterAll<ActionAddFuel, ActionCook, ActionCut, ActionDestroy, ActionDrinkAuto,
+                             ActionDrinkPond, ActionEat, ActionEatAuto, ActionFill, ActionFurnace, ActionSleep,
+                             ActionStorage>();
+  // worldgen/
+  TypeRegistry::RegisterAll<WorldGen::BiomeData, WorldGen::BiomeSpawnData, WorldGen::BiomeZone,
+                             WorldGen::WorldGenObject, WorldGen::WorldGenerator>();
+
+  // The restorers of the saved record maps (TheGame runs each at its own slot).
+  Construction::RegisterRestorer();
+  Plant::RegisterRestorer();
+  Spawnable::RegisterRestorer();
+  Item::RegisterRestorer();
+}
+
+}  // namespace Kestrin
