@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchMain.h"
 #include "core/UniqueID.h"
 #include "data/ItemData.h"
 #include "engine/core/Random.h"
@@ -133,9 +134,7 @@ BENCHMARK(BM_ItemsComeAndGo)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  const int rc = bench::Main(argc, argv);
   engine::SceneManager::Unload();
-  benchmark::Shutdown();
-  return 0;
+  return rc;
 }
