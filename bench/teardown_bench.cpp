@@ -27,6 +27,6 @@ static void BM_FreeItemDefinitions(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_FreeItemDefinitions)->Arg(10000)->Arg(80000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreeItemDefinitions)->Arg(10000)->Arg(80000)->Arg(320000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -17,6 +17,7 @@
 #include "core/PlayerData.h"
 #include "core/SaveSystem.h"
 #include "engine/core/Files.h"
+#include "engine/platform/StoredSettings.h"
 
 namespace fs = std::filesystem;
 using namespace Kestrin;
@@ -152,6 +153,7 @@ TEST_F(HardeningTest, ASignalSavesAndEndsTheGame) {
   for (int sig : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(sig);
     engine::files::Remove(SaveSystem::GetPath("player"));
+    engine::files::Remove(engine::StoredSettings::FilePath());
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
@@ -161,7 +163,10 @@ TEST_F(HardeningTest, ASignalSavesAndEndsTheGame) {
             static_cast<char*>(nullptr));
       _exit(127);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    // Playing once the HUD's clock wrote the stored settings (slow builds start slowly).
+    for (int i = 0; i < 400 && !engine::files::Exists(engine::StoredSettings::FilePath()); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     kill(pid, sig);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);

@@ -103,19 +103,27 @@ TEST_F(SaveSafetyTest, TheSameSeedAndFrameTimeWriteTheSameSave) {
       {"the first loop",
        {"--seed", "7", "--fixed-dt", "0.02", "--autoplay", (ContentDir() / "autoplay" / "first_loop.txt").string()},
        "autoplay", 1},
-      {"two game days", {"--seed", "7", "--fixed-dt", "0.25", "--autoplay", two_days.string()}, "days", 3},
+      {"two game days",
+       {"--scene", "default", "--seed", "7", "--fixed-dt", "0.25", "--autoplay", two_days.string()},
+       "days", 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    // Both runs at once: a separate process and data folder each.
+    fs::path dirs[2];
+    pid_t pids[2];
+    for (int run = 0; run < 2; ++run) {
+      dirs[run] = data_dir / (std::string("run") + std::to_string(run) + c.save);
+      fs::create_directories(dirs[run]);
+      std::vector<std::string> args{"--headless", "--data-dir", dirs[run].string()};
+      args.insert(args.end(), c.args.begin(), c.args.end());
+      pids[run] = Start(args);
+    }
     nlohmann::json saves[2];
     for (int run = 0; run < 2; ++run) {
-      const fs::path dir = data_dir / (std::string("run") + std::to_string(run) + c.save);
-      fs::create_directories(dir);
-      std::vector<std::string> args{"--headless", "--data-dir", dir.string()};
-      args.insert(args.end(), c.args.begin(), c.args.end());
-      const int status = Wait(Start(args));
+      const int status = Wait(pids[run]);
       ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-      saves[run] = Comparable(dir, c.save);
+      saves[run] = Comparable(dirs[run], c.save);
       ASSERT_FALSE(saves[run].is_null());
     }
     EXPECT_GE(saves[0]["day"].get<int>(), c.min_day);
