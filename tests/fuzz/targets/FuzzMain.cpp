@@ -1,0 +1,9 @@
+// One libFuzzer target; KESTRIN_FUZZ_TARGET names its entry point (see
+// tests/fuzz/FuzzTargets.h and the KESTRIN_BUILD_FUZZ block of CMakeLists.txt).
+
+#include "fuzz/FuzzTargets.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  KESTRIN_FUZZ_TARGET(data, size);
+  return 0;
+}
