@@ -161,10 +161,9 @@ TEST_F(PlayerModelTest, DeathTakesThePlayerDownFromWhateverItDoes) {
 
 TEST_F(PlayerModelTest, TheChestLidOpensAndClosesWithOpen) {
   GameObject* chest = Place("storage_box");
-  chest->GetComponent<Kestrin::ChestAnim>()->SetEnabled(false);  // its own lid turning would fight the clips
-  animator = chest->AddComponent<Animator>();
-  animator->controller = AssetDatabase::Main().Find<AnimatorController>("chest_anim");
-  ASSERT_NE(animator->controller, nullptr);
+  chest->GetComponent<Kestrin::ChestAnim>()->SetEnabled(false);  // "Open" is set by hand here
+  ASSERT_NE(animator, nullptr);
+  ASSERT_EQ(animator->controller, AssetDatabase::Main().Find<AnimatorController>("chest_anim"));
   Seconds(0.2f);
   EXPECT_NEAR(Swing(chest, "Lid"), 0.f, 1e-3f);
   animator->SetBool("Open", true);
