@@ -13,7 +13,6 @@
 #include "data/ConstructionData.h"
 #include "data/InventoryData.h"
 #include "data/ItemData.h"
-#include "data/TheData.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -56,10 +55,7 @@ class PlayerCharacterAnimTest : public test::PlayerTest {
  protected:
   void SetUp() override {
     PlayerTest::SetUp();
-    LoadReport report;
-    AssetDatabase::Main().LoadFolder(KESTRIN_SOURCE_CONTENT_DIR, report);
-    for (const auto& p : report.problems()) ADD_FAILURE() << p.ToString();
-    TheData::LoadRegistries();
+    LoadShippedContent();
     Floor();
     game = scene()->CreateObject("Game")->AddComponent<TheGame>();
     T("audio_manager")->Instantiate(*scene());
