@@ -12,6 +12,7 @@
 #include "engine/scene/Component.h"
 
 namespace engine {
+class Animator;
 class AudioClip;
 class Template;
 }  // namespace engine
@@ -47,6 +48,7 @@ class Furnace : public engine::Component {
   // Runtime.
   Selectable* select = nullptr;
   UniqueID* unique_id = nullptr;
+  engine::Ref<engine::Animator> animator;  // the first one in its children, if any
   ItemData* prev_item = nullptr;     // input of the batch
   ItemData* current_item = nullptr;  // output of the batch
   int current_quantity = 0;
@@ -82,6 +84,7 @@ class Furnace : public engine::Component {
   std::string SubKey(const char* suffix) const;
   void CreateProgress();
   ActionProgress* ProgressRing() const;  // the indicator's ring, when it has one
+  // The effect and the animator's "Active" show whether a batch is in.
   void SetActiveFX(bool active);
   void PlayNearCamera(engine::AudioClip* clip) const;
   void LeaveList();
