@@ -17,6 +17,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Scene.h"
 #include "player/PhysicsTool.h"
+#include "player/PlayerCharacterAnim.h"
 #include "player/PlayerCharacterCombat.h"
 #include "player/PlayerCharacterInventory.h"
 #include "player/PlayerControls.h"
@@ -94,6 +95,7 @@ void PlayerCharacter::Awake() {
   character_swim = GetComponent<PlayerSwimLink>();
   character_climb = GetComponent<PlayerClimbLink>();
   character_ride = GetComponent<PlayerRideLink>();
+  character_anim = GetComponent<PlayerCharacterAnim>();
 
   facing = transform()->forward();
   prev_pos = transform()->position();

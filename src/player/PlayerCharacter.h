@@ -33,6 +33,7 @@ class GroupData;
 class InventoryData;
 class ItemProvider;
 class PlayerAttributeLink;
+class PlayerCharacterAnim;
 class PlayerCharacterCombat;
 class PlayerCharacterData;
 class PlayerCharacterInventory;
@@ -102,6 +103,7 @@ class PlayerCharacter : public engine::Component, public GamePlayer, public Scen
   PlayerSwimLink* character_swim = nullptr;
   PlayerClimbLink* character_climb = nullptr;
   PlayerRideLink* character_ride = nullptr;
+  PlayerCharacterAnim* character_anim = nullptr;
 
   engine::Vec3 move{0.f};     // current velocity
   engine::Vec3 facing{0.f};   // desired horizontal facing
@@ -189,6 +191,7 @@ class PlayerCharacter : public engine::Component, public GamePlayer, public Scen
   PlayerSwimLink* Swimming() const { return character_swim; }
   PlayerClimbLink* Climbing() const { return character_climb; }
   PlayerRideLink* Riding() const { return character_ride; }
+  PlayerCharacterAnim* Animation() const { return character_anim; }
   PlayerCharacterData* Data() const;
   PlayerCharacterData* SaveData() const { return Data(); }
   // The main and equipment inventories (through the inventory component).

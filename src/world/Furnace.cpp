@@ -5,6 +5,7 @@
 #include "core/PlayerData.h"
 #include "core/UniqueID.h"
 #include "data/ItemData.h"
+#include "engine/anim/Animator.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/content/Serialize.h"
 #include "engine/content/Template.h"
@@ -29,6 +30,7 @@ void Furnace::Awake() {
   furnace_list_.Join(this);
   select = GetComponent<Selectable>();
   unique_id = GetComponent<UniqueID>();
+  animator = GetComponentInChildren<engine::Animator>(true);
 }
 
 void Furnace::Start() {
@@ -111,6 +113,7 @@ ActionProgress* Furnace::ProgressRing() const {
 
 void Furnace::SetActiveFX(bool active) {
   if (active_fx && active_fx->active_self() != active) active_fx->SetActive(active);
+  if (engine::Animator* a = animator.get()) a->SetBool("Active", active);
 }
 
 void Furnace::PlayNearCamera(engine::AudioClip* clip) const {

@@ -13,6 +13,7 @@
 #include "engine/scene/Registry.h"
 
 namespace engine {
+class Animator;
 class AudioClip;
 class Template;
 }  // namespace engine
@@ -48,6 +49,7 @@ class Furnace : public engine::Component {
   // Runtime.
   Selectable* select = nullptr;
   UniqueID* unique_id = nullptr;
+  engine::Ref<engine::Animator> animator;  // the first one in its children, if any
   ItemData* prev_item = nullptr;     // input of the batch
   ItemData* current_item = nullptr;  // output of the batch
   int current_quantity = 0;
@@ -80,6 +82,7 @@ class Furnace : public engine::Component {
   std::string SubKey(const char* suffix) const;
   void CreateProgress();
   ActionProgress* ProgressRing() const;  // the indicator's ring, when it has one
+  // The effect and the animator's "Active" show whether a batch is in.
   void SetActiveFX(bool active);
   void PlayNearCamera(engine::AudioClip* clip) const;
   engine::Registry<Furnace>::Link furnace_list_;  // joined from Awake to OnDestroy
