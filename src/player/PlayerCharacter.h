@@ -18,6 +18,7 @@
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Event.h"
+#include "engine/scene/Registry.h"
 #include "engine/scene/Routine.h"
 
 namespace engine {
@@ -141,10 +142,10 @@ class PlayerCharacter : public engine::Component, public GamePlayer, public Scen
 
   // ---- registry ----
   static inline PlayerCharacter* player_first = nullptr;
-  static inline std::vector<PlayerCharacter*> players_list;
   static PlayerCharacter* GetFirst() { return player_first; }
   static PlayerCharacter* Get(int player_id = 0);
-  static const std::vector<PlayerCharacter*>& GetAll() { return players_list; }
+  // In registration order.
+  static const std::vector<PlayerCharacter*>& GetAll() { return engine::OrderedRegistry<PlayerCharacter>::All(); }
   static PlayerCharacter* GetNearest(const engine::Vec3& pos, float range = 999.f);
 
   // ---- queries ----
@@ -293,6 +294,7 @@ class PlayerCharacter : public engine::Component, public GamePlayer, public Scen
   engine::Routine FishRoutine(engine::Ref<ItemProvider> source, int quantity);
 
   bool logged_id_error_ = false;
+  engine::OrderedRegistry<PlayerCharacter>::Link players_list_;  // joined from Awake to OnDestroy
 };
 
 }  // namespace Kestrin

@@ -10,6 +10,7 @@
 #include "engine/content/Reflect.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Registry.h"
 
 namespace engine {
 class Animator;
@@ -56,8 +57,6 @@ class Furnace : public engine::Component {
   float duration = 0.f;  // game hours
   engine::Ref<engine::GameObject> progress;
 
-  ~Furnace() override;
-
   // Accepted batches (0 when busy with another output, full, or quantity <= 0).
   int PutItem(ItemData* item, ItemData* create, float duration, int quantity);
   void FinishItem();
@@ -70,8 +69,7 @@ class Furnace : public engine::Component {
   std::string GetDurationUID() const;
   std::string GetQuantityUID() const;
 
-  static inline std::vector<Furnace*> furnace_list;
-  static const std::vector<Furnace*>& GetAll() { return furnace_list; }
+  static const std::vector<Furnace*>& GetAll() { return engine::Registry<Furnace>::All(); }
   // The nearest furnace strictly closer than range.
   static Furnace* GetNearestInRange(const engine::Vec3& pos, float range = 999.f);
 
@@ -87,8 +85,7 @@ class Furnace : public engine::Component {
   // The effect and the animator's "Active" show whether a batch is in.
   void SetActiveFX(bool active);
   void PlayNearCamera(engine::AudioClip* clip) const;
-  void LeaveList();
-  bool in_list_ = false;
+  engine::Registry<Furnace>::Link furnace_list_;  // joined from Awake to OnDestroy
 };
 
 }  // namespace Kestrin
