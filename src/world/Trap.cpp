@@ -31,7 +31,7 @@ void Trap::Update() { trigger_timer += engine::Time::unscaled_delta_time; }
 
 void Trap::OnTriggerEnter(engine::Collider* other) {
   if (triggered || !other) return;
-  // A creature's Character tells its selectable it is there; the player has none.
+  // Only a creature's selectable has a Character; the player has none.
   Selectable* select = other->gameObject()->GetComponentInParent<Selectable>();
   Character* character = select ? select->GetCharacter() : nullptr;
   if (!character) return;

@@ -108,6 +108,30 @@ TEST_F(CharacterTest, FallsWhileMovingWithGravityAndKeepsItsHeightWithout) {
   EXPECT_NEAR(PositionOf("Walker").y, 0.f, 0.05f);
 }
 
+TEST_F(CharacterTest, ASlopeTooSteepStopsItGoingUpButNotComingDown) {
+  // A 30 degree ramp rising towards +x from x = 1 to about x = 6, 3 high.
+  // Too steep a slope is no ground: the one coming down falls slowly, so
+  // that sliding alone would not bring it down in time.
+  LoadWorld(Placed("critter", "Strict", Vec3(-1, 0, -2), "s1", R"("Character": {"slope_angle_max": 20})") + ",\n" +
+            Placed("critter", "Climber", Vec3(-1, 0, 2), "c1") + ",\n" +
+            Placed("critter", "Descender", Vec3(5, 2.5f, 0), "d1",
+                   R"("Character": {"slope_angle_max": 20, "fall_speed": 1})"));
+  Make("Ramp", Vec3(3.6f, 1.4f, 0), [](engine::GameObject* o) {
+    o->transform()->SetRotation(engine::AngleAxis(30.f, engine::vec3::forward));
+    o->AddComponent<engine::BoxCollider>()->SetSize(Vec3(6, 0.2f, 10));
+  });
+  StepFrames(1);
+  CharacterOf("Strict")->MoveTo(Vec3(5, 2.5f, -2));
+  CharacterOf("Climber")->MoveTo(Vec3(5, 2.5f, 2));
+  CharacterOf("Descender")->MoveTo(Vec3(-2, 0, 0));
+  StepSeconds(2.f);
+  EXPECT_LT(PositionOf("Descender").x, 2.f) << "downhill the same slope is no bar";
+  StepSeconds(4.f);
+  EXPECT_GT(PositionOf("Climber").y, 1.5f) << "45 degrees is steep enough for it";
+  EXPECT_LT(PositionOf("Strict").x, 1.6f) << "held at the foot of the ramp";
+  EXPECT_LT(PositionOf("Strict").y, 0.4f);
+}
+
 TEST_F(CharacterTest, AWallInTheWayMakesItStuckUnlessItSteersAround) {
   LoadWorld(Placed("critter", "Blind", Vec3(0, 0, 0), "b1", R"("Character": {"avoid_obstacles": false})") +
             ",\n" + Placed("critter", "Careful", Vec3(0, 0, 10), "c1"));
