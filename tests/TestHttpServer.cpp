@@ -206,6 +206,18 @@ void TestHttpServer::Serve(int fd) {
   ::close(fd);
 }
 
+int ClosedPort() {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
+  socklen_t len = sizeof(addr);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  ::close(fd);
+  return ntohs(addr.sin_port);
+}
+
 std::string MakePng(int w, int h, unsigned char r, unsigned char g, unsigned char b) {
   engine::PixelImage image(w, h, engine::Color(r / 255.f, g / 255.f, b / 255.f, 1.f));
   std::string png;

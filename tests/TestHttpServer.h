@@ -67,6 +67,9 @@ class TestHttpServer {
   std::vector<std::thread> connections_;
 };
 
+// A port on 127.0.0.1 that nothing listens on.
+int ClosedPort();
+
 // A small PNG picture of w x h pixels of one colour.
 std::string MakePng(int w, int h, unsigned char r, unsigned char g, unsigned char b);
 

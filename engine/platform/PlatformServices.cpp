@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/core/Strings.h"
 #include "engine/platform/Ads.h"
 #include "engine/platform/BackgroundWorker.h"
 #include "engine/platform/Connectivity.h"
@@ -10,6 +11,7 @@
 #include "engine/platform/Http.h"
 #include "engine/platform/OnlineSettings.h"
 #include "engine/platform/RemoteSettings.h"
+#include "engine/platform/Url.h"
 #include "engine/platform/UrlOpener.h"
 
 namespace engine {
@@ -68,7 +70,20 @@ void PlatformServices::SetUrls(std::unique_ptr<UrlOpener> urls) { S().urls = std
 void PlatformServices::SetAds(std::unique_ptr<AdsProvider> ads) { S().ads = std::move(ads); }
 void PlatformServices::SetRemote(std::unique_ptr<RemoteSettings> remote) { S().remote = std::move(remote); }
 
-void PlatformServices::Install(const OnlineConfig& c) {
+void PlatformServices::Install(const OnlineConfig& config) {
+  OnlineConfig c = config;
+  // A mistyped address in the configuration must not lock players out
+  // (an internet check that always fails) or fetch from somewhere odd.
+  if (!c.connectivity_url.empty() && !IsWebUrl(c.connectivity_url)) {
+    Log::Warning("Online services: the internet check URL \"" + ForLog(c.connectivity_url) +
+                 "\" is not an http or https URL; there is no internet check");
+    c.connectivity_url.clear();
+  }
+  if (!c.remote_settings_url.empty() && !IsWebUrl(c.remote_settings_url) && !IsFileUrl(c.remote_settings_url)) {
+    Log::Warning("Online services: the remote settings URL \"" + ForLog(c.remote_settings_url) +
+                 "\" is not an http, https or file URL; no remote settings are fetched");
+    c.remote_settings_url.clear();
+  }
   if (c.offline) {
     SetHttp(std::make_unique<NullHttpClient>());
     SetConnectivity(std::make_unique<FixedConnectivityProbe>(ConnectionStatus::NoNetwork));

@@ -4,11 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <fstream>
 
@@ -23,19 +18,6 @@ using engine::HttpError;
 using engine::HttpOptions;
 using engine::HttpRequest;
 using engine::PlatformServices;
-
-// A port on 127.0.0.1 that nothing listens on.
-int ClosedPort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-  socklen_t len = sizeof(addr);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  ::close(fd);
-  return ntohs(addr.sin_port);
-}
 
 class HttpClientTest : public test::OnlineTest {
  protected:
@@ -71,7 +53,7 @@ TEST_F(HttpClientTest, FailuresComeBackAsKindsWithALineOfText) {
   server.Text("/r5", "end");
   server.Redirect("/to-file", "file:///etc/passwd");
   server.Route("/never", test::TestHttpServer::Hang());
-  const std::string closed = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/x";
+  const std::string closed = "http://127.0.0.1:" + std::to_string(test::ClosedPort()) + "/x";
 
   HttpOptions small;
   small.max_bytes = 1000;
