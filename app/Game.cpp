@@ -369,7 +369,14 @@ int RunGame(const Options& o, const char* argv0) {
   int exit_code = 0;
   for (long long frame = 0; !engine::App::quit_requested() && (frames < 0 || frame < frames); ++frame) {
     float dt = fixed_dt;
-    if (!fixed) {
+    if (fixed) {
+      // Downloads take real seconds: while one is out, the fixed steps keep
+      // to the clock, or a run of N frames would end before its answers came.
+      if (engine::PlatformServices::Busy())
+        std::this_thread::sleep_until(last + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                 std::chrono::duration<float>(fixed_dt)));
+      last = std::chrono::steady_clock::now();
+    } else {
       auto now = std::chrono::steady_clock::now();
       dt = std::chrono::duration<float>(now - last).count();
       last = now;

@@ -50,6 +50,12 @@ TestHttpServer::Reply TestHttpServer::Hang(std::string body) {
   return r;
 }
 
+TestHttpServer::Reply TestHttpServer::Slow(std::string body, int delay_ms) {
+  Reply r = Body(std::move(body));
+  r.delay_ms = delay_ms;
+  return r;
+}
+
 TestHttpServer::Reply TestHttpServer::Stream(size_t bytes) {
   Reply r;
   r.stream_bytes = bytes;
@@ -187,6 +193,7 @@ void TestHttpServer::Serve(int fd) {
       }
     }
   }
+  if (reply.delay_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(reply.delay_ms));
   std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " + Reason(reply.status) + "\r\n";
   head += "Content-Type: " + reply.content_type + "\r\nConnection: close\r\n";
   for (const auto& [k, v] : reply.headers) head += k + ": " + v + "\r\n";

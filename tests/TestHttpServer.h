@@ -23,10 +23,12 @@ class TestHttpServer {
     std::vector<std::pair<std::string, std::string>> headers;
     bool hang = false;         // wait for the next ReleaseHangs() (or the end) before answering
     size_t stream_bytes = 0;   // above 0: that many bytes, without a Content-Length
+    int delay_ms = 0;          // answer only after this long
   };
 
   static Reply Body(std::string body, int status = 200);
   static Reply Hang(std::string body = "");
+  static Reply Slow(std::string body, int delay_ms);
   static Reply Stream(size_t bytes);
 
   TestHttpServer();

@@ -47,6 +47,11 @@ void BackgroundWorker::Poll() {
   for (auto& deliver : ready) deliver();
 }
 
+bool BackgroundWorker::Idle() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return jobs_.empty() && !busy_ && finished_.empty();
+}
+
 void BackgroundWorker::Drain() {
   {
     std::unique_lock<std::mutex> lock(mutex_);

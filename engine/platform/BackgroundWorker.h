@@ -88,6 +88,8 @@ class BackgroundWorker {
 
   // Hands finished results over. Main thread, once a frame.
   void Poll();
+  // Nothing queued, running or waiting to be handed over.
+  bool Idle();
   // Blocks until everything queued so far has run and been handed over
   // (tests, and writes that must land before the program ends).
   void Drain();

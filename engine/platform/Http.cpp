@@ -50,6 +50,7 @@ HttpRequest HttpClient::Get(const std::string& url, const HttpOptions& options) 
   } else {
     StartTransfer(call, url, options);
   }
+  asked_.push_back(call);
   return HttpRequest(std::move(call));
 }
 
@@ -73,6 +74,14 @@ void HttpClient::Poll() {
     call->on_done = nullptr;
     if (on_done) on_done(call->response);
   }
+}
+
+bool HttpClient::Busy() {
+  std::erase_if(asked_, [](const std::weak_ptr<HttpCall>& weak) {
+    const std::shared_ptr<HttpCall> call = weak.lock();
+    return !call || call->done || call->cancelled;
+  });
+  return !asked_.empty();
 }
 
 void NullHttpClient::StartTransfer(std::shared_ptr<HttpCall> call, std::string url, HttpOptions) {

@@ -94,6 +94,8 @@ class HttpClient {
   HttpRequest Get(const std::string& url, const HttpOptions& options = {});
   // Hands finished transfers to their requests. Main thread, once a frame.
   void Poll();
+  // Some request is still waiting for its result. Main thread.
+  bool Busy();
   virtual const char* Name() const = 0;
 
  protected:
@@ -105,6 +107,7 @@ class HttpClient {
  private:
   std::mutex mutex_;
   std::vector<std::pair<std::shared_ptr<HttpCall>, HttpResponse>> finished_;
+  std::vector<std::weak_ptr<HttpCall>> asked_;  // main thread
 };
 
 // No network: every request fails as Offline (headless tests, --offline).

@@ -126,4 +126,9 @@ void PlatformServices::Poll() {
   if (s.connectivity) s.connectivity->Poll();
 }
 
+bool PlatformServices::Busy() {
+  Services& s = S();
+  return (s.http && s.http->Busy()) || (s.worker && !s.worker->Idle());
+}
+
 }  // namespace engine

@@ -59,6 +59,10 @@ class PlatformServices {
   static void Reset();
 
   static void Poll();
+  // A download or a worker job has not come back yet. Runs that step a fixed
+  // frame time keep their clock from outrunning the wall clock meanwhile, so
+  // what the network takes in real seconds fits the game seconds they run.
+  static bool Busy();
 };
 
 }  // namespace engine

@@ -53,6 +53,9 @@ class ShellAdsAppTest : public test::EngineTest {
 };
 
 TEST_F(ShellAdsAppTest, TheRemoteSettingsShowInThePrintedState) {
+  // Slower than the whole run would take without waiting for the network:
+  // the fixed steps keep to the clock while a download is out.
+  server.Route("/cave.png", test::TestHttpServer::Slow(test::MakePng(16, 16, 90, 160, 220), 1500));
   const nlohmann::json state = Run("--frames 600 --remote-settings-url " + server.Url("/s.json"));
   ASSERT_TRUE(state.is_object());
   const nlohmann::json& shell = state["shell"];

@@ -110,13 +110,19 @@ TEST_F(HttpClientTest, ACancelledOrDroppedRequestDeliversNothingAndClosesItsConn
     HttpRequest dropped = PlatformServices::Http().Get(server.Url("/slow"));
     dropped.Then([&](const engine::HttpResponse&) { ++called; });
     ASSERT_TRUE(StepUntil([&] { return server.Hanging() == 2; }));
+    EXPECT_TRUE(PlatformServices::Http().Busy());
   }
+  EXPECT_TRUE(PlatformServices::Http().Busy());
   cancelled.Cancel();
+  // Nothing is waited for any more, though the server still holds on.
+  EXPECT_FALSE(PlatformServices::Http().Busy());
   ASSERT_TRUE(StepUntil([&] { return server.Dropped() == 2; }));
   server.ReleaseHangs();
   server.Text("/slow", "late");
   HttpRequest later = PlatformServices::Http().Get(server.Url("/slow"));
+  EXPECT_TRUE(PlatformServices::Http().Busy());
   ASSERT_TRUE(StepUntil([&] { return later.done(); }));
+  EXPECT_FALSE(PlatformServices::Http().Busy());
   EXPECT_EQ(called, 0);
   EXPECT_FALSE(cancelled.done());
   EXPECT_EQ(later.response().body, "late");
