@@ -290,6 +290,14 @@ nlohmann::json DescribePose(engine::Animator& animator) {
 
 // Per player, in its entry: the current state of its animator's first
 // layer and the pose of its joints.
+// How each player moves at the moment: walk, swim, climb or ride.
+void DescribeModes(nlohmann::json& players) {
+  for (const Kestrin::PlayerCharacter* p : Kestrin::PlayerCharacter::GetAll()) {
+    const char* mode = p->IsRiding() ? "ride" : p->IsClimbing() ? "climb" : p->IsSwimming() ? "swim" : "walk";
+    players[std::to_string(p->player_id)]["mode"] = mode;
+  }
+}
+
 void DescribeAnimation(nlohmann::json& players) {
   for (Kestrin::PlayerCharacter* p : Kestrin::PlayerCharacter::GetAll()) {
     const Kestrin::PlayerCharacterAnim* anim = p->Animation();
@@ -318,6 +326,7 @@ nlohmann::json DescribeState() {
   j["creatures"] = DescribeCreatures();
   j["shell"] = DescribeShell();
   DescribeAnimation(j["players"]);
+  DescribeModes(j["players"]);
   return j;
 }
 

@@ -5,9 +5,11 @@
 #include "core/UniqueID.h"
 #include "creatures/Animal.h"
 #include "creatures/AnimalAnim.h"
+#include "creatures/AnimalRide.h"
 #include "creatures/AnimalWild.h"
 #include "creatures/Bird.h"
 #include "creatures/Character.h"
+#include "creatures/Pet.h"
 #include "data/AssetData.h"
 #include "data/AttributeData.h"
 #include "data/BonusEffectData.h"
@@ -31,10 +33,14 @@
 #include "player/PlayerCharacter.h"
 #include "player/PlayerCharacterAnim.h"
 #include "player/PlayerCharacterAttribute.h"
+#include "player/PlayerCharacterClimb.h"
 #include "player/PlayerCharacterCombat.h"
 #include "player/PlayerCharacterCraft.h"
 #include "player/PlayerCharacterHeat.h"
 #include "player/PlayerCharacterInventory.h"
+#include "player/PlayerCharacterJump.h"
+#include "player/PlayerCharacterRide.h"
+#include "player/PlayerCharacterSwim.h"
 #include "player/PlayerControls.h"
 #include "player/PlayerControlsGamepad.h"
 #include "player/PlayerControlsMouse.h"
@@ -120,6 +126,10 @@
 #include "world/actions/ActionEatAuto.h"
 #include "world/actions/ActionFill.h"
 #include "world/actions/ActionFurnace.h"
+#include "world/actions/ActionPetFollow.h"
+#include "world/actions/ActionPetStay.h"
+#include "world/actions/ActionPetTame.h"
+#include "world/actions/ActionRide.h"
 #include "world/actions/ActionSleep.h"
 #include "world/actions/ActionStorage.h"
 #include "worldgen/BiomeData.h"
@@ -137,15 +147,17 @@ void RegisterGameFeatures() {
   // core/
   TypeRegistry::RegisterAll<HideShowObject, TheGame, UniqueID>();
   // creatures/
-  TypeRegistry::RegisterAll<Animal, AnimalAnim, AnimalWild, Bird, Character>();
+  TypeRegistry::RegisterAll<Animal, AnimalAnim, AnimalRide, AnimalWild, Bird, Character, Pet>();
   // data/
   TypeRegistry::RegisterAll<AssetData, AttributeData, BonusEffectData, CharacterData, ConstructionData,
                              CraftData, GameData, GroupData, IdData, ItemData, LootData, PlantData, SData,
                              SpawnData, TheData, WeatherData>();
   // player/
   TypeRegistry::RegisterAll<EquipAttach, EquipItem, JoystickMobile, PlayerBuildKey, PlayerCharacter,
-                             PlayerCharacterAnim, PlayerCharacterAttribute, PlayerCharacterCombat,
-                             PlayerCharacterCraft, PlayerCharacterHeat, PlayerCharacterInventory, PlayerControls,
+                             PlayerCharacterAnim, PlayerCharacterAttribute, PlayerCharacterClimb,
+                             PlayerCharacterCombat, PlayerCharacterCraft, PlayerCharacterHeat,
+                             PlayerCharacterInventory, PlayerCharacterJump, PlayerCharacterRide,
+                             PlayerCharacterSwim, PlayerControls,
                              PlayerControlsGamepad, PlayerControlsMouse, Projectile, TheCamera>();
   // render/
   TypeRegistry::RegisterAll<GrassCircle, GrassMesh, ItemAnimFX, ItemDragFX, ItemMergeFX, ItemSelectedFX,
@@ -165,8 +177,8 @@ void RegisterGameFeatures() {
                              WorldRegrowth, Zone>();
   // world/actions/
   TypeRegistry::RegisterAll<ActionAddFuel, ActionCook, ActionCut, ActionDestroy, ActionDrinkAuto,
-                             ActionDrinkPond, ActionEat, ActionEatAuto, ActionFill, ActionFurnace, ActionSleep,
-                             ActionStorage>();
+                             ActionDrinkPond, ActionEat, ActionEatAuto, ActionFill, ActionFurnace, ActionPetFollow,
+                             ActionPetStay, ActionPetTame, ActionRide, ActionSleep, ActionStorage>();
   // worldgen/
   TypeRegistry::RegisterAll<WorldGen::BiomeData, WorldGen::BiomeSpawnData, WorldGen::BiomeZone,
                              WorldGen::WorldGenObject, WorldGen::WorldGenerator>();
