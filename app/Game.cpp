@@ -17,6 +17,7 @@
 #include "creatures/AnimalWild.h"
 #include "creatures/Bird.h"
 #include "creatures/Character.h"
+#include "creatures/Pet.h"
 #include "data/CharacterData.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioMixer.h"
@@ -209,6 +210,8 @@ nlohmann::json DescribeCreatures() {
       state = engine::EnumName(wild->GetState());
     else if (const auto* bird = c->GetComponent<Kestrin::Bird>())
       state = engine::EnumName(bird->GetState());
+    else if (const auto* pet = c->GetComponent<Kestrin::Pet>())
+      state = engine::EnumName(pet->GetState());
     else
       state = c->IsDead() ? "Dead" : c->IsTryMoving() ? "Move" : "Idle";
     const engine::Vec3 p = c->transform()->position();
