@@ -28,8 +28,10 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
+#include "render/SkyCycle.h"
 #include "ui/PlayerUI.h"
 #include "ui/UIPanel.h"
+#include "world/WeatherSystem.h"
 
 #include <imgui.h>
 
@@ -122,6 +124,19 @@ std::unique_ptr<Autoplay> MakeBot(const std::string& file, std::string& error) {
   };
   bot->load = [](const std::string& name) { return Kestrin::TheGame::Load(name); };
   return bot;
+}
+
+bool ForceWeather(const std::string& id) {
+  Kestrin::WeatherSystem* weather = Kestrin::WeatherSystem::Get();
+  Kestrin::WeatherData* data = weather ? weather->GetWeather(id) : nullptr;
+  if (!data) {
+    Fail("kestrin: --weather: the scene has no weather \"" + id + "\"");
+    return false;
+  }
+  weather->ChangeWeather(data);
+  // Started in it, not changing into it: the sky is grey at once.
+  if (Kestrin::SkyCycle* sky = Kestrin::SkyCycle::Get()) sky->rain = data->effect == Kestrin::WeatherEffect::Rain ? 1.f : 0.f;
+  return true;
 }
 
 void DrawVersionLabel(int height) {
@@ -218,6 +233,8 @@ int RunGame(const Options& o, const char* argv0) {
                                             static_cast<float>(engine::Screen::height())));
   if (show) engine::AudioMixer::Main().OpenDevice();
   engine::SceneManager::LoadNow(scene);
+  if (o.day_time)
+    if (Kestrin::PlayerData* data = Kestrin::PlayerData::Get()) data->day_time = static_cast<float>(*o.day_time);
 
   // Runs without a window step a fixed frame time as fast as they can; a
   // window paces itself to the clock. An offscreen screenshot without
@@ -251,6 +268,11 @@ int RunGame(const Options& o, const char* argv0) {
     engine::UIContext::BeginFrame(dt);
     DrawVersionLabel(h);
     engine::SceneManager::Step(dt);
+    // The weather asked for, once the scene's weather system has started with its own.
+    if (frame == 0 && !o.weather.empty() && !ForceWeather(o.weather)) {
+      exit_code = 1;
+      break;
+    }
     engine::Scene* current = engine::SceneManager::GetCurrentScene();
     engine::UIContext::DrawScene(current);
     ImDrawData* ui = engine::UIContext::EndFrame();

@@ -9,10 +9,13 @@
 #include "engine/content/SceneAsset.h"
 #include "engine/content/Template.h"
 #include "engine/content/TypeRegistry.h"
+#include "engine/fx/Bob.h"
+#include "engine/fx/Flicker.h"
 #include "engine/fx/ParticleEmitter.h"
 #include "engine/kit/BushMesh.h"
 #include "engine/kit/FenceMesh.h"
 #include "engine/kit/GroundMesh.h"
+#include "engine/kit/MeshVariant.h"
 #include "engine/kit/PartsMesh.h"
 #include "engine/kit/RockMesh.h"
 #include "engine/kit/TreeMesh.h"
@@ -55,9 +58,9 @@ void RegisterEngineTypes() {
   // content/
   TypeRegistry::RegisterAll<SceneAsset, SceneList, Template>();
   // fx/
-  TypeRegistry::RegisterAll<ParticleEmitter>();
+  TypeRegistry::RegisterAll<Bob, Flicker, ParticleEmitter>();
   // kit/
-  TypeRegistry::RegisterAll<BushMesh, FenceMesh, GroundMesh, PartsMesh, RockMesh, TreeMesh, TuftMesh, WaterMesh>();
+  TypeRegistry::RegisterAll<BushMesh, FenceMesh, GroundMesh, MeshVariant, PartsMesh, RockMesh, TreeMesh, TuftMesh, WaterMesh>();
   // model/
   TypeRegistry::RegisterAll<Model, ModelInstance>();
   // nav/

@@ -86,12 +86,12 @@ void ParticleEmitter::Emit(int count) {
 
 void ParticleEmitter::Spawn(const Mat4& frame, const Vec3& origin) {
   Particle q;
-  Vec3 offset(0.f);
+  Vec3 start = offset;
   if (box != vec3::zero)
-    offset = Vec3(rng_.Range(-box.x, box.x), rng_.Range(-box.y, box.y), rng_.Range(-box.z, box.z));
+    start += Vec3(rng_.Range(-box.x, box.x), rng_.Range(-box.y, box.y), rng_.Range(-box.z, box.z));
   else if (shape_radius > 0.f)
-    offset = rng_.OnSphere() * (shape_radius * std::cbrt(rng_.Value()));
-  q.position = origin + Vec3(frame * Vec4(offset, 0.f));
+    start += rng_.OnSphere() * (shape_radius * std::cbrt(rng_.Value()));
+  q.position = origin + Vec3(frame * Vec4(start, 0.f));
 
   // A direction inside the cone around `direction`, in the emitter's frame.
   Vec3 axis = SafeNormalize(Vec3(frame * Vec4(direction, 0.f)));

@@ -58,6 +58,7 @@ class ParticleEmitter : public Component {
   Vec2 speed{1.f, 1.f};
   Vec3 direction{0.f, 1.f, 0.f};  // in the emitter's space
   float spread = 30.f;         // half-angle of the cone, degrees
+  Vec3 offset{0.f};            // where they start, in the emitter's space
   float shape_radius = 0.f;    // particles start in a ball of this radius...
   Vec3 box{0.f};               // ...or, when not zero, in a box of these half-extents
   float gravity = 0.f;         // m/s² down (negative rises, like smoke)
@@ -74,7 +75,7 @@ class ParticleEmitter : public Component {
   bool follow_camera = false;
   float follow_ahead = 12.f;   // how far in front of the camera the followed point is
   float follow_height = 0.f;   // and how far above it
-  bool destroy_when_done = false;  // a one-shot effect removes its object when its particles are gone
+  bool destroy_when_done = false;  // a one-shot effect removes its object once all its emitters are done
   int seed = 0;                // each Play starts it over; 0: the next of the scene's seeds, once
 
   template <class V>
@@ -90,6 +91,7 @@ class ParticleEmitter : public Component {
     v("speed", speed);
     v("direction", direction);
     v("spread", spread);
+    v("offset", offset);
     v("shape_radius", shape_radius);
     v("box", box);
     v("gravity", gravity);

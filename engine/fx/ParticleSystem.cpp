@@ -9,6 +9,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/scene/GameObject.h"
 
 namespace engine {
 
@@ -41,9 +42,13 @@ void ParticleSystem::FrameEnd() { Step(Time::delta_time, Camera::main()); }
 void ParticleSystem::Step(float dt, const Camera* view) {
   // By index and on a copy: a finished one-shot effect destroys its object.
   const std::vector<ParticleEmitter*> list = emitters_;
+  for (ParticleEmitter* e : list) e->Simulate(dt);
   for (ParticleEmitter* e : list) {
-    e->Simulate(dt);
-    if (e->destroy_when_done && !e->IsAlive()) Destroy(e->gameObject());
+    if (!e->destroy_when_done || e->IsAlive()) continue;
+    GameObject* go = e->gameObject();
+    bool done = true;
+    for (ParticleEmitter* other : go->GetComponents<ParticleEmitter>()) done = done && !other->IsAlive();
+    if (done) Destroy(go);
   }
   Vec3 right = vec3::right, up = vec3::up, eye(0.f);
   if (view) {

@@ -34,8 +34,11 @@
 #include "player/PlayerControlsMouse.h"
 #include "player/Projectile.h"
 #include "player/TheCamera.h"
+#include "render/FallingTree.h"
+#include "render/FootstepFX.h"
 #include "render/GrassCircle.h"
 #include "render/GrassMesh.h"
+#include "render/HitFlash.h"
 #include "render/ItemAnimFX.h"
 #include "render/ItemDragFX.h"
 #include "render/ItemMergeFX.h"
@@ -43,6 +46,7 @@
 #include "render/ItemSelectedFX.h"
 #include "render/ItemTakeFX.h"
 #include "render/PlayAudioAnim.h"
+#include "render/SkyCycle.h"
 #include "render/TheAudio.h"
 #include "render/TheRender.h"
 #include "render/TransparentBehindFX.h"
@@ -137,8 +141,8 @@ void RegisterGameFeatures() {
                              PlayerCharacterHeat, PlayerCharacterInventory, PlayerControls,
                              PlayerControlsGamepad, PlayerControlsMouse, Projectile, TheCamera>();
   // render/
-  TypeRegistry::RegisterAll<GrassCircle, GrassMesh, ItemAnimFX, ItemDragFX, ItemMergeFX, ItemSelectedFX,
-                             ItemTakeFX, PlayAudioAnim, TheAudio, TheRender, TransparentBehindFX>();
+  TypeRegistry::RegisterAll<FallingTree, FootstepFX, GrassCircle, GrassMesh, HitFlash, ItemAnimFX, ItemDragFX, ItemMergeFX, ItemSelectedFX,
+                             ItemTakeFX, PlayAudioAnim, SkyCycle, TheAudio, TheRender, TransparentBehindFX>();
   // ui/
   TypeRegistry::RegisterAll<ActionProgress, AttributeBar, BagPanel, BlackPanel, CategorySlot, CraftInfoPanel,
                              CraftPanel, CraftSubPanel, EquipPanel, EquipSlotUI, InventoryPanel, ItemSlot,
