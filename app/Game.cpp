@@ -1,6 +1,8 @@
 #include "Game.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -11,7 +13,10 @@
 #include "core/TheGame.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/input/Input.h"
+#include "engine/fx/ParticleSystem.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/RenderWorld.h"
 #include "engine/ui/UIContext.h"
 #include "engine/content/AssetDatabase.h"
 #include "engine/content/SceneAsset.h"
@@ -28,6 +33,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
+#include "render/FallingTree.h"
 #include "render/SkyCycle.h"
 #include "ui/PlayerUI.h"
 #include "ui/UIPanel.h"
@@ -134,6 +140,8 @@ bool ForceWeather(const std::string& id) {
     return false;
   }
   weather->ChangeWeather(data);
+  // Today's weather: the morning draw must not replace it.
+  if (Kestrin::PlayerData* pdata = Kestrin::PlayerData::Get()) pdata->SetCustomInt(weather->GetWeatherDayUID(), pdata->day);
   // Started in it, not changing into it: the sky is grey at once.
   if (Kestrin::SkyCycle* sky = Kestrin::SkyCycle::Get()) sky->rain = data->effect == Kestrin::WeatherEffect::Rain ? 1.f : 0.f;
   return true;
@@ -159,6 +167,49 @@ nlohmann::json DescribeUI() {
   return {{"players", players}};
 }
 
+namespace {
+std::string Hex(const engine::Color& c) {
+  char buf[8];
+  auto byte = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); };
+  std::snprintf(buf, sizeof buf, "#%02x%02x%02x", byte(c.r), byte(c.g), byte(c.b));
+  return buf;
+}
+}  // namespace
+
+// What the picture is made of: the sky's colours now, the weather, the
+// particles in the air and the lights, and the trees falling over.
+nlohmann::json DescribeLook() {
+  nlohmann::json look = nlohmann::json::object();
+  engine::Scene* scene = engine::SceneManager::GetCurrentScene();
+  engine::RenderWorld* world = engine::RenderWorld::Of(scene);
+  if (world) {
+    const engine::RenderSettings& s = world->settings;
+    look["sky"] = {{"on", s.sky},
+                   {"horizon", Hex(s.sky_horizon)},
+                   {"zenith", Hex(s.sky_zenith)},
+                   {"stars", s.sky_stars},
+                   {"ambient", s.ambient_intensity},
+                   {"fog", {s.fog_start_distance, s.fog_end_distance}}};
+    int points = 0;
+    for (const engine::Light* l : world->lights()) points += l->light_type == engine::LightType::Point;
+    look["point_lights"] = points;
+    if (const engine::Light* sun = world->GetSun()) look["sun"] = sun->intensity;
+  }
+  const Kestrin::WeatherSystem* weather = Kestrin::WeatherSystem::Get();
+  const Kestrin::WeatherData* w = weather ? weather->GetCurrentWeather() : nullptr;
+  look["weather"] = w ? w->id : "";
+  const engine::ParticleSystem* fx = scene ? scene->GetSystem<engine::ParticleSystem>() : nullptr;
+  look["particles"] = fx ? fx->particle_count() : 0;
+  look["emitters"] = fx ? fx->emitters().size() : 0;
+  int falling = 0;
+  if (scene)
+    scene->ForEachObject([&](engine::GameObject* go) {
+      if (const auto* tree = go->GetComponent<Kestrin::FallingTree>(); tree && tree->falling) ++falling;
+    });
+  look["trees_falling"] = falling;
+  return look;
+}
+
 nlohmann::json DescribeState() {
   const Kestrin::PlayerData* data = Kestrin::PlayerData::Get();
   nlohmann::json j = data ? data->Summary() : nlohmann::json::object();
@@ -170,6 +221,7 @@ nlohmann::json DescribeState() {
                  {"visible_renderers", r.visible_renderers},
                  {"draw_calls", r.draw_calls}};
   j["ui"] = DescribeUI();
+  j["look"] = DescribeLook();
   return j;
 }
 
@@ -240,7 +292,8 @@ int RunGame(const Options& o, const char* argv0) {
   // window paces itself to the clock. An offscreen screenshot without
   // --frames draws one frame.
   const bool fixed = o.fixed_dt.has_value() || o.headless || (screenshot && !show);
-  const long long frames = o.frames >= 0 ? o.frames : (screenshot && !show ? 1 : -1);
+  // With a bot, its script says when to stop.
+  const long long frames = o.frames >= 0 ? o.frames : (screenshot && !show && !bot ? 1 : -1);
   const float fixed_dt = static_cast<float>(o.fixed_dt.value_or(1.0 / 60.0));
   auto last = std::chrono::steady_clock::now();
   int exit_code = 0;

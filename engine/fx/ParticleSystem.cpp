@@ -98,7 +98,7 @@ void ParticleSystem::BuildMeshes(const Vec3& right, const Vec3& up, const Vec3& 
         const float len = Magnitude(along);
         if (len > 1e-4f) {
           ay = along / len;
-          ax = SafeNormalize(glm::cross(ay, to_eye));
+          ax = SafeNormalize(glm::cross(to_eye, ay));  // keeps the quad facing the camera
           ay *= 1.f + len * e->stretch / std::max(s * 2.f, 1e-4f);
         }
       } else if (q.angle != 0.f) {
