@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include <SDL.h>
+
 #include "Autoplay.h"
 #include "core/GamePlayer.h"
 #include "core/PlayerData.h"
@@ -147,10 +149,14 @@ bool ForceWeather(const std::string& id) {
   return true;
 }
 
-void DrawVersionLabel(int height) {
+// Bottom right, where no HUD control sits.
+void DrawVersionLabel(int width, int height) {
   if (!engine::Gui::IsActive()) return;
-  ImGui::GetForegroundDrawList()->AddText(ImVec2(10.f, static_cast<float>(height) - 28.f),
-                                          IM_COL32(255, 255, 255, 210), "Kestrin " KESTRIN_VERSION);
+  const char* label = "Kestrin " KESTRIN_VERSION;
+  const ImVec2 size = ImGui::CalcTextSize(label);
+  ImGui::GetForegroundDrawList()->AddText(
+      ImVec2(static_cast<float>(width) - size.x - 10.f, static_cast<float>(height) - size.y - 6.f),
+      IM_COL32(255, 255, 255, 160), label);
 }
 }  // namespace
 
@@ -279,8 +285,12 @@ int RunGame(const Options& o, const char* argv0) {
     return 1;
   }
   engine::Screen::SetSize(o.width, o.height);
-  if (video.window && !screenshot)
+  if (video.window && !screenshot) {
     engine::Screen::SetSize(video.window->drawable_width(), video.window->drawable_height());
+    // The density the UI scales its smallest controls by; screenshots keep the default.
+    float ddpi = 0.f;
+    if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0) engine::Screen::SetDpi(ddpi);
+  }
   engine::Input::SetScreenSize(engine::Vec2(static_cast<float>(engine::Screen::width()),
                                             static_cast<float>(engine::Screen::height())));
   if (show) engine::AudioMixer::Main().OpenDevice();
@@ -319,7 +329,7 @@ int RunGame(const Options& o, const char* argv0) {
       if (bot->quit_requested()) engine::App::RequestQuit(0);
     }
     engine::UIContext::BeginFrame(dt);
-    DrawVersionLabel(h);
+    DrawVersionLabel(w, h);
     engine::SceneManager::Step(dt);
     // The weather asked for, once the scene's weather system has started with its own.
     if (frame == 0 && !o.weather.empty() && !ForceWeather(o.weather)) {

@@ -5,11 +5,16 @@
 //
 //   {"kind": "Sprite", "name": "icon_stone", "shape": "Circle",
 //    "color": "#8a8d91", "glyph": "\u25c6", "glyph_color": "#ffffff"}
+//
+// or from drawn parts (polygons, circles, boxes, lines) over the shape.
 
 #include <string>
 
+#include <vector>
+
 #include "engine/content/Asset.h"
 #include "engine/core/Color.h"
+#include "engine/ui/IconShapes.h"
 
 namespace engine {
 
@@ -30,6 +35,7 @@ class Sprite : public Asset {
   std::string glyph;           // UTF-8 text centred on the shape
   Color glyph_color = Color::Black();
   float glyph_scale = 0.7f;    // glyph height as a fraction of the shorter side
+  std::vector<IconPart> parts;  // drawn over the shape, before the glyph (see IconShapes.h)
 
   template <class V>
   void Fields(V& v) {
@@ -42,6 +48,7 @@ class Sprite : public Asset {
     v("glyph", glyph);
     v("glyph_color", glyph_color);
     v("glyph_scale", glyph_scale);
+    v("parts", parts);
   }
 
   bool is_textured() const { return !texture.empty(); }

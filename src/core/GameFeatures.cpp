@@ -70,6 +70,7 @@
 #include "ui/StoragePanel.h"
 #include "ui/TheUI.h"
 #include "ui/TimeClockUI.h"
+#include "ui/TouchActionButton.h"
 #include "ui/UIPanel.h"
 #include "ui/UISlot.h"
 #include "ui/UISlotPanel.h"
@@ -147,7 +148,7 @@ void RegisterGameFeatures() {
   TypeRegistry::RegisterAll<ActionProgress, AttributeBar, BagPanel, BlackPanel, CategorySlot, CraftInfoPanel,
                              CraftPanel, CraftSubPanel, EquipPanel, EquipSlotUI, InventoryPanel, ItemSlot,
                              ItemSlotPanel, MixingPanel, PanelKeyToggle, PlayerUI, ProgressBar, StoragePanel,
-                             TheUI, TimeClockUI, UIPanel, UISlot, UISlotPanel>();
+                             TheUI, TimeClockUI, TouchActionButton, UIPanel, UISlot, UISlotPanel>();
   // world/
   TypeRegistry::RegisterAll<AAction, BonusAura, Buildable, ChestAnim, Construction, CraftStation, Destructible,
                              DigSpot, ExitZone, Firepit, Furnace, GoldCoin, HPBar, HeatSource, Item,
