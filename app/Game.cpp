@@ -149,14 +149,13 @@ bool ForceWeather(const std::string& id) {
   return true;
 }
 
-// Bottom right, where no HUD control sits.
-void DrawVersionLabel(int width, int height) {
+// Top middle, where no HUD control sits on either layout.
+void DrawVersionLabel(int width) {
   if (!engine::Gui::IsActive()) return;
   const char* label = "Kestrin " KESTRIN_VERSION;
   const ImVec2 size = ImGui::CalcTextSize(label);
-  ImGui::GetForegroundDrawList()->AddText(
-      ImVec2(static_cast<float>(width) - size.x - 10.f, static_cast<float>(height) - size.y - 6.f),
-      IM_COL32(255, 255, 255, 160), label);
+  ImGui::GetForegroundDrawList()->AddText(ImVec2((static_cast<float>(width) - size.x) * 0.5f, 4.f),
+                                          IM_COL32(255, 255, 255, 140), label);
 }
 }  // namespace
 
@@ -329,7 +328,7 @@ int RunGame(const Options& o, const char* argv0) {
       if (bot->quit_requested()) engine::App::RequestQuit(0);
     }
     engine::UIContext::BeginFrame(dt);
-    DrawVersionLabel(w, h);
+    DrawVersionLabel(w);
     engine::SceneManager::Step(dt);
     // The weather asked for, once the scene's weather system has started with its own.
     if (frame == 0 && !o.weather.empty() && !ForceWeather(o.weather)) {

@@ -176,7 +176,7 @@ objects.append({"template": "player", "name": "Player", "position": [START[0], 0
 # 13.4 m from the player at 45 degrees, as the art direction frames it.
 objects.append({"template": "player_camera", "name": "Camera", "position": [START[0], 9.5, START[1] - 9.5], "overrides": {"": {
     "rotation": [45, 0, 0], "TheCamera": {"follow_offset": [0, 9.5, -9.5]},
-    "Camera": {"field_of_view": 48, "far_clip_plane": 400, "background_color": "#bfe3f5"}}}})
+    "Camera": {"field_of_view": 48, "far_clip_plane": 400, "background_color": "#bfe3f5", "culling_mask": 2147483647}}}})
 objects.append({"template": "joystick_mobile", "name": "Touch Joystick"})
 
 
@@ -188,7 +188,10 @@ def add_lighting(objects):
         if group.get("name") != "Trees":
             continue
         for tree in group["children"]:
-            tree.setdefault("components", []).append({"type": "TransparentBehindFX", "opacity": 0.35, "distance": 6})
+            # Only trees on the line of sight fade, and they keep their shadows (twins on
+            # layer 31, which the camera does not draw).
+            tree.setdefault("components", []).append({"type": "TransparentBehindFX", "opacity": 0.35, "distance": 9,
+                                                      "width": 2.2, "shadow_layer": 31})
             # The bar goes above the crown: inside it, the crown would hide it.
             root = tree["overrides"].setdefault("", {})
             root["Destructible"] = dict(root.get("Destructible", {}), hp_bar="hp_bar_tree")

@@ -34,6 +34,7 @@
 #include "player/PlayerControlsMouse.h"
 #include "player/Projectile.h"
 #include "player/TheCamera.h"
+#include "render/BuildPreviewFX.h"
 #include "render/FallingTree.h"
 #include "render/FootstepFX.h"
 #include "render/GrassCircle.h"
@@ -142,7 +143,7 @@ void RegisterGameFeatures() {
                              PlayerCharacterHeat, PlayerCharacterInventory, PlayerControls,
                              PlayerControlsGamepad, PlayerControlsMouse, Projectile, TheCamera>();
   // render/
-  TypeRegistry::RegisterAll<FallingTree, FootstepFX, GrassCircle, GrassMesh, HitFlash, ItemAnimFX, ItemDragFX, ItemMergeFX, ItemSelectedFX,
+  TypeRegistry::RegisterAll<BuildPreviewFX, FallingTree, FootstepFX, GrassCircle, GrassMesh, HitFlash, ItemAnimFX, ItemDragFX, ItemMergeFX, ItemSelectedFX,
                              ItemTakeFX, PlayAudioAnim, SkyCycle, TheAudio, TheRender, TransparentBehindFX>();
   // ui/
   TypeRegistry::RegisterAll<ActionProgress, AttributeBar, BagPanel, BlackPanel, CategorySlot, CraftInfoPanel,
