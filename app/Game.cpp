@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
+#include <set>
 #include <thread>
 
 #include <SDL.h>
@@ -12,7 +14,10 @@
 #include "Autoplay.h"
 #include "core/GamePlayer.h"
 #include "core/PlayerData.h"
+#include "core/SaveSystem.h"
+#include "core/SceneUIDs.h"
 #include "core/TheGame.h"
+#include "engine/anim/Animator.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/input/Input.h"
 #include "engine/fx/ParticleSystem.h"
@@ -27,6 +32,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/platform/App.h"
+#include "engine/platform/Notices.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/render/GlRenderer.h"
@@ -37,6 +43,8 @@
 #include "engine/scene/SceneManager.h"
 #include "render/FallingTree.h"
 #include "render/SkyCycle.h"
+#include "player/PlayerCharacter.h"
+#include "player/PlayerCharacterAnim.h"
 #include "ui/PlayerUI.h"
 #include "ui/UIPanel.h"
 #include "world/WeatherSystem.h"
@@ -126,9 +134,20 @@ std::unique_ptr<Autoplay> MakeBot(const std::string& file, std::string& error) {
     screen = engine::Vec2(p.x, p.y);
     return true;
   };
-  bot->save = [](const std::string& name) {
+  bot->save = [](const std::string& name, std::string& why) {
     Kestrin::TheGame* game = Kestrin::TheGame::Get();
-    return game && game->Save(name);
+    if (!game) {
+      why = "the scene has no game controller";
+      return false;
+    }
+    if (std::string problem = Kestrin::SaveSystem::FilenameProblem(name); !problem.empty()) {
+      why = problem;
+      return false;
+    }
+    if (game->Save(name)) return true;
+    why = Kestrin::SaveSystem::LastSaveError();
+    if (why.empty()) why = "see the log";
+    return false;
   };
   bot->load = [](const std::string& name) { return Kestrin::TheGame::Load(name); };
   return bot;
@@ -149,13 +168,28 @@ bool ForceWeather(const std::string& id) {
   return true;
 }
 
-// Top middle, where no HUD control sits on either layout.
-void DrawVersionLabel(int width) {
+// Messages for the player (which copy of a save was loaded, ...), at the top.
+void DrawNotices(int width) {
   if (!engine::Gui::IsActive()) return;
-  const char* label = "Kestrin " KESTRIN_VERSION;
-  const ImVec2 size = ImGui::CalcTextSize(label);
-  ImGui::GetForegroundDrawList()->AddText(ImVec2((static_cast<float>(width) - size.x) * 0.5f, 4.f),
-                                          IM_COL32(255, 255, 255, 140), label);
+  float y = 12.f;
+  for (const std::string& text : engine::Notices::Current()) {
+    const ImVec2 size = ImGui::CalcTextSize(text.c_str());
+    const ImVec2 at((static_cast<float>(width) - size.x) * 0.5f, y);
+    ImDrawList* draw = ImGui::GetForegroundDrawList();
+    draw->AddRectFilled(ImVec2(at.x - 10.f, at.y - 5.f), ImVec2(at.x + size.x + 10.f, at.y + size.y + 5.f),
+                        IM_COL32(20, 24, 30, 200), 6.f);
+    draw->AddText(at, IM_COL32(255, 236, 200, 255), text.c_str());
+    y += size.y + 14.f;
+  }
+}
+
+void SaveBeforeQuitting(int sig) {
+  Kestrin::TheGame* game = Kestrin::TheGame::Get();
+  Kestrin::PlayerData* data = Kestrin::PlayerData::Get();
+  if (!game || !data || data->IsNewGame()) return;
+  const bool saved = game->Save();
+  engine::Log::Info(std::string(saved ? "Saved" : "Could not save") + " the game before quitting on signal " +
+                    std::to_string(sig));
 }
 }  // namespace
 
@@ -215,11 +249,54 @@ nlohmann::json DescribeLook() {
   return look;
 }
 
+namespace {
+// The local rotations (Euler degrees, within +-180) of the joints the
+// animator's clips turn, by path below the animator.
+nlohmann::json DescribePose(engine::Animator& animator) {
+  std::set<std::string> joints;
+  if (const engine::AnimatorController* c = animator.controller)
+    for (const engine::AnimatorLayer& layer : c->layers)
+      for (const engine::AnimatorState& state : layer.states)
+        for (int i = 0; i < state.motion_count(); ++i)
+          if (const engine::AnimationClip* clip = state.motion_clip(i))
+            for (const engine::AnimationCurve& curve : clip->curves)
+              if (curve.property == engine::AnimProperty::Rotation) joints.insert(curve.path);
+  nlohmann::json pose = nlohmann::json::object();
+  for (const std::string& path : joints) {
+    engine::GameObject* joint = path.empty() ? animator.gameObject() : animator.gameObject()->FindChild(path);
+    if (!joint) continue;
+    nlohmann::json angles = nlohmann::json::array();
+    for (int k = 0; k < 3; ++k) {
+      float a = joint->transform()->local_euler_angles()[k];
+      if (a > 180.f) a -= 360.f;
+      angles.push_back(std::round(a * 10.f) / 10.f);
+    }
+    pose[path] = std::move(angles);
+  }
+  return pose;
+}
+
+// Per player, in its entry: the current state of its animator's first
+// layer and the pose of its joints.
+void DescribeAnimation(nlohmann::json& players) {
+  for (Kestrin::PlayerCharacter* p : Kestrin::PlayerCharacter::GetAll()) {
+    const Kestrin::PlayerCharacterAnim* anim = p->Animation();
+    engine::Animator* animator = anim ? anim->animator.get() : nullptr;
+    if (!animator) continue;
+    nlohmann::json& entry = players[std::to_string(p->player_id)];
+    entry["anim_state"] = animator->GetCurrentStateName();
+    entry["anim_pose"] = DescribePose(*animator);
+  }
+}
+
+}  // namespace
+
 nlohmann::json DescribeState() {
   const Kestrin::PlayerData* data = Kestrin::PlayerData::Get();
   nlohmann::json j = data ? data->Summary() : nlohmann::json::object();
   engine::Scene* scene = engine::SceneManager::GetCurrentScene();
   j["scene"] = scene ? scene->name() : "";
+  j["notices"] = engine::Notices::All();
   const engine::FrameStats& r = engine::Renderer::Main().stats();
   j["render"] = {{"renderer", engine::Renderer::Main().IsNull() ? "null" : "opengl"},
                  {"cameras", r.cameras},
@@ -227,6 +304,7 @@ nlohmann::json DescribeState() {
                  {"draw_calls", r.draw_calls}};
   j["ui"] = DescribeUI();
   j["look"] = DescribeLook();
+  DescribeAnimation(j["players"]);
   return j;
 }
 
@@ -273,7 +351,7 @@ int RunGame(const Options& o, const char* argv0) {
   std::unique_ptr<Autoplay> bot;
   if (!o.autoplay.empty() && !(bot = MakeBot(o.autoplay, error))) {
     Fail("kestrin: autoplay " + error);
-    return 2;
+    return 1;
   }
 
   engine::UIContext::Init();
@@ -328,7 +406,7 @@ int RunGame(const Options& o, const char* argv0) {
       if (bot->quit_requested()) engine::App::RequestQuit(0);
     }
     engine::UIContext::BeginFrame(dt);
-    DrawVersionLabel(w);
+    DrawNotices(w);
     engine::SceneManager::Step(dt);
     // The weather asked for, once the scene's weather system has started with its own.
     if (frame == 0 && !o.weather.empty() && !ForceWeather(o.weather)) {
@@ -347,6 +425,10 @@ int RunGame(const Options& o, const char* argv0) {
     }
   }
 
+  // Asked to stop by a signal: keep what the player did, as a phone does when
+  // the system ends an app. The signal's grace second bounds all of it.
+  if (const int sig = engine::App::quit_signal()) SaveBeforeQuitting(sig);
+
   int code = exit_code ? exit_code : engine::App::exit_code();
   if (screenshot) {
     engine::PixelImage picture;
@@ -358,7 +440,11 @@ int RunGame(const Options& o, const char* argv0) {
       if (code == 0) code = 1;
     }
   }
-  if (o.print_state) std::printf("%s\n", DescribeState().dump(2).c_str());
+  if (o.print_state) {
+    // Saved strings need not be UTF-8 (a hand-made file): print them replaced.
+    std::printf("%s\n", DescribeState().dump(2, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+    std::fflush(stdout);  // out before the teardown, which a signal may cut short
+  }
   engine::SceneManager::Unload();
   engine::AudioMixer::Main().CloseDevice();
   video.Close();
@@ -366,11 +452,57 @@ int RunGame(const Options& o, const char* argv0) {
   return code;
 }
 
+namespace {
+// Gives every object of one scene file a uid of its own, keeping the rest of
+// the file (member order, indentation) as it was.
+int GenerateUIDs(const std::filesystem::path& scene_file, const std::filesystem::path& folder) {
+  engine::LoadReport report;
+  engine::AssetDatabase::Main().LoadFolder(folder, report);  // for the templates the scene uses
+  std::string text, error;
+  if (!engine::files::ReadFile(scene_file, text, &error)) {
+    Fail("kestrin: " + error);
+    return 1;
+  }
+  nlohmann::ordered_json doc = nlohmann::ordered_json::parse(text, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object() || !doc.contains("objects")) {
+    Fail("kestrin: " + scene_file.string() + " is not a scene file (kestrin tool validate says why)");
+    return 1;
+  }
+  engine::Random::InitState(static_cast<int>(std::random_device{}()));
+  std::vector<std::string> changes;
+  if (!Kestrin::FixSceneUIDs(doc, engine::AssetDatabase::Main(), changes)) {
+    std::printf("%s: every object has a uid of its own already\n", scene_file.string().c_str());
+    return 0;
+  }
+  int indent = -1;
+  if (size_t nl = text.find('\n'); nl != std::string::npos && nl + 1 < text.size())
+    indent = static_cast<int>(text.find_first_not_of(' ', nl + 1) - (nl + 1));
+  std::string out = doc.dump(indent, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  if (!text.empty() && text.back() == '\n') out += '\n';
+  if (!engine::files::WriteFileAtomic(scene_file, out, &error)) {
+    Fail("kestrin: " + error);
+    return 1;
+  }
+  for (const std::string& c : changes) std::printf("%s: %s\n", scene_file.string().c_str(), c.c_str());
+  std::printf("%s: %zu uid(s) written\n", scene_file.string().c_str(), changes.size());
+  return 0;
+}
+}  // namespace
+
 int RunTool(const Options& o, const char* argv0) {
   const auto& args = o.tool_args;
   if (args.empty() || args[0] == "help" || args[0] == "--help") {
-    std::printf("kestrin tool validate [DIR]   check every content file; non-zero exit on errors\n");
+    std::printf("kestrin tool validate [DIR]                   check every content file; non-zero exit on errors\n"
+                "kestrin tool generate-uids SCENE_FILE [DIR]   give every object of the scene a uid of its own\n");
     return args.empty() ? 2 : 0;
+  }
+  if (args[0] == "generate-uids") {
+    if (args.size() < 2 || args.size() > 3) {
+      Fail("kestrin: usage: kestrin tool generate-uids SCENE_FILE [DIR]");
+      return 2;
+    }
+    return GenerateUIDs(args[1], args.size() == 3 ? std::filesystem::path(args[2])
+                                                  : engine::FindContentFolder(o.content_dir, argv0));
   }
   if (args[0] == "validate") {
     if (args.size() > 2) {
@@ -381,6 +513,8 @@ int RunTool(const Options& o, const char* argv0) {
     engine::SceneAsset::validate_on_load = true;
     engine::LoadReport report;
     engine::AssetDatabase::Main().LoadFolder(folder, report);
+    for (engine::SceneAsset* scene : engine::AssetDatabase::Main().GetAll<engine::SceneAsset>())
+      Kestrin::ReportSceneUIDs(*scene, engine::AssetDatabase::Main(), report);
     for (const auto& p : report.problems())
       std::fprintf(p.error ? stderr : stdout, "%s: %s\n", p.error ? "error" : "warning", p.ToString().c_str());
     std::printf("%s: %zu assets, %d error(s), %d warning(s)\n", folder.string().c_str(),

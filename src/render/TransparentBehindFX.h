@@ -11,6 +11,7 @@
 
 #include "engine/content/Reflect.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Registry.h"
 
 namespace engine {
 class Material;
@@ -53,7 +54,7 @@ class TransparentBehindFX : public engine::Component {
   std::vector<engine::Material*> materials;
   std::vector<engine::Material*> materials_transparent;
 
-  static const std::vector<TransparentBehindFX*>& GetAll() { return see_list; }
+  static const std::vector<TransparentBehindFX*>& GetAll() { return engine::Registry<TransparentBehindFX>::All(); }
 
   // Whether the object is near the camera focus, on the camera's side (and
   // within `width` of the line of sight when it is set).
@@ -77,9 +78,8 @@ class TransparentBehindFX : public engine::Component {
     engine::Ref<engine::GameObject> twin;
   };
   std::vector<ShadowTwin> shadow_twins_;
-  bool registered_ = false;
   bool faded_ = false;
-  static inline std::vector<TransparentBehindFX*> see_list;
+  engine::Registry<TransparentBehindFX>::Link see_list_;  // joined from Awake to OnDestroy
 };
 
 }  // namespace Kestrin
