@@ -11,7 +11,9 @@
 
 namespace {
 
-std::string Script(const char* name) { return std::string(KESTRIN_SOURCE_DIR) + "/content/autoplay/" + name; }
+std::string Script(const char* name) {
+  return (std::filesystem::path(KESTRIN_SOURCE_DIR) / "content" / "autoplay" / name).string();
+}
 
 nlohmann::json Look(const std::string& args) {
   const std::filesystem::path data = test::MakeTempFolder("look");
