@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "TestUtil.h"
 #include "engine/content/AssetDatabase.h"
 #include "engine/kit/GroundMesh.h"
+#include "engine/kit/KitMesh.h"
 #include "engine/kit/WaterMesh.h"
 #include "engine/render/Mesh.h"
 
@@ -190,3 +197,39 @@ TEST_F(ModelKitTest, ValuesThatCannotMakeAModelAreReportedWithTheirPlace) {
 }
 
 }  // namespace
+
+// Every model a shipped template or scene draws comes from the kit; only
+// flat floors (the sea bed) may stay plain planes.
+TEST_F(ModelKitTest, EveryShippedModelIsAKitMesh) {
+  LoadReport report;
+  AssetDatabase& db = AssetDatabase::Main();
+  db.Clear();
+  ASSERT_TRUE(db.LoadFolder(KESTRIN_SOURCE_CONTENT_DIR, report));
+  std::vector<std::string> plain;
+  int seen = 0;
+  auto check = [&](const nlohmann::json& filter, const std::string& file) {
+    const auto it = filter.find("mesh");
+    if (it == filter.end() || !it->is_string()) return;
+    ++seen;
+    const Mesh* mesh = db.Find<Mesh>(it->get<std::string>());
+    if (!mesh || (!dynamic_cast<const KitMesh*>(mesh) && mesh->primitive != PrimitiveType::Plane))
+      plain.push_back(file + ": " + it->get<std::string>());
+  };
+  std::function<void(const nlohmann::json&, const std::string&)> walk = [&](const nlohmann::json& j,
+                                                                            const std::string& file) {
+    if (j.is_object()) {
+      if (j.value("type", "") == "MeshFilter") check(j, file);
+      if (const auto o = j.find("MeshFilter"); o != j.end() && o->is_object()) check(*o, file);  // an override
+    }
+    if (j.is_structured())
+      for (const nlohmann::json& child : j) walk(child, file);
+  };
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(KESTRIN_SOURCE_CONTENT_DIR)) {
+    if (entry.path().extension() != ".json") continue;
+    std::ifstream in(entry.path());
+    walk(nlohmann::json::parse(in, nullptr, false), entry.path().filename().string());
+  }
+  EXPECT_GT(seen, 50);
+  EXPECT_TRUE(plain.empty()) << ::testing::PrintToString(plain);
+  db.Clear();
+}
