@@ -86,7 +86,7 @@ TEST_F(FxComponentsTest, ABobMovesOnlyItsModelWithinItsHeight) {
 
 TEST_F(FxComponentsTest, AVariantIsPickedByPlaceTheSameEveryTime) {
   std::vector<std::unique_ptr<Mesh>> meshes;
-  for (int i = 0; i < 4; ++i) meshes.push_back(std::make_unique<Mesh>("m" + std::to_string(i)));
+  for (const char* name : {"m0", "m1", "m2", "m3"}) meshes.push_back(std::make_unique<Mesh>(name));
   auto place = [&](const Vec3& at) {
     scene()->BeginBuild();
     GameObject* go = scene()->CreateObject("tree");

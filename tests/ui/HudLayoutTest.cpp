@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "data/TheData.h"
 #include "engine/content/AssetDatabase.h"
 #include "engine/content/Template.h"
 #include "engine/input/Input.h"
@@ -47,10 +46,7 @@ class HudLayoutTest : public test::PlayerTest {
  protected:
   void SetUp() override {
     PlayerTest::SetUp();
-    LoadReport report;
-    AssetDatabase::Main().LoadFolder(KESTRIN_SOURCE_CONTENT_DIR, report);
-    for (const auto& p : report.problems()) ADD_FAILURE() << p.ToString();
-    TheData::LoadRegistries();
+    LoadShippedContent();
     Player({0.f, 0.f, 0.f});
   }
   void TearDown() override {
