@@ -24,6 +24,8 @@ struct Options {
   std::optional<double> day_time;  // the hour the loaded game starts at
   std::string weather;           // the weather id it starts in; empty: as saved
   std::string screenshot;        // PNG written at exit; empty: none
+  std::string remote_settings_url;  // overrides the content's; empty: the content's
+  bool offline = false;          // no network requests at all
   int width = 1280;              // window and screenshot size in pixels
   int height = 720;
   bool help = false;

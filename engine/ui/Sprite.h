@@ -8,6 +8,7 @@
 //
 // or from drawn parts (polygons, circles, boxes, lines) over the shape.
 
+#include <memory>
 #include <string>
 
 #include <vector>
@@ -17,6 +18,8 @@
 #include "engine/ui/IconShapes.h"
 
 namespace engine {
+
+class Texture;
 
 enum class SpriteShape { Rect = 0, RoundedRect = 1, Circle = 2, None = 3 };
 KESTRIN_ENUM_NAMES(SpriteShape, {"Rect", 0}, {"RoundedRect", 1}, {"Circle", 2}, {"None", 3})
@@ -51,7 +54,14 @@ class Sprite : public Asset {
     v("parts", parts);
   }
 
-  bool is_textured() const { return !texture.empty(); }
+  // A picture made at run time (a downloaded icon) instead of a texture asset.
+  std::shared_ptr<Texture> runtime_texture;
+
+  bool is_textured() const { return !texture.empty() || runtime_texture; }
+  // The texture drawn: the run-time one, else the asset named `texture`.
+  Texture* GetTexture() const;
+  // A sprite showing all of `texture`.
+  static std::shared_ptr<Sprite> FromTexture(std::shared_ptr<Texture> texture);
 };
 
 }  // namespace engine
