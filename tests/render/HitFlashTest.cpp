@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "data/CharacterData.h"
+#include "engine/content/AssetDatabase.h"
+#include "engine/content/Template.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Scene.h"
@@ -57,6 +60,34 @@ TEST_F(HitFlashTest, AHitFlashesEveryMeshThenTheMaterialsComeBack) {
   boar->GetComponent<Destructible>()->TakeDamage(5);
   boar->SetActive(false);
   EXPECT_EQ(head->materials, (std::vector<engine::Material*>{&fur, &eyes}));
+}
+
+// Every shipped animal flashes all over when it is hit.
+class ShippedHitFlashTest : public test::WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    LoadShippedContent();
+    OpenScene();
+  }
+};
+
+TEST_F(ShippedHitFlashTest, EveryAnimalFlashesWhenHit) {
+  const engine::Material* flash = engine::AssetDatabase::Main().Find<engine::Material>("fx_hit_flash");
+  ASSERT_NE(flash, nullptr);
+  ASSERT_FALSE(CharacterData::GetAll().empty());
+  for (CharacterData* data : CharacterData::GetAll()) {
+    SCOPED_TRACE(data->id);
+    engine::GameObject* obj = engine::Instantiate(data->character_template, Vec3(0), engine::QuatIdentity());
+    StepFrames(1);
+    obj->GetComponent<Destructible>()->TakeDamage(1);
+    std::vector<engine::MeshRenderer*> renderers = obj->GetComponentsInChildren<engine::MeshRenderer>();
+    ASSERT_FALSE(renderers.empty());
+    for (const engine::MeshRenderer* r : renderers)
+      for (const engine::Material* m : r->materials) EXPECT_EQ(m, flash) << r->gameObject()->name;
+    engine::Destroy(obj);
+    StepFrames(1);
+  }
 }
 
 }  // namespace
