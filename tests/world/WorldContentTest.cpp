@@ -46,11 +46,13 @@ class WorldContentTest : public test::WorldTest {
 
 TEST_F(WorldContentTest, EveryItemCanLieInTheWorldAndSettlesOnTheGround) {
   ASSERT_FALSE(ItemData::GetAll().empty());
-  float x = -15.f;
+  int n = 0;
   for (ItemData* data : ItemData::GetAll()) {
     ASSERT_TRUE(data->CanBeDropped()) << data->id;
-    Item* item = Item::Create(data, Vec3(x, 1.5f, 10), 2);
-    x += 2.f;
+    // Rows of 16 two metres apart, all over the 40 m ground.
+    const Vec3 at(-15.f + 2.f * static_cast<float>(n % 16), 1.5f, 10.f - 3.f * static_cast<float>(n / 16));
+    ++n;
+    Item* item = Item::Create(data, at, 2);
     ASSERT_NE(item, nullptr) << data->id;
     EXPECT_EQ(item->data, data);
     EXPECT_NE(item->GetSelectable(), nullptr) << data->id;
