@@ -49,9 +49,9 @@ using namespace Kestrin;
 
 namespace {
 
-// Content that other work brings its source with: raw meat (and so cooked
-// meat) comes from the animals, the spear's recipe from a recipe book.
-const std::set<std::string> kAwaiting = {"raw_meat", "cooked_meat", "spear"};
+// Content that other work brings its source with: the spear's recipe comes
+// from a recipe book.
+const std::set<std::string> kAwaiting = {"spear"};
 
 // A recipe is a definition one crafts: craftable from the start, or with a
 // cost (learnt later); plain resources are neither.
