@@ -19,8 +19,6 @@
 #include "data/ItemData.h"
 #include "data/LootData.h"
 #include "data/PlantData.h"
-#include "data/TheData.h"
-#include "engine/content/AssetDatabase.h"
 #include "engine/content/Template.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -182,10 +180,7 @@ class IslandReachabilityTest : public test::WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
-    engine::LoadReport report;
-    engine::AssetDatabase::Main().LoadFolder(KESTRIN_SOURCE_CONTENT_DIR, report);
-    for (const auto& p : report.problems()) ADD_FAILURE() << p.ToString();
-    TheData::LoadRegistries();
+    LoadShippedContent();
   }
 
   // Walks the scenes from the first of the build list through their exits.

@@ -8,8 +8,6 @@
 #include "data/ConstructionData.h"
 #include "data/GroupData.h"
 #include "data/InventoryData.h"
-#include "data/TheData.h"
-#include "engine/content/AssetDatabase.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
@@ -32,10 +30,7 @@ class ProgressionContentTest : public test::WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
-    engine::LoadReport report;
-    engine::AssetDatabase::Main().LoadFolder(KESTRIN_SOURCE_CONTENT_DIR, report);
-    for (const auto& p : report.problems()) ADD_FAILURE() << p.ToString();
-    TheData::LoadRegistries();
+    LoadShippedContent();
     engine::SceneManager::LoadNow("island");
     StepFrames(2);
     player = PlayerCharacter::Get(0);
