@@ -38,7 +38,7 @@ class RenderList;
 class RenderIndex {
  public:
   static constexpr float kCellSize = 24.f;
-  static constexpr float kBatchRegion = 128.f;
+  static constexpr float kBatchRegion = 256.f;
 
   // One list the walk fills: a camera's (its eye and culling mask), or the
   // shadow casters inside a light's volume.
