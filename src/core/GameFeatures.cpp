@@ -47,6 +47,9 @@
 #include "render/TheAudio.h"
 #include "render/TheRender.h"
 #include "render/TransparentBehindFX.h"
+#include "shell/GameEntry.h"
+#include "shell/MoreGamesManager.h"
+#include "shell/MyAdsSettings.h"
 #include "ui/ActionProgress.h"
 #include "ui/AttributeBar.h"
 #include "ui/BagPanel.h"
@@ -140,6 +143,8 @@ void RegisterGameFeatures() {
   // render/
   TypeRegistry::RegisterAll<GrassCircle, GrassMesh, ItemAnimFX, ItemDragFX, ItemMergeFX, ItemSelectedFX,
                              ItemTakeFX, PlayAudioAnim, TheAudio, TheRender, TransparentBehindFX>();
+  // shell/ (global namespace)
+  TypeRegistry::RegisterAll<::GameEntry, ::MoreGamesManager, ::MyAdsSettings>();
   // ui/
   TypeRegistry::RegisterAll<ActionProgress, AttributeBar, BagPanel, BlackPanel, CategorySlot, CraftInfoPanel,
                              CraftPanel, CraftSubPanel, EquipPanel, EquipSlotUI, InventoryPanel, ItemSlot,
