@@ -28,7 +28,8 @@ class MeshRenderer : public Component {
   // Set on what stays put (floors, walls): the renderer may draw it merged
   // with the other static renderers of its material nearby, one draw for
   // all. One that moves, or whose mesh or materials change, is drawn on its
-  // own again from then on, until it is enabled anew.
+  // own again from then on, until it is enabled anew. Read when the renderer
+  // is enabled: set it before (content and scene builds do).
   bool static_batching = false;
 
   template <class V>
