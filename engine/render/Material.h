@@ -107,6 +107,8 @@ class Material : public Asset {
   void EnableKeyword(std::string_view keyword);
   void DisableKeyword(std::string_view keyword);
   bool IsKeywordEnabled(std::string_view keyword) const;
+  // "_ALPHATEST_ON", kept as a flag: shadow planning asks it of every caster.
+  bool IsAlphaTested() const { return alpha_tested_; }
 
   // -1 means the shader's own queue.
   int render_queue() const;
@@ -146,6 +148,7 @@ class Material : public Asset {
 
   std::vector<Property> props_;
   uint64_t id_;
+  bool alpha_tested_ = false;
 };
 
 }  // namespace engine
