@@ -23,6 +23,7 @@ constexpr ShaderInfo kShaders[] = {
     {"standard", true, true},
     {"unlit", false, true},
     {"vertex_color", true, false},
+    {"water", true, true},
 };
 
 const ShaderInfo* FindShader(std::string_view name) {
@@ -95,10 +96,12 @@ void Material::Load(const Json& j, ReadContext& ctx, const JsonPath& at) {
   if (HasProperty("_Color")) SetColor("_Color", color_);
   for (const auto& [k, v] : floats_) SetFloat(k, v);
   for (const auto& [k, v] : colors_) SetColor(k, v);
+  alpha_tested_ = IsKeywordEnabled("_ALPHATEST_ON");
 }
 
 void Material::OnLoaded(AssetLoadContext&) {
   if (HasProperty("_MainTex")) SetTexture("_MainTex", texture_);
+  alpha_tested_ = IsKeywordEnabled("_ALPHATEST_ON");
 }
 
 void Material::SyncContentFields() {
@@ -129,6 +132,7 @@ std::unique_ptr<Material> Material::Clone() const {
   m->colors_ = colors_;
   m->keywords_ = keywords_;
   m->props_ = props_;
+  m->alpha_tested_ = alpha_tested_;
   return m;
 }
 
@@ -182,9 +186,11 @@ void Material::SetTexture(std::string_view name, Texture* value) {
 
 void Material::EnableKeyword(std::string_view keyword) {
   if (!keyword.empty() && !IsKeywordEnabled(keyword)) keywords_.emplace_back(keyword);
+  alpha_tested_ = alpha_tested_ || keyword == "_ALPHATEST_ON";
 }
 void Material::DisableKeyword(std::string_view keyword) {
   std::erase_if(keywords_, [&](const std::string& k) { return k == keyword; });
+  alpha_tested_ = alpha_tested_ && keyword != "_ALPHATEST_ON";
 }
 bool Material::IsKeywordEnabled(std::string_view keyword) const {
   return std::find(keywords_.begin(), keywords_.end(), keyword) != keywords_.end();

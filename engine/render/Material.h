@@ -1,7 +1,9 @@
 #pragma once
 // How a surface is drawn: a shader and its named properties. The built-in
 // shaders ("standard": lit; "unlit"; "vertex_color": lit by vertex colours
-// alone, no "_Color" or "_MainTex") read
+// alone, no "_Color" or "_MainTex"; "water": lit, moved in waves of
+// "_WaveHeight", "_WaveLength" and "_WaveSpeed", with foam of "_FoamColor"
+// where the mesh's first texture coordinate says so) read
 //   "_Color" (colour), "_MainTex" (texture), "_Cutoff" (alpha-test limit),
 //   "_SrcBlend", "_DstBlend" (blend factor codes, see BlendFactor),
 //   "_ZWrite" (1 writes depth), "_Cull" (0 off, 1 front, 2 back faces),
@@ -105,6 +107,8 @@ class Material : public Asset {
   void EnableKeyword(std::string_view keyword);
   void DisableKeyword(std::string_view keyword);
   bool IsKeywordEnabled(std::string_view keyword) const;
+  // "_ALPHATEST_ON", kept as a flag: shadow planning asks it of every caster.
+  bool IsAlphaTested() const { return alpha_tested_; }
 
   // -1 means the shader's own queue.
   int render_queue() const;
@@ -144,6 +148,7 @@ class Material : public Asset {
 
   std::vector<Property> props_;
   uint64_t id_;
+  bool alpha_tested_ = false;
 };
 
 }  // namespace engine

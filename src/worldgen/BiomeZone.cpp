@@ -52,6 +52,7 @@ GameObject* MakeMeshObject(engine::Scene& scene, const std::string& name, GameOb
   obj->AddComponent<engine::MeshFilter>()->SetMesh(std::move(mesh));
   auto* renderer = obj->AddComponent<engine::MeshRenderer>();
   if (material) renderer->materials = {material};
+  renderer->static_batching = true;  // zones stay put: drawn merged with their neighbours of one material
   renderer->SetEnabled(visible);
   auto* col = obj->AddComponent<engine::MeshCollider>();
   col->SetConvex(true);

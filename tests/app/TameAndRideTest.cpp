@@ -47,11 +47,11 @@ TEST_F(TameAndRideTest, TheBotTamesTheDogRidesTheHorseTwentyMetresAndGetsOffBesi
   ASSERT_NE(bag, nullptr);
   EXPECT_EQ(bag->CountItem("raw_meat"), 0) << "the dog ate it";
 
-  // The horse started at (8, 0, -14) and was ridden east; the player got off beside it.
+  // The horse started at (8.5, 0, 1) and was ridden east; the player got off beside it.
   const SceneObjectData* mount = save->GetSceneObject(horse);
   ASSERT_NE(mount, nullptr);
   const engine::Vec3 mount_pos = mount->pos;
-  EXPECT_GT(mount_pos.x - 8.f, 19.f) << "ridden about 20 m";
+  EXPECT_GT(mount_pos.x - 8.5f, 19.f) << "ridden about 20 m";
   const float beside = Flat(player->position, mount_pos);
   EXPECT_GT(beside, 0.8f);
   EXPECT_LT(beside, 2.f);
