@@ -20,7 +20,10 @@
 #include "player/PlayerCharacterJump.h"
 #include "player/PlayerCharacterRide.h"
 #include "player/PlayerCharacterSwim.h"
+#include "player/PlayerControlsGamepad.h"
 #include "player/PlayerTestUtil.h"
+#include "ui/TouchActionButton.h"
+#include "engine/ui/Button.h"
 #include "world/Destructible.h"
 #include "world/Ladder.h"
 #include "world/Selectable.h"
@@ -132,6 +135,41 @@ TEST_F(PlayerMovementModesTest, WaterUnderThePlayerMakesItSwimThroughTheShoreAnd
   Frames(15);
   EXPECT_NEAR(Model(p)->transform()->local_position().y, 0.f, 0.01f);
   EXPECT_FLOAT_EQ(p->GetMoveSpeed(), walk_speed);
+}
+
+TEST_F(PlayerMovementModesTest, TheGamepadsSouthButtonAndTheTouchJumpButtonJumpAsTheKeyDoes) {
+  Floor();
+  PlayerCharacter* p = Mover({0, 0, 0});
+  p->gameObject()->AddComponent<PlayerControlsGamepad>();
+  scene()->BeginBuild();
+  GameObject* go = scene()->CreateObject("Jump");
+  go->AddComponent<Button>();
+  go->AddComponent<TouchActionButton>()->action = TouchAction::Jump;
+  scene()->EndBuild();
+  Frames(5);
+  EXPECT_FALSE(p->IsJumping());
+  Frame([] { Input::InjectGamepadButton(0, GamepadButton::A, true); });
+  Frames(2);
+  EXPECT_FALSE(p->IsJumping()) << "a pad that is not connected does nothing";
+  Frame([] { Input::InjectGamepadButton(0, GamepadButton::A, false); });
+
+  Frame([] { Input::InjectGamepadConnected(0, true); });
+  Frames(2);
+  Frame([] { Input::InjectGamepadButton(0, GamepadButton::A, true); });
+  Frame();
+  EXPECT_TRUE(p->IsJumping()) << "the south button";
+  Frame([] { Input::InjectGamepadButton(0, GamepadButton::A, false); });
+  Frames(60);
+  ASSERT_TRUE(p->IsGrounded());
+  Frame([] { Input::InjectGamepadAxis(0, GamepadAxis::LeftY, 1.f); });
+  Frames(20);
+  EXPECT_GT(p->transform()->position().z, 0.5f) << "the left stick walks";
+  Frame([] { Input::InjectGamepadAxis(0, GamepadAxis::LeftY, 0.f); });
+  Frames(40);
+
+  ASSERT_TRUE(p->IsGrounded());
+  go->GetComponent<Button>()->Press();
+  EXPECT_TRUE(p->IsJumping()) << "the touch button";
 }
 
 class LadderClimbTest : public PlayerMovementModesTest {
