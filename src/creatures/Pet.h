@@ -82,6 +82,7 @@ class Pet : public engine::Component {
   bool PlayerIsFar(float distance) const;
   PlayerCharacter* GetMaster() const;
   bool HasMaster() const { return master_player >= 0; }
+  bool IsMaster(const PlayerCharacter* player) const { return player && HasMaster() && GetMaster() == player; }
   bool IsFollow() const { return follow; }
   bool IsDead() const;
   bool IsMoving() const;

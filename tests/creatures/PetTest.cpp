@@ -18,6 +18,10 @@
 #include "player/PlayerCharacter.h"
 #include "world/DigSpot.h"
 #include "world/Destructible.h"
+#include "world/Selectable.h"
+#include "world/actions/ActionPetFollow.h"
+#include "world/actions/ActionPetStay.h"
+#include "world/actions/ActionPetTame.h"
 
 using namespace Kestrin;
 using engine::Vec3;
@@ -100,6 +104,32 @@ TEST_F(PetTest, TamingGivesAnAuthoredAnimalARecordAMasterAndAPlaceInThePlayersLi
   EXPECT_FALSE(pet->HasMaster());
   EXPECT_EQ(Data().GetCustomInt(uid + "_master"), -1);
   EXPECT_TRUE(Data().GetPlayerCharacter(0)->pets.empty());
+}
+
+TEST_F(PetTest, TheTameFollowAndStayActionsOfferWhatFitsThePetAndItsMaster) {
+  World(R"({"name": "Other", "components": [{"type": "PlayerCharacter", "player_id": 1}]})");
+  Selectable* pup = Find("Pup")->GetComponent<Selectable>();
+  PlayerCharacter* other = PlayerCharacter::Get(1);
+  ASSERT_NE(other, nullptr);
+  const ActionPetTame tame;
+  const ActionPetFollow follow;
+  const ActionPetStay stay;
+  EXPECT_TRUE(tame.CanDoAction(Player(), pup));
+  EXPECT_FALSE(follow.CanDoAction(Player(), pup) || stay.CanDoAction(Player(), pup)) << "nobody's pet yet";
+  tame.DoAction(Player(), pup);
+  Pet* pet = PetOf("Pup");
+  EXPECT_EQ(pet->GetMaster(), Player());
+  EXPECT_FALSE(tame.CanDoAction(other, pup)) << "tamed already";
+  EXPECT_TRUE(stay.CanDoAction(Player(), pup));
+  EXPECT_FALSE(follow.CanDoAction(Player(), pup)) << "following already";
+  EXPECT_FALSE(stay.CanDoAction(other, pup)) << "not its master";
+  stay.DoAction(Player(), pup);
+  EXPECT_FALSE(pet->IsFollow());
+  EXPECT_TRUE(follow.CanDoAction(Player(), pup));
+  EXPECT_FALSE(follow.CanDoAction(other, pup));
+  follow.DoAction(Player(), pup);
+  EXPECT_TRUE(pet->IsFollow());
+  EXPECT_EQ(pet->GetState(), PetState::Follow);
 }
 
 TEST_F(PetTest, ATamedPetFollowsStaysWhenToldAndFollowsAgain) {

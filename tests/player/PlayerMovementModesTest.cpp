@@ -27,6 +27,7 @@
 #include "world/Destructible.h"
 #include "world/Ladder.h"
 #include "world/Selectable.h"
+#include "world/actions/ActionRide.h"
 
 using namespace engine;
 using namespace Kestrin;
@@ -330,7 +331,11 @@ TEST_F(RideTest, AMountThatDiesUnderItsRiderDropsItTheNextFrame) {
   AnimalRide* horse = Mount({0, 0, 2});
   PlayerCharacter* p = Mover({0, 0, 0});
   Frames(2);
-  p->GetComponent<PlayerCharacterRide>()->RideAnimal(horse);
+  const ActionRide ride;
+  Selectable* select = horse->GetComponent<Selectable>();
+  EXPECT_TRUE(ride.CanDoAction(p, select));
+  EXPECT_FALSE(ride.CanDoAction(p, Box("Crate", {5, 0.5f, 5}, {1, 1, 1})->AddComponent<Selectable>()));
+  ride.DoAction(p, select);  // what using the horse does
   ASSERT_TRUE(p->IsRiding());
   p->GetComponent<PlayerCharacterJump>()->Jump();
   EXPECT_FALSE(p->IsJumping()) << "no jumping from the saddle";

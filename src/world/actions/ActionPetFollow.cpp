@@ -11,7 +11,7 @@ KESTRIN_REFLECT_IMPL(ActionPetFollow)
 
 bool ActionPetFollow::CanDoAction(PlayerCharacter* character, Selectable* select) const {
   const Pet* pet = select ? select->GetComponent<Pet>() : nullptr;
-  return character && pet && pet->HasMaster() && pet->GetMaster() == character && !pet->IsFollow();
+  return pet && pet->IsMaster(character) && !pet->IsFollow();
 }
 
 void ActionPetFollow::DoAction(PlayerCharacter* character, Selectable* select) const {
