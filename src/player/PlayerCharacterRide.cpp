@@ -59,6 +59,7 @@ void PlayerCharacterRide::StopRide() {
     character->SetDoingAction(false);
     character->EnableMovement();
     character->EnableCollider();
+    character->StopMove();  // clicks made while riding steered the mount, not the rider
   }
   riding_animal = nullptr;
 }

@@ -311,9 +311,11 @@ TEST_F(RideTest, ARiderSitsOnTheSeatRidesAtRideSpeedAlongTheCameraAndGetsOffBesi
   EXPECT_LT(Distance(p->GetPosition(), to), 0.2f);
 
   Frames(30);
+  p->OnClickFloor({20, 0, 20});  // a click while riding steers the mount
   Frame([] { Input::InjectKeyDown(KeyCode::LeftControl); });
   Frame([] { Input::InjectKeyUp(KeyCode::LeftControl); });
   ASSERT_FALSE(p->IsRiding());
+  EXPECT_FALSE(p->IsAutoMove()) << "the rider does not walk off after that click";
   EXPECT_EQ(horse->GetRider(), nullptr);
   EXPECT_FLOAT_EQ(horse->GetCharacter()->move_speed, 2.f) << "its own speed again";
   EXPECT_TRUE(p->IsMovementEnabled());
