@@ -40,7 +40,7 @@ struct State {
   std::map<SDL_FingerID, int> sdl_fingers;  // SDL finger -> our small id
 
   std::array<PadState, Input::kMaxGamepads> pads{};
-  bool keyboard_pointer_active = false;  // this frame
+  bool pointer_active = false;  // this frame
   std::string text;                      // typed this frame
   bool text_input = false;
   uint64_t frame = 0;
@@ -163,7 +163,7 @@ void Input::BeginFrame() {
     p.active = false;
   }
   s.any_down = false;
-  s.keyboard_pointer_active = false;
+  s.pointer_active = false;
   s.text.clear();
   s.mouse_delta = Vec2(0.f);
   s.wheel = Vec2(0.f);
@@ -201,7 +201,7 @@ void Input::HandleEvent(const SDL_Event& e) {
       s.mouse_present = true;
       s.mouse = Vec2(static_cast<float>(e.motion.x), s.screen.y - static_cast<float>(e.motion.y));
       s.mouse_delta += Vec2(static_cast<float>(e.motion.xrel), -static_cast<float>(e.motion.yrel));
-      s.keyboard_pointer_active = true;
+      s.pointer_active = true;
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -218,7 +218,7 @@ void Input::HandleEvent(const SDL_Event& e) {
       if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
       float k = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f;
       s.wheel += Vec2(e.wheel.preciseX, e.wheel.preciseY) * k;
-      s.keyboard_pointer_active = true;
+      s.pointer_active = true;
       break;
     }
     case SDL_TEXTINPUT:
@@ -385,7 +385,8 @@ bool Input::IsGamepadActive(int pad) {
   return p && p->connected && p->active;
 }
 
-bool Input::IsKeyboardOrPointerActive() { return S().keyboard_pointer_active || S().any_down || !S().text.empty(); }
+bool Input::IsKeyboardOrPointerActive() { return S().pointer_active || S().any_down || !S().text.empty(); }
+bool Input::IsPointerActive() { return S().pointer_active; }
 
 bool Input::OpenGamepads(std::string* error) {
   if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER) && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
@@ -423,6 +424,10 @@ void Input::StopTextInput() {
 bool Input::IsTextInputActive() { return S().text_input; }
 bool Input::GetTextKeyDown(KeyCode code) { return RawKeyFlags(code) & kDown; }
 
+void Input::ConsumeKeyDown(KeyCode code) {
+  if (const int i = KeyIndex(code); i >= 0) S().keys[static_cast<size_t>(i)] &= static_cast<uint8_t>(~kDown);
+}
+
 bool Input::GetGamepadButton(int pad, GamepadButton b) { return PadButtonFlags(pad, b) & kHeld; }
 bool Input::GetGamepadButtonDown(int pad, GamepadButton b) { return PadButtonFlags(pad, b) & kDown; }
 bool Input::GetGamepadButtonUp(int pad, GamepadButton b) { return PadButtonFlags(pad, b) & kUp; }
@@ -445,18 +450,20 @@ void Input::InjectKeyUp(KeyCode code) { InjectKey(code, false); }
 
 void Input::InjectPointerMove(Vec2 position) {
   S().mouse_present = true;
-  if (position != S().mouse) S().keyboard_pointer_active = true;
+  if (position != S().mouse) S().pointer_active = true;
   MoveMouseTo(position);
 }
 
 void Input::InjectPointerDelta(Vec2 delta) {
   S().mouse_present = true;
   S().mouse_delta += delta;
+  if (delta != Vec2(0.f)) S().pointer_active = true;
 }
 
 void Input::InjectMouseButton(int button, bool down) {
   if (button < 0 || button >= kMouseButtons) return;
   uint8_t& f = S().buttons[static_cast<size_t>(button)];
+  S().pointer_active = true;
   if (down) {
     if (!(f & kHeld)) S().any_down = true;
     Press(f);
@@ -467,12 +474,12 @@ void Input::InjectMouseButton(int button, bool down) {
 
 void Input::InjectWheel(Vec2 steps) {
   S().wheel += steps;
-  S().keyboard_pointer_active = true;
+  S().pointer_active = true;
 }
 
 void Input::InjectTouch(int finger_id, TouchPhase phase, Vec2 position) {
   State& s = S();
-  s.keyboard_pointer_active = true;
+  s.pointer_active = true;
   Touch* t = FindTouch(finger_id);
   if (phase == TouchPhase::Began) {
     if (t) return;

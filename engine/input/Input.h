@@ -107,6 +107,8 @@ class Input {
   static bool IsGamepadActive(int pad);
   // A key went down, or the mouse, wheel or a finger moved or pressed, this frame.
   static bool IsKeyboardOrPointerActive();
+  // The mouse, wheel or a finger moved or pressed this frame.
+  static bool IsPointerActive();
   // Starts SDL's game-controller support and opens the pads already plugged
   // in; pads plugged in or out later arrive as events. False, with the
   // reason, when SDL cannot start it.
@@ -123,6 +125,8 @@ class Input {
   static void StopTextInput();
   static bool IsTextInputActive();
   static bool GetTextKeyDown(KeyCode code);
+  // The key's press of this frame is used up: nobody else sees it go down.
+  static void ConsumeKeyDown(KeyCode code);
 
   // ---- injection (tests, autoplay bot) ----
   static void InjectKeyDown(KeyCode code);

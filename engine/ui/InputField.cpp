@@ -102,6 +102,8 @@ void InputField::Update() {
 
   std::string value = text;
   if (Input::GetTextKeyDown(KeyCode::Backspace) || Input::GetTextKeyDown(KeyCode::Delete)) {
+    Input::ConsumeKeyDown(KeyCode::Backspace);
+    Input::ConsumeKeyDown(KeyCode::Delete);
     if (select_all_)
       value.clear();
     else
@@ -125,12 +127,16 @@ void InputField::Update() {
   }
   Edit(value);
 
+  // The key that ends the edit is the field's: the game does not see it too.
   if (Input::GetTextKeyDown(KeyCode::Return) || Input::GetTextKeyDown(KeyCode::KeypadEnter)) {
+    Input::ConsumeKeyDown(KeyCode::Return);
+    Input::ConsumeKeyDown(KeyCode::KeypadEnter);
     Unfocus();
     onSubmit.Raise(text);
     return;
   }
   if (Input::GetTextKeyDown(KeyCode::Escape)) {
+    Input::ConsumeKeyDown(KeyCode::Escape);
     Unfocus();
     return;
   }

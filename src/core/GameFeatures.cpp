@@ -45,22 +45,33 @@
 #include "render/PlayAudioAnim.h"
 #include "render/TheAudio.h"
 #include "render/TheRender.h"
+#include "shell/MyChcracterManager.h"
+#include "shell/MyGameManager.h"
+#include "shell/MyMissionsManager.h"
+#include "shell/MyOnEnableGoldUI.h"
+#include "shell/MyOnEnableMainMenu.h"
 #include "render/TransparentBehindFX.h"
 #include "ui/ActionProgress.h"
 #include "ui/AttributeBar.h"
 #include "ui/BagPanel.h"
 #include "ui/BlackPanel.h"
+#include "ui/ButtonCommand.h"
 #include "ui/CategorySlot.h"
 #include "ui/CraftInfoPanel.h"
 #include "ui/CraftPanel.h"
 #include "ui/CraftSubPanel.h"
 #include "ui/EquipPanel.h"
 #include "ui/EquipSlotUI.h"
+#include "ui/GameOverPanel.h"
 #include "ui/InventoryPanel.h"
 #include "ui/ItemSlot.h"
 #include "ui/ItemSlotPanel.h"
+#include "ui/KeyControlsUI.h"
+#include "ui/MenuButton.h"
+#include "ui/MenuPanel.h"
 #include "ui/MixingPanel.h"
 #include "ui/PanelKeyToggle.h"
+#include "ui/PausePanel.h"
 #include "ui/PlayerUI.h"
 #include "ui/ProgressBar.h"
 #include "ui/StoragePanel.h"
@@ -69,6 +80,7 @@
 #include "ui/UIPanel.h"
 #include "ui/UISlot.h"
 #include "ui/UISlotPanel.h"
+#include "ui/VolumeSetting.h"
 #include "world/AAction.h"
 #include "world/BonusAura.h"
 #include "world/Buildable.h"
@@ -140,10 +152,14 @@ void RegisterGameFeatures() {
   TypeRegistry::RegisterAll<GrassCircle, GrassMesh, ItemAnimFX, ItemDragFX, ItemMergeFX, ItemSelectedFX,
                              ItemTakeFX, PlayAudioAnim, TheAudio, TheRender, TransparentBehindFX>();
   // ui/
-  TypeRegistry::RegisterAll<ActionProgress, AttributeBar, BagPanel, BlackPanel, CategorySlot, CraftInfoPanel,
-                             CraftPanel, CraftSubPanel, EquipPanel, EquipSlotUI, InventoryPanel, ItemSlot,
-                             ItemSlotPanel, MixingPanel, PanelKeyToggle, PlayerUI, ProgressBar, StoragePanel,
-                             TheUI, TimeClockUI, UIPanel, UISlot, UISlotPanel>();
+  TypeRegistry::RegisterAll<ActionProgress, AttributeBar, BagPanel, BlackPanel, ButtonCommand, CategorySlot,
+                             CraftInfoPanel, CraftPanel, CraftSubPanel, EquipPanel, EquipSlotUI, GameOverPanel,
+                             InventoryPanel, ItemSlot, ItemSlotPanel, KeyControlsUI, MenuButton, MenuPanel,
+                             MixingPanel, PanelKeyToggle, PausePanel, PlayerUI, ProgressBar, StoragePanel, TheUI,
+                             TimeClockUI, UIPanel, UISlot, UISlotPanel, VolumeSetting>();
+  // shell/ (the game's own frame, outside the framework's namespace)
+  TypeRegistry::RegisterAll<::MyChcracterManager, ::MyGameManager, ::MyMissionsManager, ::MyOnEnableGoldUI,
+                             ::MyOnEnableMainMenu>();
   // world/
   TypeRegistry::RegisterAll<AAction, BonusAura, Buildable, ChestAnim, Construction, CraftStation, Destructible,
                              DigSpot, ExitZone, Firepit, Furnace, GoldCoin, HPBar, HeatSource, Item,

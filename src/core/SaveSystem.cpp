@@ -65,15 +65,20 @@ SaveSystem::Check ReadAndDecode(const fs::path& path, std::string_view record_na
 }
 }  // namespace
 
-bool SaveSystem::IsValidFilename(const std::string& filename) {
-  if (filename.empty() || filename.size() + kLongestSuffix > kMaxFileNameBytes) return false;
+bool SaveSystem::IsValidFilename(const std::string& filename) { return FilenameProblem(filename).empty(); }
+
+std::string SaveSystem::FilenameProblem(const std::string& filename) {
+  if (filename.empty()) return "a save needs a name";
+  if (filename.size() + kLongestSuffix > kMaxFileNameBytes) return "the name is too long";
   bool blank = true;
   for (char ch : filename) {
     const auto c = static_cast<unsigned char>(ch);
-    if (c < 0x20 || c == 0x7F || c == '.' || c == '/' || c == '\\') return false;
+    if (c == '.') return "a save name cannot contain \".\"";
+    if (c == '/' || c == '\\') return "a save name cannot contain \"/\" or \"\\\"";
+    if (c < 0x20 || c == 0x7F) return "a save name cannot contain control characters";
     if (c != ' ') blank = false;
   }
-  return !blank;
+  return blank ? "a save needs a name" : "";
 }
 
 fs::path SaveSystem::GetPath(const std::string& filename) { return engine::DataFolder() / (filename + kExtension); }

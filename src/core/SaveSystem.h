@@ -35,6 +35,8 @@ class SaveSystem {
   // Not empty or blank; no ".", "/", "\\" or control characters; short
   // enough that every file made from it fits the file system.
   static bool IsValidFilename(const std::string& filename);
+  // Why a name cannot be a save's ("" when it can), in words for the player.
+  static std::string FilenameProblem(const std::string& filename);
 
   // T is a record with a Fields list and a kRecordName. False (and a log
   // line "Error Saving Data ...") when nothing could be written.
