@@ -20,6 +20,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/platform/App.h"
+#include "engine/platform/Connectivity.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/render/GlRenderer.h"
@@ -28,6 +29,13 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/platform/StoredSettings.h"
+#include "shell/MyChcracterManager.h"
+#include "shell/MyGameManager.h"
+#include "shell/MyGold.h"
+#include "shell/MyMissionsManager.h"
+#include "ui/GameOverPanel.h"
+#include "ui/PausePanel.h"
 #include "ui/PlayerUI.h"
 #include "ui/UIPanel.h"
 
@@ -37,6 +45,15 @@ namespace kestrin_app {
 
 namespace {
 void Fail(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+
+// Where the internet check knocks: a host made to answer connectivity checks.
+constexpr const char* kProbeHost = "connectivitycheck.gstatic.com";
+constexpr int kProbePort = 80;
+constexpr std::chrono::milliseconds kProbeTimeout{3000};
+
+// How many roster characters and missions the state summary lists.
+constexpr int kShellCharacters = 8;
+constexpr int kShellMissions = 8;
 
 bool LoadContent(const Options& o, const char* argv0, engine::LoadReport& report) {
   auto folder = engine::FindContentFolder(o.content_dir, argv0);
@@ -144,6 +161,34 @@ nlohmann::json DescribeUI() {
   return {{"players", players}};
 }
 
+// The shell and the menus: what covers the game, whether it runs, and the
+// stored settings the shell keeps between runs.
+nlohmann::json DescribeShell() {
+  using engine::StoredSettings;
+  const MyGameManager* shell = MyGameManager::Get();
+  const Kestrin::TheGame* game = Kestrin::TheGame::Get();
+  const Kestrin::PausePanel* pause = Kestrin::PausePanel::Get();
+  const Kestrin::GameOverPanel* over = Kestrin::GameOverPanel::Get();
+  nlohmann::json owned = nlohmann::json::array();
+  for (int i = 0; i < kShellCharacters; ++i)
+    if (MyChcracterManager::IsOwned(i)) owned.push_back(i);
+  nlohmann::json missions = nlohmann::json::object();
+  for (int id = 0; id < kShellMissions; ++id)
+    missions[std::to_string(id)] = {
+        {"completed", StoredSettings::GetInt(MyMissionsManager::CompletedKey(id)) != 0},
+        {"claimed", StoredSettings::GetInt(MyMissionsManager::ClaimedKey(id)) != 0}};
+  return {{"main_menu", shell && shell->IsMenuShown()},
+          {"game_running", game && game->enabled() && !game->IsPaused()},
+          {"pause_menu", pause && pause->IsVisible()},
+          {"game_over_menu", over && over->IsVisible()},
+          {"time_scale", engine::Time::time_scale},
+          {"gold_bank", StoredSettings::GetInt(MyGold::kBankKey)},
+          {"current_character", StoredSettings::GetInt(MyChcracterManager::kCurrentKey)},
+          {"owned_characters", owned},
+          {"watched_tuto", StoredSettings::GetInt(MyGameManager::kWatchedTutoKey) != 0},
+          {"missions", missions}};
+}
+
 nlohmann::json DescribeState() {
   const Kestrin::PlayerData* data = Kestrin::PlayerData::Get();
   nlohmann::json j = data ? data->Summary() : nlohmann::json::object();
@@ -155,6 +200,7 @@ nlohmann::json DescribeState() {
                  {"visible_renderers", r.visible_renderers},
                  {"draw_calls", r.draw_calls}};
   j["ui"] = DescribeUI();
+  j["shell"] = DescribeShell();
   return j;
 }
 
@@ -203,6 +249,7 @@ int RunGame(const Options& o, const char* argv0) {
     Fail("kestrin: autoplay " + error);
     return 2;
   }
+  MyGameManager::SetSkipMenu(o.skip_menu || (bot && bot->skips_menu()));
 
   engine::UIContext::Init();
   Video video;
@@ -216,13 +263,28 @@ int RunGame(const Options& o, const char* argv0) {
     engine::Screen::SetSize(video.window->drawable_width(), video.window->drawable_height());
   engine::Input::SetScreenSize(engine::Vec2(static_cast<float>(engine::Screen::width()),
                                             static_cast<float>(engine::Screen::height())));
-  if (show) engine::AudioMixer::Main().OpenDevice();
+  // A played window has the pads and the internet check; runs without one
+  // (tests, scripts, screenshots) are offline and keyboard-only.
+  // Runs without a window step a fixed frame time as fast as they can; a
+  // window paces itself to the clock.
+  const bool fixed = o.fixed_dt.has_value() || o.headless || (screenshot && !show);
+  std::unique_ptr<engine::TcpProbe> probe;
+  if (show) {
+    engine::AudioMixer::Main().OpenDevice();
+    if (!engine::Input::OpenGamepads(&error)) engine::Log::Warning("kestrin: " + error);
+    if (!fixed) {
+      probe = std::make_unique<engine::TcpProbe>(kProbeHost, kProbePort, kProbeTimeout);
+      engine::Connectivity::SetMain(probe.get());
+    }
+  }
+  if (video.window)
+    video.window->AddEventListener([](const SDL_Event& e) {
+      bool paused = false;
+      if (engine::App::IsPauseEvent(e, paused)) engine::App::NotifyPause(engine::SceneManager::GetCurrentScene(), paused);
+    });
   engine::SceneManager::LoadNow(scene);
 
-  // Runs without a window step a fixed frame time as fast as they can; a
-  // window paces itself to the clock. An offscreen screenshot without
-  // --frames draws one frame.
-  const bool fixed = o.fixed_dt.has_value() || o.headless || (screenshot && !show);
+  // An offscreen screenshot without --frames draws one frame.
   const long long frames = o.frames >= 0 ? o.frames : (screenshot && !show ? 1 : -1);
   const float fixed_dt = static_cast<float>(o.fixed_dt.value_or(1.0 / 60.0));
   auto last = std::chrono::steady_clock::now();
@@ -263,6 +325,9 @@ int RunGame(const Options& o, const char* argv0) {
     }
   }
 
+  // Quitting (the window closed, the menu, the bot, a signal) saves first;
+  // a run that merely ran out of frames leaves the saves alone.
+  if (engine::App::quit_requested() && exit_code == 0) engine::App::NotifyQuit(engine::SceneManager::GetCurrentScene());
   int code = exit_code ? exit_code : engine::App::exit_code();
   if (screenshot) {
     engine::PixelImage picture;
@@ -276,6 +341,8 @@ int RunGame(const Options& o, const char* argv0) {
   }
   if (o.print_state) std::printf("%s\n", DescribeState().dump(2).c_str());
   engine::SceneManager::Unload();
+  engine::Connectivity::SetMain(nullptr);
+  engine::Input::CloseGamepads();
   engine::AudioMixer::Main().CloseDevice();
   video.Close();
   engine::UIContext::Shutdown();

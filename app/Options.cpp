@@ -20,6 +20,7 @@ std::string UsageText() {
          "  --screenshot FILE render offscreen too and write the last frame to FILE (PNG) at exit\n"
          "  --autoplay FILE   play the game with a bot script (see app/Autoplay.h)\n"
          "  --mobile          the touch user interface\n"
+         "  --skip-menu       play at once, without the main menu\n"
          "  --width N         window and screenshot width in pixels (default 1280)\n"
          "  --height N        window and screenshot height in pixels (default 720)\n"
          "  --version         print the version\n"
@@ -78,6 +79,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
       if (!value(a, out.autoplay)) return false;
     } else if (a == "--mobile") {
       out.mobile = true;
+    } else if (a == "--skip-menu") {
+      out.skip_menu = true;
     } else if (a == "--screenshot") {
       if (!value(a, out.screenshot)) return false;
       if (out.screenshot.empty()) {

@@ -18,6 +18,7 @@ struct Options {
   bool print_state = false;
   std::string autoplay;           // bot script to play; empty: none
   bool mobile = false;           // touch user interface
+  bool skip_menu = false;        // play at once, without the main menu
   std::string screenshot;        // PNG written at exit; empty: none
   int width = 1280;              // window and screenshot size in pixels
   int height = 720;

@@ -48,6 +48,7 @@ void InputField::Focus() {
 
 void InputField::Unfocus() {
   if (!focused_) return;
+
   focused_ = false;
   select_all_ = false;
   if (focused_field_ == this) {
@@ -88,18 +89,6 @@ void InputField::Update() {
   if (!focused_) return;
   caret_timer_ += Time::unscaled_delta_time;
 
-  // A press anywhere else ends the edit.
-  if (!clicked && Input::GetMouseButtonDown(0)) {
-    const EventSystem* events = EventSystem::current();
-    const GameObject* over = events ? events->GetHovered() : nullptr;
-    bool inside = false;
-    for (const GameObject* o = over; o && !inside; o = o->parent()) inside = o == gameObject();
-    if (!inside) {
-      Unfocus();
-      return;
-    }
-  }
-
   std::string value = text;
   if (Input::GetTextKeyDown(KeyCode::Backspace) || Input::GetTextKeyDown(KeyCode::Delete)) {
     Input::ConsumeKeyDown(KeyCode::Backspace);
@@ -111,6 +100,7 @@ void InputField::Update() {
     select_all_ = false;
   }
   const std::string& typed = Input::input_string();
+
   if (!typed.empty()) {
     if (select_all_) value.clear();
     select_all_ = false;
@@ -139,6 +129,17 @@ void InputField::Update() {
     Input::ConsumeKeyDown(KeyCode::Escape);
     Unfocus();
     return;
+  }
+  // A press anywhere else ends the edit (after what was typed this frame went in).
+  if (!clicked && Input::GetMouseButtonDown(0)) {
+    const EventSystem* events = EventSystem::current();
+    const GameObject* over = events ? events->GetHovered() : nullptr;
+    bool inside = false;
+    for (const GameObject* o = over; o && !inside; o = o->parent()) inside = o == gameObject();
+    if (!inside) {
+      Unfocus();
+      return;
+    }
   }
   Refresh();
 }

@@ -32,8 +32,10 @@
 #include "player/PlayerControls.h"
 #include "player/PlayerControlsGamepad.h"
 #include "player/PlayerControlsMouse.h"
+#include "player/PlayerSounds.h"
 #include "player/Projectile.h"
 #include "player/TheCamera.h"
+#include "render/AmbientSound.h"
 #include "render/GrassCircle.h"
 #include "render/GrassMesh.h"
 #include "render/ItemAnimFX.h"
@@ -62,7 +64,9 @@
 #include "ui/CraftSubPanel.h"
 #include "ui/EquipPanel.h"
 #include "ui/EquipSlotUI.h"
+#include "ui/FirstSessionHints.h"
 #include "ui/GameOverPanel.h"
+#include "ui/HudMessage.h"
 #include "ui/InventoryPanel.h"
 #include "ui/ItemSlot.h"
 #include "ui/ItemSlotPanel.h"
@@ -147,14 +151,14 @@ void RegisterGameFeatures() {
   TypeRegistry::RegisterAll<EquipAttach, EquipItem, JoystickMobile, PlayerBuildKey, PlayerCharacter,
                              PlayerCharacterAttribute, PlayerCharacterCombat, PlayerCharacterCraft,
                              PlayerCharacterHeat, PlayerCharacterInventory, PlayerControls,
-                             PlayerControlsGamepad, PlayerControlsMouse, Projectile, TheCamera>();
+                             PlayerControlsGamepad, PlayerControlsMouse, PlayerSounds, Projectile, TheCamera>();
   // render/
-  TypeRegistry::RegisterAll<GrassCircle, GrassMesh, ItemAnimFX, ItemDragFX, ItemMergeFX, ItemSelectedFX,
+  TypeRegistry::RegisterAll<AmbientSound, GrassCircle, GrassMesh, ItemAnimFX, ItemDragFX, ItemMergeFX, ItemSelectedFX,
                              ItemTakeFX, PlayAudioAnim, TheAudio, TheRender, TransparentBehindFX>();
   // ui/
   TypeRegistry::RegisterAll<ActionProgress, AttributeBar, BagPanel, BlackPanel, ButtonCommand, CategorySlot,
-                             CraftInfoPanel, CraftPanel, CraftSubPanel, EquipPanel, EquipSlotUI, GameOverPanel,
-                             InventoryPanel, ItemSlot, ItemSlotPanel, KeyControlsUI, MenuButton, MenuPanel,
+                             CraftInfoPanel, CraftPanel, CraftSubPanel, EquipPanel, EquipSlotUI, FirstSessionHints,
+                             GameOverPanel, HudMessage, InventoryPanel, ItemSlot, ItemSlotPanel, KeyControlsUI, MenuButton, MenuPanel,
                              MixingPanel, PanelKeyToggle, PausePanel, PlayerUI, ProgressBar, StoragePanel, TheUI,
                              TimeClockUI, UIPanel, UISlot, UISlotPanel, VolumeSetting>();
   // shell/ (the game's own frame, outside the framework's namespace)
