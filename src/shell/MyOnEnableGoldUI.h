@@ -1,5 +1,8 @@
 #pragma once
-// A gold display of the menu: the banked gold, read each time it shows.
+// A gold display of the menu: the banked gold, read each time it shows
+// and whenever the bank changes while it is shown.
+
+#include <optional>
 
 #include "engine/content/Reflect.h"
 #include "engine/scene/Component.h"
@@ -20,4 +23,9 @@ class MyOnEnableGoldUI : public engine::Component {
   }
 
   void OnEnable() override;
+  void Update() override;
+
+ private:
+  void Refresh();
+  std::optional<int> shown_;
 };

@@ -9,6 +9,7 @@
 #include "player/PlayerCharacter.h"
 #include "ui/CraftPanel.h"
 #include "ui/PlayerUI.h"
+#include "ui/TheUI.h"
 
 namespace Kestrin {
 
@@ -45,7 +46,10 @@ void FirstSessionHints::Update() {
     hint = &craft_text;
   current_ = hint ? *hint : "";
   if (engine::Text* t = text.get()) t->text = current_;
-  if (engine::GameObject* b = box.get(); b && b->active_self() != !current_.empty()) b->SetActive(!current_.empty());
+  // Out of the way of a menu over the game.
+  const TheUI* ui = TheUI::Get();
+  const bool shown = !current_.empty() && !(ui && ui->IsMenuOpened());
+  if (engine::GameObject* b = box.get(); b && b->active_self() != shown) b->SetActive(shown);
 }
 
 }  // namespace Kestrin
