@@ -93,11 +93,11 @@ std::string PlayerBuildKey::NothingToBuildMessage() const {
     const int lacking = count - (inventory ? inventory->CountItem(item) : 0);
     if (lacking <= 0) continue;
     if (!missing.empty()) missing += ", ";
-    missing += std::to_string(lacking) + " " + (item->title.empty() ? item->id : item->title);
+    missing += std::to_string(lacking) + " more " + (item->title.empty() ? item->id : item->title);
   }
   const std::string name = first->title.empty() ? first->id : first->title;
   if (missing.empty()) return "Nothing to build here: " + name + " cannot be built now";
-  return "Nothing to build yet: " + name + " needs " + missing + " more";
+  return "Nothing to build yet. " + name + ": " + missing;
 }
 
 }  // namespace Kestrin
