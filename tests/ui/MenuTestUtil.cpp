@@ -30,16 +30,6 @@ GameObject* Element(Scene* s, const std::string& name, GameObject* parent, Vec2 
   rt->size_delta = size;
   return go;
 }
-
-GameObject* FullScreen(Scene* s, const std::string& name, GameObject* parent) {
-  GameObject* go = s->CreateObject(name, parent);
-  auto* rt = go->AddComponent<RectTransform>();
-  rt->anchor_min = Vec2(0.f);
-  rt->anchor_max = Vec2(1.f);
-  rt->size_delta = Vec2(0.f);
-  go->AddComponent<CanvasGroup>();
-  return go;
-}
 }  // namespace
 
 MenuButton* MenuTest::Button(GameObject* parent, const std::string& name, const std::string& group, float y,
@@ -59,7 +49,7 @@ void MenuTest::SetUp() {
   Scene* s = scene();
   GameObject* canvas = ui->gameObject();
   s->BeginBuild();
-  GameObject* pause_root = FullScreen(s, "PauseMenu", canvas);
+  GameObject* pause_root = FullScreenChild(s, "PauseMenu", canvas);
   menu = pause_root->AddComponent<PausePanel>();
   menu->display_speed = 0.f;  // no fades in tests
   GameObject* field_object = Element(s, "SaveName", pause_root, Vec2(0.f, 250.f), Vec2(300.f, 40.f));
@@ -74,7 +64,7 @@ void MenuTest::SetUp() {
   for (size_t i = 0; i < kPauseCommands.size(); ++i)
     pause_buttons.push_back(Button(main_page, kPauseCommands[i], "pause", 150.f - 50.f * static_cast<float>(i),
                                    kPauseCommands[i], i == 0));
-  GameObject* settings_object = FullScreen(s, "Settings", pause_root);
+  GameObject* settings_object = FullScreenChild(s, "Settings", pause_root);
   settings = settings_object->AddComponent<UIPanel>();
   Button(settings_object, "Back", "settings", 0.f, "CloseSettings", true);
   menu->save_name = field;
@@ -82,7 +72,7 @@ void MenuTest::SetUp() {
   menu->main_page = main_page;
   menu->settings_page = settings;
 
-  GameObject* over_root = FullScreen(s, "GameOverMenu", canvas);
+  GameObject* over_root = FullScreenChild(s, "GameOverMenu", canvas);
   over = over_root->AddComponent<GameOverPanel>();
   over->display_speed = 0.f;
   over_load = Button(over_root, "Load", "over", 30.f, "Load", true);
