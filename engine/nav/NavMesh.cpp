@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/core/Strings.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
@@ -24,6 +25,7 @@ namespace engine {
 namespace {
 
 constexpr int kMaxNodes = 4096;
+constexpr int kMaxTiles = 1 << 14;  // Detour's tile and polygon ids share 22 bits
 constexpr int kMaxPathPolys = 1024;
 constexpr int kMaxCorners = 1024;
 constexpr unsigned char kGroundArea = 0;
@@ -259,14 +261,24 @@ bool NavMesh::Build(const NavMeshGeometry& geometry, const NavMeshBuildSettings&
   rcCalcBounds(verts.data(), nverts, bmin, bmax);
   bmax[1] += s.agent_height;  // room above the highest surface
 
+  for (float b : {bmin[0], bmin[1], bmin[2], bmax[0], bmax[1], bmax[2]}) {
+    if (!std::isfinite(b)) {
+      Log::Warning("Navigation mesh not built: the geometry has a point that is not a finite number");
+      return false;
+    }
+  }
   const float tile_world = s.tile_size * s.cell_size;
-  const int tw = std::max(1, static_cast<int>(std::ceil((bmax[0] - bmin[0]) / tile_world)));
-  const int th = std::max(1, static_cast<int>(std::ceil((bmax[2] - bmin[2]) / tile_world)));
-  const int tile_bits = std::min(Log2(NextPow2(static_cast<unsigned>(tw * th))), 14);
-  if ((1 << tile_bits) < tw * th) {
-    Log::Warning("Navigation mesh not built: " + std::to_string(tw * th) + " tiles, at most 16384; use larger tiles");
+  // In doubles: geometry far apart must give a tile count to refuse, not an overflow.
+  const double tiles_x = std::max(1.0, std::ceil((double(bmax[0]) - bmin[0]) / tile_world));
+  const double tiles_z = std::max(1.0, std::ceil((double(bmax[2]) - bmin[2]) / tile_world));
+  if (tiles_x * tiles_z > kMaxTiles) {
+    Log::Warning("Navigation mesh not built: " + FormatFloat(tiles_x * tiles_z) + " tiles, at most " +
+                 std::to_string(kMaxTiles) + "; the geometry spans too far or the tiles are too small");
     return false;
   }
+  const int tw = static_cast<int>(tiles_x);
+  const int th = static_cast<int>(tiles_z);
+  const int tile_bits = Log2(NextPow2(static_cast<unsigned>(tw * th)));
   const int poly_bits = 22 - tile_bits;
 
   // Each triangle goes to every tile its footprint (plus the border) touches.

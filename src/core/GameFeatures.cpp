@@ -24,6 +24,7 @@
 #include "player/JoystickMobile.h"
 #include "player/PlayerBuildKey.h"
 #include "player/PlayerCharacter.h"
+#include "player/PlayerCharacterAnim.h"
 #include "player/PlayerCharacterAttribute.h"
 #include "player/PlayerCharacterCombat.h"
 #include "player/PlayerCharacterCraft.h"
@@ -149,18 +150,18 @@ void RegisterGameFeatures() {
                              SpawnData, TheData, WeatherData>();
   // player/
   TypeRegistry::RegisterAll<EquipAttach, EquipItem, JoystickMobile, PlayerBuildKey, PlayerCharacter,
-                             PlayerCharacterAttribute, PlayerCharacterCombat, PlayerCharacterCraft,
-                             PlayerCharacterHeat, PlayerCharacterInventory, PlayerControls,
+                             PlayerCharacterAnim, PlayerCharacterAttribute, PlayerCharacterCombat,
+                             PlayerCharacterCraft, PlayerCharacterHeat, PlayerCharacterInventory, PlayerControls,
                              PlayerControlsGamepad, PlayerControlsMouse, PlayerSounds, Projectile, TheCamera>();
   // render/
-  TypeRegistry::RegisterAll<AmbientSound, GrassCircle, GrassMesh, ItemAnimFX, ItemDragFX, ItemMergeFX, ItemSelectedFX,
-                             ItemTakeFX, PlayAudioAnim, TheAudio, TheRender, TransparentBehindFX>();
+  TypeRegistry::RegisterAll<AmbientSound, GrassCircle, GrassMesh, ItemAnimFX, ItemDragFX, ItemMergeFX,
+                             ItemSelectedFX, ItemTakeFX, PlayAudioAnim, TheAudio, TheRender, TransparentBehindFX>();
   // ui/
   TypeRegistry::RegisterAll<ActionProgress, AttributeBar, BagPanel, BlackPanel, ButtonCommand, CategorySlot,
                              CraftInfoPanel, CraftPanel, CraftSubPanel, EquipPanel, EquipSlotUI, FirstSessionHints,
-                             GameOverPanel, HudMessage, InventoryPanel, ItemSlot, ItemSlotPanel, KeyControlsUI, MenuButton, MenuPanel,
-                             MixingPanel, PanelKeyToggle, PausePanel, PlayerUI, ProgressBar, StoragePanel, TheUI,
-                             TimeClockUI, UIPanel, UISlot, UISlotPanel, VolumeSetting>();
+                             GameOverPanel, HudMessage, InventoryPanel, ItemSlot, ItemSlotPanel, KeyControlsUI,
+                             MenuButton, MenuPanel, MixingPanel, PanelKeyToggle, PausePanel, PlayerUI, ProgressBar,
+                             StoragePanel, TheUI, TimeClockUI, UIPanel, UISlot, UISlotPanel, VolumeSetting>();
   // shell/ (the game's own frame, outside the framework's namespace)
   TypeRegistry::RegisterAll<::MyChcracterManager, ::MyGameManager, ::MyMissionsManager, ::MyOnEnableGoldUI,
                              ::MyOnEnableMainMenu>();

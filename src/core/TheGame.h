@@ -83,8 +83,8 @@ class TheGame : public engine::Component, public SceneNeeds, public engine::Appl
 
   // A phone game never loses progress: the game saves (under the current
   // save's name) when the app quits or goes to the background. Nothing is
-  // written for a player who has died, during a scene change or while the
-  // world is being built. False when nothing was written.
+  // written for a game not yet played, a player who has died, during a scene
+  // change or while the world is being built. False when nothing was written.
   bool SaveOnExit();
   bool CanSaveOnExit() const;
   void OnApplicationQuit() override { SaveOnExit(); }

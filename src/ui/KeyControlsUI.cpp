@@ -34,11 +34,11 @@ void KeyControlsUI::Awake() { link_.Join(this); }
 void KeyControlsUI::OnDestroy() { link_.Leave(); }
 
 KeyControlsUI* KeyControlsUI::Get(int id) {
-  return engine::Registry<KeyControlsUI>::Find([id](const KeyControlsUI* k) { return k->player_id == id; });
+  return engine::OrderedRegistry<KeyControlsUI>::Find([id](const KeyControlsUI* k) { return k->player_id == id; });
 }
 
 bool KeyControlsUI::IsAnyNavigating() {
-  return engine::Registry<KeyControlsUI>::Find([](const KeyControlsUI* k) { return k->IsNavigating(); }) != nullptr;
+  return engine::OrderedRegistry<KeyControlsUI>::Find([](const KeyControlsUI* k) { return k->IsNavigating(); }) != nullptr;
 }
 
 bool KeyControlsUI::IsGamePad() const {

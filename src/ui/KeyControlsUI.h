@@ -68,7 +68,7 @@ class KeyControlsUI : public engine::Component {
   static bool IsDown(engine::Vec2 dir) { return dir.y < -0.1f; }
 
   static KeyControlsUI* Get(int player_id = 0);
-  static const std::vector<KeyControlsUI*>& GetAll() { return engine::Registry<KeyControlsUI>::All(); }
+  static const std::vector<KeyControlsUI*>& GetAll() { return engine::OrderedRegistry<KeyControlsUI>::All(); }
   // Some navigator is driven by keys or a pad (menus then show their cursor).
   static bool IsAnyNavigating();
 
@@ -78,7 +78,7 @@ class KeyControlsUI : public engine::Component {
 
  private:
   void UpdateKeyMode(const PlayerControls* controls);
-  engine::Registry<KeyControlsUI>::Link link_;
+  engine::OrderedRegistry<KeyControlsUI>::Link link_;
 };
 
 }  // namespace Kestrin

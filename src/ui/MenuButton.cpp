@@ -14,12 +14,11 @@ namespace Kestrin {
 
 KESTRIN_REFLECT_IMPL(MenuButton)
 
-using Buttons = engine::Registry<MenuButton>;
+using Buttons = engine::OrderedRegistry<MenuButton>;
 
 void MenuButton::Awake() {
   UISlot::Awake();
   is_leader = !Buttons::Find([this](const MenuButton* b) { return b->group == group; });
-  sequence_ = next_sequence_++;
   link_.Join(this);
   if (rect) height = rect->anchored_position.y;
   if (menu_arrow) {
@@ -107,9 +106,7 @@ void MenuButton::SetArrow(bool visible) {
 }
 
 std::vector<MenuButton*> MenuButton::GetGroup(const std::string& g) {
-  std::vector<MenuButton*> out = Buttons::Filter([&g](const MenuButton* b) { return b->group == g; });
-  std::sort(out.begin(), out.end(), [](const MenuButton* a, const MenuButton* b) { return a->sequence_ < b->sequence_; });
-  return out;
+  return Buttons::Filter([&g](const MenuButton* b) { return b->group == g; });
 }
 
 MenuButton* MenuButton::GetGroupStart(const std::string& g) {

@@ -62,9 +62,7 @@ class MenuButton : public UISlot {
   void UpdateLeader();
   void OrderGroup();
 
-  engine::Registry<MenuButton>::Link link_;
-  long long sequence_ = 0;  // registration order (the registry itself reorders on removal)
-  static inline long long next_sequence_ = 0;
+  engine::OrderedRegistry<MenuButton>::Link link_;  // registration order is the groups' order
 };
 
 }  // namespace Kestrin

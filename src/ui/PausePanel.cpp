@@ -82,7 +82,8 @@ void PausePanel::OnClickSave() {
   }
   TheGame* game = TheGame::Get();
   if (!game || !game->Save(name)) {
-    ShowMessage("The game could not be saved as " + Quoted(name));
+    const std::string& why = SaveSystem::LastSaveError();
+    ShowMessage("The game could not be saved as " + Quoted(name) + (why.empty() ? "" : ": " + why));
     return;
   }
   if (PlayerUI* hud = PlayerUI::GetFirst()) hud->SaveCurrentGold();

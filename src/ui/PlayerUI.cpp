@@ -1,6 +1,5 @@
 #include "ui/PlayerUI.h"
 
-#include <algorithm>
 #include <string>
 
 #include "core/PlayerCharacterData.h"
@@ -40,17 +39,15 @@ void Enable(engine::Graphic* g, bool on) {
 }
 }  // namespace
 
-PlayerUI::~PlayerUI() { std::erase(ui_list, this); }
-
 void PlayerUI::Awake() {
   UIPanel::Awake();
-  if (std::find(ui_list.begin(), ui_list.end(), this) == ui_list.end()) ui_list.push_back(this);
+  ui_list_.Join(this);
   for (ItemSlotPanel* panel : GetComponentsInChildren<ItemSlotPanel>(true)) item_slot_panels.emplace_back(panel);
   if (engine::Text* t = build_mode_text.get()) t->SetEnabled(false);
   Show(true);
 }
 
-void PlayerUI::OnDestroy() { std::erase(ui_list, this); }
+void PlayerUI::OnDestroy() { ui_list_.Leave(); }
 
 void PlayerUI::Start() {
   if (engine::Button* button = craft_button.get()) button->onClick.Subscribe(this, [this] { OnClickCraft(); });
@@ -200,7 +197,17 @@ void PlayerUI::GetCurrentGold() {
   PlayerCharacter* player = GetPlayer();
   PlayerCharacterData* data = player ? player->Data() : nullptr;
   if (!data) return;
-  data->gold = engine::StoredSettings::GetInt(kGoldBankKey, 0);
+  // The bank is authoritative. Every save banks the gold, so a save holds it
+  // too: when the settings lost the bank the save's gold stands, and when
+  // they came back from their backup (perhaps a change behind) the larger.
+  using engine::StoredSettings;
+  const bool banked = StoredSettings::HasInt(kGoldBankKey);
+  const int bank = StoredSettings::GetInt(kGoldBankKey, 0);
+  if (banked && StoredSettings::LoadState() == StoredSettings::State::Restored)
+    data->gold = std::max(bank, data->gold);
+  else if (banked)
+    data->gold = bank;
+  if (data->gold != bank) StoredSettings::SetInt(kGoldBankKey, data->gold);
   engine::Log::Info("initial gold amount" + std::to_string(data->gold));
 }
 
@@ -227,20 +234,22 @@ void PlayerUI::DeducteGold(int amount) {
 
 // ---- registry --------------------------------------------------------------------
 
+namespace {
+using HUDs = engine::OrderedRegistry<PlayerUI>;
+}  // namespace
+
 void PlayerUI::ShowUI() {
-  for (PlayerUI* ui : ui_list) ui->Show();
+  for (PlayerUI* ui : HUDs::All()) ui->Show();
 }
 
 void PlayerUI::HideUI() {
-  for (PlayerUI* ui : ui_list) ui->Hide();
+  for (PlayerUI* ui : HUDs::All()) ui->Hide();
 }
 
-bool PlayerUI::IsUIVisible() { return !ui_list.empty() && ui_list.front()->IsVisible(); }
+bool PlayerUI::IsUIVisible() { return HUDs::Count() > 0 && HUDs::All().front()->IsVisible(); }
 
 PlayerUI* PlayerUI::Get(int id) {
-  for (PlayerUI* ui : ui_list)
-    if (ui->player_id == id) return ui;
-  return nullptr;
+  return HUDs::Find([id](const PlayerUI* ui) { return ui->player_id == id; });
 }
 
 PlayerUI* PlayerUI::GetFirst() {

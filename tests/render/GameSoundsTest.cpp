@@ -1,6 +1,5 @@
-// The sounds of play that no single action makes: the player's footsteps
-// while walking on the ground, a bite or a gulp when hunger or thirst jump
-// up, and the looping sounds of the world (a fire while its flames show,
+// The sounds of play that no single action makes: a bite or a gulp when
+// the player's hunger or thirst jump up, and the looping sounds of the world (a fire while its flames show,
 // the rain while it rains) at the saved effects volume.
 
 #include <gtest/gtest.h>
@@ -38,7 +37,6 @@ class GameSoundsTest : public test::HudTest {
     HudTest::SetUp();
     AudioMixer::Main().Reset();
     scene()->CreateObject("Audio")->AddComponent<TheAudio>();
-    step = Clip("step");
     bite = Clip("bite");
     gulp = Clip("gulp");
     crackle = Clip("crackle");
@@ -57,40 +55,28 @@ class GameSoundsTest : public test::HudTest {
     const auto& h = AudioMixer::Main().history();
     return static_cast<int>(std::count_if(h.begin(), h.end(), [&](const PlayRecord& r) { return r.clip == clip; }));
   }
-  AudioClip* step = nullptr;
   AudioClip* bite = nullptr;
   AudioClip* gulp = nullptr;
   AudioClip* crackle = nullptr;
 };
 
-TEST_F(GameSoundsTest, AStepSoundsEveryStepDistanceWalkedAndAMealOrADrinkIsHeard) {
+TEST_F(GameSoundsTest, AMealOrADrinkIsHeardButNotTheSlowChangesOfHungerAndThirst) {
   MakePlayer({50.f, 25.f, 25.f});
   scene()->BeginBuild();
   auto* sounds = player->gameObject()->AddComponent<PlayerSounds>();
-  sounds->step_sound = step;
   sounds->eat_sound = bite;
   sounds->drink_sound = gulp;
   scene()->EndBuild();
-  Frames(5);
-  EXPECT_EQ(Heard("step"), 0) << "standing still";
-
-  const Vec3 from = player->transform()->position();
-  Hold(KeyCode::W, 100);  // two seconds of walking
-  const Vec3 to = player->transform()->position();
-  const float walked = Distance(Vec3(from.x, 0.f, from.z), Vec3(to.x, 0.f, to.z));
-  ASSERT_GT(walked, 3.f);
-  const int expected = static_cast<int>(walked / sounds->step_distance);
-  EXPECT_NEAR(Heard("step"), expected, 1) << walked << " m";
-  EXPECT_EQ(sounds->steps_played, Heard("step"));
-
-  // Hunger slowly falling is no meal; a jump of it is, and the player can have no thirst.
   auto* attributes = player->GetComponent<PlayerCharacterAttribute>();
-  Frames(20);
+  Seconds(1.f);  // hunger falls slowly
   EXPECT_EQ(Heard("bite"), 0);
   attributes->AddAttribute(AttributeType::Hunger, 20.f);
   Frame();
   EXPECT_EQ(Heard("bite"), 1);
-  EXPECT_EQ(Heard("gulp"), 0);
+  EXPECT_EQ(Heard("gulp"), 0) << "this player has no thirst";
+  attributes->AddAttribute(AttributeType::Hunger, 0.2f);  // a small regain is no meal
+  Frame();
+  EXPECT_EQ(Heard("bite"), 1);
 }
 
 TEST_F(GameSoundsTest, AFireCracklesWhileItsFlamesShowAndTheRainOnlyWhileItRains) {

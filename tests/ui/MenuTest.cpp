@@ -100,9 +100,9 @@ TEST_F(PauseMenuTest, SavesUnderATypedNameAndRefusesNamesThatCannotBeFilesSaying
     const char* name;
     const char* reason;
   } refused[] = {
-      {"../x", "a save name cannot contain \".\""},
-      {"a/b", "a save name cannot contain \"/\" or \"\\\""},
-      {"   ", "a save needs a name"},
+      {"../x", "the name may not hold \".\""},
+      {"a/b", "the name may not hold \"/\""},
+      {"   ", "the name is only spaces"},
   };
   for (const auto& r : refused) {
     field->SetText(r.name);
@@ -127,7 +127,7 @@ TEST_F(PauseMenuTest, LoadBringsBackTheNamedSaveAndSaysSoWhenThereIsNone) {
   EXPECT_EQ(message->text, "There is no save named \"nothing\"");
   field->SetText("../x");
   ClickOn(ButtonFor("Load")->gameObject());
-  EXPECT_EQ(message->text, "Cannot load \"../x\": a save name cannot contain \".\"");
+  EXPECT_EQ(message->text, "Cannot load \"../x\": the name may not hold \".\"");
   Seconds(1.5f);
   EXPECT_EQ(Data().day, 9);
 
