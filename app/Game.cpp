@@ -26,8 +26,9 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/platform/App.h"
-#include "engine/platform/Connectivity.h"
 #include "engine/platform/Notices.h"
+#include "engine/platform/OnlineSettings.h"
+#include "engine/platform/PlatformServices.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/render/GlRenderer.h"
@@ -39,6 +40,9 @@
 #include "engine/platform/StoredSettings.h"
 #include "player/PlayerCharacter.h"
 #include "player/PlayerCharacterAnim.h"
+#include "shell/GameEntry.h"
+#include "shell/MoreGamesManager.h"
+#include "shell/MyAdsSettings.h"
 #include "shell/MyChcracterManager.h"
 #include "shell/MyGameManager.h"
 #include "shell/MyGold.h"
@@ -54,11 +58,6 @@ namespace kestrin_app {
 
 namespace {
 void Fail(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
-
-// Where the internet check knocks: a host made to answer connectivity checks.
-constexpr const char* kProbeHost = "connectivitycheck.gstatic.com";
-constexpr int kProbePort = 80;
-constexpr std::chrono::milliseconds kProbeTimeout{3000};
 
 // How many roster characters and missions the state summary lists.
 constexpr int kShellCharacters = 8;
@@ -197,11 +196,12 @@ nlohmann::json DescribeUI() {
   return {{"players", players}};
 }
 
-// The shell and the menus: what covers the game, whether it runs, and the
-// stored settings the shell keeps between runs.
+// The shell: what covers the game and whether it runs, the stored settings
+// the menus keep between runs, ad pacing, the remote settings and the
+// cross-promotion panel.
 nlohmann::json DescribeShell() {
   using engine::StoredSettings;
-  const MyGameManager* shell = MyGameManager::Get();
+  const MyGameManager* shell_menu = MyGameManager::Get();
   const Kestrin::TheGame* game = Kestrin::TheGame::Get();
   const Kestrin::PausePanel* pause = Kestrin::PausePanel::Get();
   const Kestrin::GameOverPanel* over = Kestrin::GameOverPanel::Get();
@@ -213,16 +213,49 @@ nlohmann::json DescribeShell() {
     missions[std::to_string(id)] = {
         {"completed", StoredSettings::GetInt(MyMissionsManager::CompletedKey(id)) != 0},
         {"claimed", StoredSettings::GetInt(MyMissionsManager::ClaimedKey(id)) != 0}};
-  return {{"main_menu", shell && shell->IsMenuShown()},
-          {"game_running", game && game->enabled() && !game->IsPaused()},
-          {"pause_menu", pause && pause->IsVisible()},
-          {"game_over_menu", over && over->IsVisible()},
-          {"time_scale", engine::Time::time_scale},
-          {"gold_bank", StoredSettings::GetInt(MyGold::kBankKey)},
-          {"current_character", StoredSettings::GetInt(MyChcracterManager::kCurrentKey)},
-          {"owned_characters", owned},
-          {"watched_tuto", StoredSettings::GetInt(MyGameManager::kWatchedTutoKey) != 0},
-          {"missions", missions}};
+  nlohmann::json shell = {{"main_menu", shell_menu && shell_menu->IsMenuShown()},
+                         {"game_running", game && game->enabled() && !game->IsPaused()},
+                         {"pause_menu", pause && pause->IsVisible()},
+                         {"game_over_menu", over && over->IsVisible()},
+                         {"time_scale", engine::Time::time_scale},
+                         {"gold_bank", StoredSettings::GetInt(MyGold::kBankKey)},
+                         {"current_character", StoredSettings::GetInt(MyChcracterManager::kCurrentKey)},
+                         {"owned_characters", owned},
+                         {"watched_tuto", StoredSettings::GetInt(MyGameManager::kWatchedTutoKey) != 0},
+                         {"missions", missions}};
+  const engine::RemoteSettings& remote = engine::PlatformServices::Remote();
+  shell["remote_settings"] = {{"url", remote.url()},
+                              {"origin", engine::ToString(remote.origin())},
+                              {"fetches", remote.completed_fetches()}};
+  const engine::AdsProvider& provider = engine::PlatformServices::Ads();
+  const engine::AdsStats& stats = provider.stats();
+  nlohmann::json ads = {{"provider", provider.Name()},
+                        {"interstitials_shown", stats.interstitials_shown},
+                        {"rewarded_shown", stats.rewarded_shown},
+                        {"rewarded_completed", stats.rewarded_completed},
+                        {"eligible_requests", MyAdsSettings::Adsincrement - 1},
+                        {"last_shown", MyAdsSettings::TimeWhenLastAdsShown}};
+  if (const MyAdsSettings* settings = MyAdsSettings::Instance()) {
+    ads["interval"] = settings->AdsIntervalTime;
+    ads["frequency"] = settings->AdsFrequency;
+  }
+  shell["ads"] = ads;
+  shell["PASSED"] = engine::StoredSettings::GetInt("PASSED");
+  engine::Scene* scene = engine::SceneManager::GetCurrentScene();
+  if (const MoreGamesManager* more = scene ? scene->FindObjectOfType<MoreGamesManager>(true) : nullptr) {
+    shell["show_more_games"] = more->isShowMoreGames;
+    shell["passed_review"] = more->isPassedReview;
+    shell["ads_frequency"] = more->adsFrequency;
+    const engine::GameObject* panel = more->allMoreGames.get();
+    shell["more_games_visible"] = panel && panel->IsActiveInHierarchy();
+    nlohmann::json entries = nlohmann::json::array();
+    for (const auto& ref : more->entries())
+      if (const GameEntry* e = ref.get())
+        entries.push_back({{"index", e->index}, {"title", e->GetTitle()}, {"url", e->GameUrl}, {"icon", e->icon() != nullptr}});
+    shell["entries"] = entries;
+  }
+  shell["urls_opened"] = engine::PlatformServices::Urls().opened();
+  return shell;
 }
 
 namespace {
@@ -315,6 +348,12 @@ int RunGame(const Options& o, const char* argv0) {
     Fail("kestrin: the content has " + std::to_string(report.error_count()) +
          " error(s); kestrin tool validate lists them");
 
+  engine::OnlineConfig online = engine::OnlineConfig::From(engine::OnlineSettings::Find());
+  if (!o.remote_settings_url.empty()) online.remote_settings_url = o.remote_settings_url;
+  online.offline = o.offline;
+  online.open_urls = show;  // a run without a window only logs the pages it would open
+  engine::PlatformServices::Install(online);
+
   std::string scene = o.scene;
   if (scene.empty()) {
     auto list = engine::SceneManager::GetBuildList();
@@ -344,19 +383,13 @@ int RunGame(const Options& o, const char* argv0) {
     engine::Screen::SetSize(video.window->drawable_width(), video.window->drawable_height());
   engine::Input::SetScreenSize(engine::Vec2(static_cast<float>(engine::Screen::width()),
                                             static_cast<float>(engine::Screen::height())));
-  // A played window has the pads and the internet check; runs without one
-  // (tests, scripts, screenshots) are offline and keyboard-only.
-  // Runs without a window step a fixed frame time as fast as they can; a
-  // window paces itself to the clock.
+  // A played window has the pads; runs without one (tests, scripts,
+  // screenshots) are keyboard-only. Runs without a window step a fixed frame
+  // time as fast as they can; a window paces itself to the clock.
   const bool fixed = o.fixed_dt.has_value() || o.headless || (screenshot && !show);
-  std::unique_ptr<engine::TcpProbe> probe;
   if (show) {
     engine::AudioMixer::Main().OpenDevice();
     if (!engine::Input::OpenGamepads(&error)) engine::Log::Warning("kestrin: " + error);
-    if (!fixed) {
-      probe = std::make_unique<engine::TcpProbe>(kProbeHost, kProbePort, kProbeTimeout);
-      engine::Connectivity::SetMain(probe.get());
-    }
   }
   if (video.window)
     video.window->AddEventListener([](const SDL_Event& e) {
@@ -372,7 +405,14 @@ int RunGame(const Options& o, const char* argv0) {
   int exit_code = 0;
   for (long long frame = 0; !engine::App::quit_requested() && (frames < 0 || frame < frames); ++frame) {
     float dt = fixed_dt;
-    if (!fixed) {
+    if (fixed) {
+      // Downloads take real seconds: while one is out, the fixed steps keep
+      // to the clock, or a run of N frames would end before its answers came.
+      if (engine::PlatformServices::Busy())
+        std::this_thread::sleep_until(last + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                 std::chrono::duration<float>(fixed_dt)));
+      last = std::chrono::steady_clock::now();
+    } else {
       auto now = std::chrono::steady_clock::now();
       dt = std::chrono::duration<float>(now - last).count();
       last = now;
@@ -432,7 +472,8 @@ int RunGame(const Options& o, const char* argv0) {
     std::fflush(stdout);  // out before the teardown, which a signal may cut short
   }
   engine::SceneManager::Unload();
-  engine::Connectivity::SetMain(nullptr);
+  // Stops the transfer thread and lets the cache writes land.
+  engine::PlatformServices::Reset();
   engine::Input::CloseGamepads();
   engine::AudioMixer::Main().CloseDevice();
   video.Close();

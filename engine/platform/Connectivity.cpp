@@ -1,75 +1,76 @@
 #include "engine/platform/Connectivity.h"
 
-#include <fcntl.h>
-#include <netdb.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include "engine/core/Log.h"
+#include "engine/platform/PlatformServices.h"
+#include "engine/scene/Object.h"
 
 namespace engine {
 
-namespace {
-Connectivity* g_main = nullptr;
-
-// True when a TCP connection to the address opens within the timeout.
-bool ConnectWithin(const addrinfo& a, std::chrono::milliseconds timeout) {
-  const int fd = ::socket(a.ai_family, a.ai_socktype, a.ai_protocol);
-  if (fd < 0) return false;
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL, 0) | O_NONBLOCK);
-  bool ok = ::connect(fd, a.ai_addr, a.ai_addrlen) == 0;
-  if (!ok && errno == EINPROGRESS) {
-    pollfd p{fd, POLLOUT, 0};
-    if (::poll(&p, 1, static_cast<int>(timeout.count())) == 1) {
-      int err = 0;
-      socklen_t len = sizeof err;
-      ok = ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0;
-    }
+const char* ToString(ConnectionStatus status) {
+  switch (status) {
+    case ConnectionStatus::Working:
+      return "working";
+    case ConnectionStatus::NoNetwork:
+      return "no network";
+    case ConnectionStatus::SiteUnreachable:
+      return "site unreachable";
   }
-  ::close(fd);
-  return ok;
-}
-}  // namespace
-
-Connectivity& Connectivity::Main() {
-  static AlwaysOnline always;
-  return g_main ? *g_main : always;
+  return "working";
 }
 
-void Connectivity::SetMain(Connectivity* probe) { g_main = probe; }
-
-TcpProbe::TcpProbe(std::string host, int port, std::chrono::milliseconds timeout)
-    : host_(std::move(host)), port_(port), timeout_(timeout) {}
-
-TcpProbe::~TcpProbe() {
-  if (pending_.valid()) pending_.wait();
+void ConnectivityProbe::Add(const Object* owner, Answer answer, HttpRequest request, ConnectionStatus status) {
+  ++checks_;
+  waiting_.push_back({owner ? owner->life() : nullptr, std::move(answer), std::move(request), status});
 }
 
-Reachability TcpProbe::Probe(const std::string& host, int port, std::chrono::milliseconds timeout) {
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* found = nullptr;
-  if (::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0 || !found)
-    return Reachability::NoNetwork;
-  bool ok = false;
-  for (const addrinfo* a = found; a && !ok; a = a->ai_next) ok = ConnectWithin(*a, timeout);
-  ::freeaddrinfo(found);
-  return ok ? Reachability::Working : Reachability::Unreachable;
+ConnectionStatus ConnectivityProbe::FromResponse(const HttpResponse& r) {
+  if (r.ok() || (r.error == HttpError::Status && r.status < 500)) return ConnectionStatus::Working;
+  if (r.error == HttpError::NoConnection || r.error == HttpError::Offline) return ConnectionStatus::NoNetwork;
+  return ConnectionStatus::SiteUnreachable;
 }
 
-void TcpProbe::Begin() {
-  if (pending_.valid()) return;  // the last check is still out
-  pending_ = std::async(std::launch::async, [host = host_, port = port_, timeout = timeout_] {
-    return Probe(host, port, timeout);
-  });
+void ConnectivityProbe::Poll() {
+  // Answers may start new checks; those wait for the next poll.
+  std::vector<Waiting> ready;
+  for (auto it = waiting_.begin(); it != waiting_.end();) {
+    if (it->request.valid() && !it->request.done()) {
+      ++it;
+      continue;
+    }
+    if (it->request.valid()) {
+      const HttpResponse& r = it->request.response();
+      it->status = FromResponse(r);
+      if (!r.ok()) Log::Warning(std::string("Internet check: ") + ToString(it->status) + " (" + r.error_text + ")");
+    }
+    ready.push_back(std::move(*it));
+    it = waiting_.erase(it);
+  }
+  for (Waiting& w : ready)
+    if (w.answer && (!w.owner || w.owner->alive)) w.answer(w.status);
 }
 
-bool TcpProbe::Poll(Reachability& out) {
-  if (!pending_.valid() || pending_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
-  out = pending_.get();
-  return true;
+HttpConnectivityProbe::HttpConnectivityProbe(std::string url, float timeout_seconds)
+    : url_(std::move(url)), timeout_seconds_(timeout_seconds) {}
+
+void HttpConnectivityProbe::Check(const Object* owner, Answer answer) {
+  if (url_.empty()) {
+    if (!said_unconfigured_) {
+      said_unconfigured_ = true;
+      Log::Info("Internet check: no check URL is configured, so the connection counts as working");
+    }
+    Add(owner, std::move(answer), HttpRequest(), ConnectionStatus::Working);
+    return;
+  }
+  HttpOptions options;
+  options.head_only = true;
+  options.timeout_seconds = timeout_seconds_;
+  options.connect_timeout_seconds = timeout_seconds_;
+  options.max_bytes = 64 * 1024;
+  Add(owner, std::move(answer), PlatformServices::Http().Get(url_, options), ConnectionStatus::Working);
+}
+
+void FixedConnectivityProbe::Check(const Object* owner, Answer answer) {
+  Add(owner, std::move(answer), HttpRequest(), answer_);
 }
 
 }  // namespace engine

@@ -1,57 +1,76 @@
 #pragma once
-// Whether the device can reach the internet. A check is asked once with
-// Begin() and its answer is read, on the main thread, with Poll() on later
-// frames; a probe that can answer at once does so on the first Poll.
-//
-// The app installs the probe it wants with SetMain; without one the answer
-// is always Working (a build without network services has nothing to check).
+// The internet check: asked once per check, it answers on the main thread at
+// a later frame whether the connection works. A check whose owner is gone
+// by then (its scene was left) gets no answer.
 
-#include <chrono>
-#include <future>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "engine/platform/Http.h"
 
 namespace engine {
 
-enum class Reachability { Working, NoNetwork, Unreachable };
+class Object;
+struct Life;
 
-class Connectivity {
- public:
-  virtual ~Connectivity() = default;
-  virtual void Begin() = 0;
-  // True once the check asked last has an answer (then in `out`).
-  virtual bool Poll(Reachability& out) = 0;
-
-  static Connectivity& Main();
-  static void SetMain(Connectivity* probe);  // null: back to always Working
+enum class ConnectionStatus {
+  Working,
+  NoNetwork,        // no route out: the network is off, or the host cannot be resolved or reached
+  SiteUnreachable,  // the network is there but the check site did not answer properly
 };
 
-// Answers Working at once.
-class AlwaysOnline : public Connectivity {
- public:
-  void Begin() override {}
-  bool Poll(Reachability& out) override {
-    out = Reachability::Working;
-    return true;
-  }
-};
+const char* ToString(ConnectionStatus status);
 
-// Resolves a host and opens a TCP connection to it on a background thread:
-// no address is NoNetwork, no connection within the timeout is Unreachable.
-class TcpProbe : public Connectivity {
+class ConnectivityProbe {
  public:
-  TcpProbe(std::string host, int port, std::chrono::milliseconds timeout);
-  ~TcpProbe() override;
-  void Begin() override;
-  bool Poll(Reachability& out) override;
+  using Answer = std::function<void(ConnectionStatus)>;
+  virtual ~ConnectivityProbe() = default;
 
-  static Reachability Probe(const std::string& host, int port, std::chrono::milliseconds timeout);
+  virtual void Check(const Object* owner, Answer answer) = 0;
+  // Delivers answers that are ready. Main thread, once a frame.
+  void Poll();
+  int checks() const { return checks_; }
+
+ protected:
+  struct Waiting {
+    std::shared_ptr<Life> owner;
+    Answer answer;
+    HttpRequest request;  // not valid when the status is already known
+    ConnectionStatus status = ConnectionStatus::Working;
+  };
+  void Add(const Object* owner, Answer answer, HttpRequest request, ConnectionStatus status);
+  static ConnectionStatus FromResponse(const HttpResponse& response);
 
  private:
-  std::string host_;
-  int port_;
-  std::chrono::milliseconds timeout_;
-  std::future<Reachability> pending_;
+  std::vector<Waiting> waiting_;
+  int checks_ = 0;
+};
+
+// A HEAD request to the configured URL. Any answer below 500 means the way
+// out works; with no URL configured it answers Working (and says so once).
+class HttpConnectivityProbe : public ConnectivityProbe {
+ public:
+  explicit HttpConnectivityProbe(std::string url, float timeout_seconds = 5.f);
+  void Check(const Object* owner, Answer answer) override;
+  const std::string& url() const { return url_; }
+
+ private:
+  std::string url_;
+  float timeout_seconds_;
+  bool said_unconfigured_ = false;
+};
+
+// Always the same answer: Working for headless tests, NoNetwork offline.
+class FixedConnectivityProbe : public ConnectivityProbe {
+ public:
+  explicit FixedConnectivityProbe(ConnectionStatus answer) : answer_(answer) {}
+  void Check(const Object* owner, Answer answer) override;
+  void SetAnswer(ConnectionStatus answer) { answer_ = answer; }
+
+ private:
+  ConnectionStatus answer_;
 };
 
 }  // namespace engine

@@ -48,12 +48,15 @@
 #include "render/PlayAudioAnim.h"
 #include "render/TheAudio.h"
 #include "render/TheRender.h"
+#include "render/TransparentBehindFX.h"
+#include "shell/GameEntry.h"
+#include "shell/MoreGamesManager.h"
+#include "shell/MyAdsSettings.h"
 #include "shell/MyChcracterManager.h"
 #include "shell/MyGameManager.h"
 #include "shell/MyMissionsManager.h"
 #include "shell/MyOnEnableGoldUI.h"
 #include "shell/MyOnEnableMainMenu.h"
-#include "render/TransparentBehindFX.h"
 #include "ui/ActionProgress.h"
 #include "ui/AttributeBar.h"
 #include "ui/BagPanel.h"
@@ -163,8 +166,8 @@ void RegisterGameFeatures() {
                              MenuButton, MenuPanel, MixingPanel, PanelKeyToggle, PausePanel, PlayerUI, ProgressBar,
                              StoragePanel, TheUI, TimeClockUI, UIPanel, UISlot, UISlotPanel, VolumeSetting>();
   // shell/ (the game's own frame, outside the framework's namespace)
-  TypeRegistry::RegisterAll<::MyChcracterManager, ::MyGameManager, ::MyMissionsManager, ::MyOnEnableGoldUI,
-                             ::MyOnEnableMainMenu>();
+  TypeRegistry::RegisterAll<::GameEntry, ::MoreGamesManager, ::MyAdsSettings, ::MyChcracterManager, ::MyGameManager,
+                             ::MyMissionsManager, ::MyOnEnableGoldUI, ::MyOnEnableMainMenu>();
   // world/
   TypeRegistry::RegisterAll<AAction, BonusAura, Buildable, ChestAnim, Construction, CraftStation, Destructible,
                              DigSpot, ExitZone, Firepit, Furnace, GoldCoin, HPBar, HeatSource, Item,

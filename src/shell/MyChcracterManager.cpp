@@ -8,6 +8,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Text.h"
 #include "render/TheAudio.h"
+#include "shell/MyAdsSettings.h"
 #include "shell/MyGold.h"
 
 using engine::StoredSettings;
@@ -103,9 +104,13 @@ bool MyChcracterManager::BuyCharacter() {
 }
 
 void MyChcracterManager::DoRewardVideo() {
-  // Shown through the ads package (its rewarded video, completed through
-  // OnRewardVideoDone), or the package asked to initialise, once the ads
-  // settings (MyAdsSettings) exist; until then there is no video to watch.
+  MyAdsSettings* ads = MyAdsSettings::Instance();
+  if (!ads) return;
+  // The video may end after this roster is gone (the scene changed): then nobody is paid.
+  engine::Ref<MyChcracterManager> self(this);
+  ads->ShowRewardedVideo([self](bool completed) {
+    if (MyChcracterManager* roster = self.get()) roster->OnRewardVideoDone(completed);
+  });
 }
 
 void MyChcracterManager::OnRewardVideoDone(bool completed) {

@@ -5,11 +5,13 @@
 #include "engine/core/Strings.h"
 #include "engine/core/Time.h"
 #include "engine/platform/App.h"
+#include "engine/platform/PlatformServices.h"
 #include "engine/platform/StoredSettings.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "player/PlayerCharacter.h"
 #include "player/PlayerCharacterAttribute.h"
+#include "shell/MyAdsSettings.h"
 #include "ui/PlayerUI.h"
 
 using engine::StoredSettings;
@@ -164,20 +166,18 @@ engine::Routine MyGameManager::AdTimerRoutine() {
 void MyGameManager::StartInternetCheck() {
   if (checking_) return;
   checking_ = true;
-  StartRoutine(InternetCheckRoutine());
+  // The answer comes on a later frame, and not at all once this manager is gone.
+  engine::PlatformServices::Connectivity().Check(
+      this, [this](engine::ConnectionStatus status) { OnInternetAnswer(status == engine::ConnectionStatus::Working); });
 }
 
 void MyGameManager::RetryConection() { StartInternetCheck(); }
 
 void MyGameManager::ShowAdsManager() { callAds = false; }
 
-engine::Routine MyGameManager::InternetCheckRoutine() {
-  engine::Connectivity& probe = engine::Connectivity::Main();
-  probe.Begin();
-  engine::Reachability answer = engine::Reachability::NoNetwork;
-  co_await engine::WaitUntil([&probe, &answer] { return probe.Poll(answer); });
+void MyGameManager::OnInternetAnswer(bool working) {
   checking_ = false;
-  if (answer == engine::Reachability::Working) {
+  if (working) {
     ShowAdsNow();
   } else {
     SetTimeScale(0.f);
@@ -189,7 +189,7 @@ void MyGameManager::ShowAdsNow() {
   SetTimeScale(1.f);
   StartRoutine(ArmRoutine());
   SetShown(checkIntenetPanel.get(), false);
-  // The interstitial is asked for here (MyAdsSettings::Instance()->ShowInterstitialAds()) once it exists.
+  if (MyAdsSettings* ads = MyAdsSettings::Instance()) ads->ShowInterstitialAds();
 }
 
 void MyGameManager::CheckSceneNeeds(std::vector<std::string>& missing) const {

@@ -11,7 +11,6 @@
 
 #include "core/SceneNeeds.h"
 #include "engine/content/Reflect.h"
-#include "engine/platform/Connectivity.h"
 #include "engine/scene/Component.h"
 #include "ui/UICommandTarget.h"
 
@@ -97,11 +96,11 @@ class MyGameManager : public engine::Component,
   void FindGame();
   void SetGameRunning(bool running);
   void StartInternetCheck();
+  void OnInternetAnswer(bool working);
   void ShowAdsNow();
   engine::Routine ArmRoutine();
   engine::Routine FreezeRoutine();
   engine::Routine AdTimerRoutine();
-  engine::Routine InternetCheckRoutine();
   engine::Routine NewGameRoutine();
 
   bool checking_ = false;

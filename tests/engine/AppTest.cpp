@@ -1,20 +1,15 @@
-// The application's lifecycle told to the scene's listeners, the events that
-// send the app to the background, and the connectivity probes.
+// The application's lifecycle told to the scene's listeners and the events
+// that send the app to the background.
 
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
 #include "TestUtil.h"
 #include "engine/platform/App.h"
-#include "engine/platform/Connectivity.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
@@ -75,37 +70,6 @@ TEST_F(AppTest, BackgroundAndFocusEventsPauseAndResume) {
       EXPECT_EQ(paused, r.paused) << r.type;
     }
   }
-}
-
-Reachability Ask(Connectivity& probe) {
-  probe.Begin();
-  Reachability out = Reachability::NoNetwork;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!probe.Poll(out) && std::chrono::steady_clock::now() < until) usleep(1000);
-  return out;
-}
-
-TEST_F(AppTest, ProbesAnswerWorkingOrUnreachable) {
-  EXPECT_EQ(Ask(Connectivity::Main()), Reachability::Working);  // none installed
-
-  // A listening local port is reachable; once closed it is not.
-  const int server = ::socket(AF_INET, SOCK_STREAM, 0);
-  ASSERT_GE(server, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  ASSERT_EQ(::listen(server, 4), 0);
-  socklen_t len = sizeof addr;
-  ::getsockname(server, reinterpret_cast<sockaddr*>(&addr), &len);
-  const int port = ntohs(addr.sin_port);
-
-  TcpProbe probe("127.0.0.1", port, std::chrono::milliseconds(2000));
-  Connectivity::SetMain(&probe);
-  EXPECT_EQ(Ask(Connectivity::Main()), Reachability::Working);
-  ::close(server);
-  EXPECT_EQ(Ask(probe), Reachability::Unreachable);
-  Connectivity::SetMain(nullptr);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,7 +14,7 @@
 #include "core/PlayerData.h"
 #include "core/TheGame.h"
 #include "engine/core/Time.h"
-#include "engine/platform/Connectivity.h"
+#include "engine/platform/PlatformServices.h"
 #include "engine/platform/StoredSettings.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -21,6 +23,7 @@
 #include "engine/ui/Text.h"
 #include "player/PlayerCharacter.h"
 #include "player/PlayerCharacterAttribute.h"
+#include "shell/MyAdsSettings.h"
 #include "shell/MyChcracterManager.h"
 #include "shell/MyGameManager.h"
 #include "shell/MyMissionsManager.h"
@@ -34,27 +37,38 @@ using namespace Kestrin;
 
 namespace {
 
-// A probe whose answer the test sets.
-class FakeProbe : public Connectivity {
+// Always has an ad ready and counts what it shows; a rewarded video ends as the test says.
+class FakeAds : public AdsProvider {
  public:
-  Reachability answer = Reachability::NoNetwork;
-  int asked = 0;
-  void Begin() override { ++asked; }
-  bool Poll(Reachability& out) override {
-    out = answer;
-    return true;
+  bool watched_to_end = true;
+  void Initialize() override { ++stats_.initialize_calls; }
+  bool IsInterstitialAvailable() const override { return true; }
+  void ShowInterstitial(std::function<void()> closed) override {
+    ++stats_.interstitials_shown;
+    if (closed) closed();
   }
+  bool IsRewardedVideoAvailable() const override { return true; }
+  void ShowRewardedVideo(std::function<void(bool)> done) override {
+    ++stats_.rewarded_shown;
+    if (done) done(watched_to_end);
+  }
+  const char* Name() const override { return "fake"; }
 };
 
 class ShellTest : public test::HudTest {
  protected:
   void SetUp() override {
     HudTest::SetUp();
-    Connectivity::SetMain(&probe);
-    probe.answer = Reachability::Working;
+    auto fixed = std::make_unique<FixedConnectivityProbe>(ConnectionStatus::Working);
+    probe = fixed.get();
+    PlatformServices::SetConnectivity(std::move(fixed));
+    auto fake = std::make_unique<FakeAds>();
+    ads = fake.get();
+    PlatformServices::SetAds(std::move(fake));
+    MyAdsSettings::ResetPacing();
   }
   void TearDown() override {
-    Connectivity::SetMain(nullptr);
+    PlatformServices::Reset();
     MyGameManager::SetSkipMenu(false);
     Time::time_scale = 1.f;
     HudTest::TearDown();
@@ -74,11 +88,15 @@ class ShellTest : public test::HudTest {
     m->howToplay2 = Child(root, "HowToPlay2", false);
     m->checkIntenetPanel = Child(root, "NoInternet", false);
     m->timeToShowAds = ad_seconds;
+    auto* pacing = root->AddComponent<MyAdsSettings>();
+    pacing->AdsIntervalTime = 0.f;
+    pacing->AdsFrequency = -1;  // every request shows one
     scene()->EndBuild();
     return m;
   }
   PlayerData& Data() { return *PlayerData::Get(); }
-  FakeProbe probe;
+  FixedConnectivityProbe* probe = nullptr;  // owned by the platform services
+  FakeAds* ads = nullptr;                    // likewise
 };
 
 TEST_F(ShellTest, TheMainMenuStopsTheWorldUntilContinueAndTheFirstPressShowsHowToPlay) {
@@ -147,32 +165,39 @@ TEST_F(ShellTest, NewGameShowsItsHowToPlayFirstThenStartsAFreshGameAndTheReloade
 TEST_F(ShellTest, WithoutAConnectionTheAdCheckFreezesTheGameUntilARetryFindsOne) {
   MyGameManager::SetSkipMenu(true);
   MakePlayer();
-  probe.answer = Reachability::NoNetwork;
+  probe->SetAnswer(ConnectionStatus::NoNetwork);
   MyGameManager* shell = Shell(2.f);
   Frame();
   EXPECT_FALSE(shell->IsMenuShown());
   Seconds(0.9f);
-  EXPECT_EQ(probe.asked, 0) << "armed a second after creation";
+  EXPECT_EQ(probe->checks(), 0) << "armed a second after creation";
   Seconds(2.3f);
-  EXPECT_EQ(probe.asked, 1);
+  EXPECT_EQ(probe->checks(), 1);
   EXPECT_FLOAT_EQ(Time::time_scale, 0.f);
   EXPECT_TRUE(shell->checkIntenetPanel->active_self());
   Seconds(5.f);
-  EXPECT_EQ(probe.asked, 1) << "frozen: the timer waits game time";
+  EXPECT_EQ(probe->checks(), 1) << "frozen: the timer waits game time";
+  EXPECT_EQ(ads->stats().interstitials_shown, 0) << "no ad without a connection";
 
   shell->RetryConection();
   Frame();
-  EXPECT_EQ(probe.asked, 2);
+  EXPECT_EQ(probe->checks(), 2);
   EXPECT_FLOAT_EQ(Time::time_scale, 0.f);
-  probe.answer = Reachability::Working;
+  probe->SetAnswer(ConnectionStatus::Working);
   shell->RetryConection();
   Frame();
   EXPECT_FLOAT_EQ(Time::time_scale, 1.f);
   EXPECT_FALSE(shell->checkIntenetPanel->active_self());
+  Seconds(0.5f);
+  EXPECT_EQ(ads->stats().interstitials_shown, 1) << "the connection found, the interstitial is asked for";
   // Re-armed a second later, the next check comes timeToShowAds after that.
-  Seconds(2.5f);
-  EXPECT_EQ(probe.asked, 3);
+  Seconds(2.3f);
+  EXPECT_EQ(probe->checks(), 3);
+  Seconds(0.4f);
+  EXPECT_EQ(probe->checks(), 4);
   EXPECT_FLOAT_EQ(Time::time_scale, 1.f);
+  Seconds(0.3f);
+  EXPECT_EQ(ads->stats().interstitials_shown, 2);
 }
 
 class RosterTest : public ShellTest {
@@ -260,9 +285,17 @@ TEST_F(RosterTest, BuyingTakesThePriceFromTheBankedGoldOrRefusesWhenItFallsShort
   EXPECT_TRUE(Shown(model, 1)) << "the player's model wears the new choice at once";
   EXPECT_FALSE(Shown(model, 0));
 
-  menu->OnRewardVideoDone(false);
+  // A rewarded video pays rewardVideoAmount (20) when watched to the end, through the ads settings.
+  menu->DoRewardVideo();
+  EXPECT_EQ(ads->stats().rewarded_shown, 0) << "no ads settings in the scene, no video";
+  scene()->CreateObject("Ads")->AddComponent<MyAdsSettings>();
+  Frame();
+  ads->watched_to_end = false;
+  menu->DoRewardVideo();
+  EXPECT_EQ(ads->stats().rewarded_shown, 1);
   EXPECT_EQ(hud->ReturnGold(), 15);
-  menu->OnRewardVideoDone(true);
+  ads->watched_to_end = true;
+  menu->DoRewardVideo();
   EXPECT_EQ(hud->ReturnGold(), 35);
   EXPECT_EQ(menu->goldText->text, "35");
 }
