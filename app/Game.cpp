@@ -14,6 +14,10 @@
 #include "core/SaveSystem.h"
 #include "core/SceneUIDs.h"
 #include "core/TheGame.h"
+#include "creatures/AnimalWild.h"
+#include "creatures/Bird.h"
+#include "creatures/Character.h"
+#include "data/CharacterData.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/input/Input.h"
@@ -51,6 +55,7 @@
 #include "ui/PausePanel.h"
 #include "ui/PlayerUI.h"
 #include "ui/UIPanel.h"
+#include "world/Destructible.h"
 
 #include <imgui.h>
 
@@ -196,6 +201,29 @@ nlohmann::json DescribeUI() {
   return {{"players", players}};
 }
 
+// Every creature of the scene: its uid, its definition, what it is doing
+// (its behaviour's state), its hit points and where it is.
+nlohmann::json DescribeCreatures() {
+  nlohmann::json list = nlohmann::json::array();
+  for (const Kestrin::Character* c : Kestrin::Character::GetAll()) {
+    std::string state;
+    if (const auto* wild = c->GetComponent<Kestrin::AnimalWild>())
+      state = engine::EnumName(wild->GetState());
+    else if (const auto* bird = c->GetComponent<Kestrin::Bird>())
+      state = engine::EnumName(bird->GetState());
+    else
+      state = c->IsDead() ? "Dead" : c->IsTryMoving() ? "Move" : "Idle";
+    const engine::Vec3 p = c->transform()->position();
+    const Kestrin::Destructible* d = c->GetDestructible();
+    list.push_back({{"id", c->GetUID()},
+                    {"kind", c->data ? c->data->id : c->gameObject()->name},
+                    {"state", state},
+                    {"hp", d ? d->hp : 0},
+                    {"position", {p.x, p.y, p.z}}});
+  }
+  return list;
+}
+
 // The shell: what covers the game and whether it runs, the stored settings
 // the menus keep between runs, ad pacing, the remote settings and the
 // cross-promotion panel.
@@ -313,6 +341,7 @@ nlohmann::json DescribeState() {
                  {"visible_renderers", r.visible_renderers},
                  {"draw_calls", r.draw_calls}};
   j["ui"] = DescribeUI();
+  j["creatures"] = DescribeCreatures();
   DescribeAnimation(j["players"]);
   j["shell"] = DescribeShell();
   return j;
@@ -385,7 +414,8 @@ int RunGame(const Options& o, const char* argv0) {
                                             static_cast<float>(engine::Screen::height())));
   // A played window has the pads; runs without one (tests, scripts,
   // screenshots) are keyboard-only. Runs without a window step a fixed frame
-  // time as fast as they can; a window paces itself to the clock.
+  // time as fast as they can; a window paces itself to the clock. An
+  // offscreen screenshot without --frames draws one frame.
   const bool fixed = o.fixed_dt.has_value() || o.headless || (screenshot && !show);
   if (show) {
     engine::AudioMixer::Main().OpenDevice();

@@ -3,6 +3,11 @@
 #include "core/HideShowObject.h"
 #include "core/TheGame.h"
 #include "core/UniqueID.h"
+#include "creatures/Animal.h"
+#include "creatures/AnimalAnim.h"
+#include "creatures/AnimalWild.h"
+#include "creatures/Bird.h"
+#include "creatures/Character.h"
 #include "data/AssetData.h"
 #include "data/AttributeData.h"
 #include "data/BonusEffectData.h"
@@ -147,6 +152,8 @@ void RegisterGameFeatures() {
 
   // core/
   TypeRegistry::RegisterAll<HideShowObject, TheGame, UniqueID>();
+  // creatures/
+  TypeRegistry::RegisterAll<Animal, AnimalAnim, AnimalWild, Bird, Character>();
   // data/
   TypeRegistry::RegisterAll<AssetData, AttributeData, BonusEffectData, CharacterData, ConstructionData,
                              CraftData, GameData, GroupData, IdData, ItemData, LootData, PlantData, SData,
@@ -184,6 +191,7 @@ void RegisterGameFeatures() {
 
   // The restorers of the saved record maps (TheGame runs each at its own slot).
   Construction::RegisterRestorer();
+  Character::RegisterRestorer();
   Plant::RegisterRestorer();
   Spawnable::RegisterRestorer();
   Item::RegisterRestorer();

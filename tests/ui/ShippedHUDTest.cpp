@@ -168,7 +168,7 @@ TEST_F(ShippedHUDTest, TheBuildKeyWithNothingAffordableSaysWhatIsMissing) {
   Frame();
   EXPECT_FALSE(player->Crafting()->IsBuildMode());
   EXPECT_TRUE(message->IsVisible());
-  EXPECT_EQ(message->GetMessage(), "Nothing to build yet. Campfire: 1 more Wood, 3 more Stone");
+  EXPECT_EQ(message->GetMessage(), "Nothing to build yet. Snare: 1 more Wood, 2 more Fiber") << "the first construction known";
   Seconds(4.f);
   EXPECT_FALSE(message->IsVisible()) << "it goes after a few seconds";
 }
