@@ -42,8 +42,12 @@
 #include "player/Projectile.h"
 #include "player/TheCamera.h"
 #include "render/AmbientSound.h"
+#include "render/BuildPreviewFX.h"
+#include "render/FallingTree.h"
+#include "render/FootstepFX.h"
 #include "render/GrassCircle.h"
 #include "render/GrassMesh.h"
+#include "render/HitFlash.h"
 #include "render/ItemAnimFX.h"
 #include "render/ItemDragFX.h"
 #include "render/ItemMergeFX.h"
@@ -51,6 +55,7 @@
 #include "render/ItemSelectedFX.h"
 #include "render/ItemTakeFX.h"
 #include "render/PlayAudioAnim.h"
+#include "render/SkyCycle.h"
 #include "render/TheAudio.h"
 #include "render/TheRender.h"
 #include "render/TransparentBehindFX.h"
@@ -90,6 +95,7 @@
 #include "ui/StoragePanel.h"
 #include "ui/TheUI.h"
 #include "ui/TimeClockUI.h"
+#include "ui/TouchActionButton.h"
 #include "ui/UIPanel.h"
 #include "ui/UISlot.h"
 #include "ui/UISlotPanel.h"
@@ -164,14 +170,16 @@ void RegisterGameFeatures() {
                              PlayerCharacterCraft, PlayerCharacterHeat, PlayerCharacterInventory, PlayerControls,
                              PlayerControlsGamepad, PlayerControlsMouse, PlayerSounds, Projectile, TheCamera>();
   // render/
-  TypeRegistry::RegisterAll<AmbientSound, GrassCircle, GrassMesh, ItemAnimFX, ItemDragFX, ItemMergeFX,
-                             ItemSelectedFX, ItemTakeFX, PlayAudioAnim, TheAudio, TheRender, TransparentBehindFX>();
+  TypeRegistry::RegisterAll<AmbientSound, BuildPreviewFX, FallingTree, FootstepFX, GrassCircle, GrassMesh, HitFlash,
+                             ItemAnimFX, ItemDragFX, ItemMergeFX, ItemSelectedFX, ItemTakeFX, PlayAudioAnim, SkyCycle,
+                             TheAudio, TheRender, TransparentBehindFX>();
   // ui/
   TypeRegistry::RegisterAll<ActionProgress, AttributeBar, BagPanel, BlackPanel, ButtonCommand, CategorySlot,
                              CraftInfoPanel, CraftPanel, CraftSubPanel, EquipPanel, EquipSlotUI, FirstSessionHints,
                              GameOverPanel, HudMessage, InventoryPanel, ItemSlot, ItemSlotPanel, KeyControlsUI,
                              MenuButton, MenuPanel, MixingPanel, PanelKeyToggle, PausePanel, PlayerUI, ProgressBar,
-                             StoragePanel, TheUI, TimeClockUI, UIPanel, UISlot, UISlotPanel, VolumeSetting>();
+                             StoragePanel, TheUI, TimeClockUI, TouchActionButton, UIPanel, UISlot, UISlotPanel,
+                             VolumeSetting>();
   // shell/ (the game's own frame, outside the framework's namespace)
   TypeRegistry::RegisterAll<::GameEntry, ::MoreGamesManager, ::MyAdsSettings, ::MyChcracterManager, ::MyGameManager,
                              ::MyMissionsManager, ::MyOnEnableGoldUI, ::MyOnEnableMainMenu>();
