@@ -97,6 +97,7 @@ void WorldGenerator::ClearWorld() {
   zones.clear();
   points.clear();
   points_link.clear();
+  corner_cells_.clear();
   walls.clear();
   std::vector<GameObject*> children;
   for (engine::Transform* c : transform()->children()) children.push_back(c->gameObject());
@@ -136,13 +137,26 @@ BiomeZone* WorldGenerator::AddZone(GameObject* parent, const Vec3& center) {
   return zone;
 }
 
+uint64_t WorldGenerator::CornerCell(float x, float z) {
+  auto q = [](float v) { return static_cast<uint32_t>(static_cast<int32_t>(std::floor(v / kCornerCell))); };
+  return (static_cast<uint64_t>(q(x)) << 32) | q(z);
+}
+
 GameObject* WorldGenerator::AddEdgePoint(GameObject* parent, const Vec3& pos) {
-  for (const auto& [p, obj] : points_link) {
-    Vec3 d = p - pos;
-    if (glm::dot(d, d) < kSameCornerSqr && obj.get()) return obj.get();
-  }
+  // Corners within the merge distance are in the same or a neighbouring cell.
+  for (int dx = -1; dx <= 1; ++dx)
+    for (int dz = -1; dz <= 1; ++dz) {
+      auto it = corner_cells_.find(CornerCell(pos.x + dx * kCornerCell, pos.z + dz * kCornerCell));
+      if (it == corner_cells_.end()) continue;
+      for (size_t i : it->second) {
+        const auto& [p, obj] = points_link[i];
+        Vec3 d = p - pos;
+        if (glm::dot(d, d) < kSameCornerSqr && obj.get()) return obj.get();
+      }
+    }
   GameObject* obj = scene()->CreateObject("edge", parent);
   obj->transform()->SetPosition(pos);
+  corner_cells_[CornerCell(pos.x, pos.z)].push_back(points_link.size());
   points_link.emplace_back(pos, obj);
   return obj;
 }

@@ -6,6 +6,8 @@
 // regenerated world) and the navigation mesh. At run time only the seed is
 // saved; the world is rebuilt from it at every scene start.
 
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/content/Reflect.h"
@@ -99,6 +101,11 @@ class WorldGenerator : public engine::Component {
   void OnDestroy() override;
 
  private:
+  // Corners are looked up by position in a grid of this cell size (metres),
+  // much wider than the distance under which two corners are the same.
+  static constexpr float kCornerCell = 0.01f;
+  static uint64_t CornerCell(float x, float z);
+  std::unordered_map<uint64_t, std::vector<size_t>> corner_cells_;  // indices into points_link
   std::shared_ptr<engine::Mesh> wall_mesh_;
   // Where the first player stood when the scene was created: a loaded game
   // moves the player to its saved place before the world is rebuilt, and the
