@@ -198,7 +198,10 @@ Json PathOf(const GameObject* obj, const WriteContext& ctx) {
   const Transform* t = obj->transform();
   const Transform* root = ctx.ref_root ? ctx.ref_root->transform() : nullptr;
   if (root && !t->IsChildOf(root)) return nullptr;
-  for (; t && t != root; t = t->parent()) names.push_back(t->gameObject()->name);
+  // An object that is never written is never found from a file either.
+  for (const Transform* up = t; up; up = up->parent())
+    if (up->gameObject()->dont_save) return nullptr;
+  for (; t && t != root; t = t->parent()) names.push_back(t->gameObject()->PathName());
   if (names.empty()) return ".";
   std::reverse(names.begin(), names.end());
   return Join(names, "/");
