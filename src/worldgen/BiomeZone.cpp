@@ -62,13 +62,6 @@ GameObject* MakeMeshObject(engine::Scene& scene, const std::string& name, GameOb
 
 }  // namespace
 
-void BiomeZone::DestroyGenerated(GameObject* obj) {
-  if (!obj) return;
-  UniqueID::ClearAll(obj->GetComponentsInChildren<UniqueID>(true));
-  obj->SetActive(false);
-  engine::Destroy(obj);
-}
-
 std::vector<Vec3> BiomeZone::GetPolygon() const {
   std::vector<Vec3> out;
   out.reserve(points.size());
@@ -177,7 +170,7 @@ void BiomeZone::GenerateTerrain() {
   if (AreObjectsGenerated()) return;
   std::vector<GameObject*> old;
   for (engine::Transform* c : gameObject()->transform()->children()) old.push_back(c->gameObject());
-  for (GameObject* o : old) DestroyGenerated(o);
+  for (GameObject* o : old) Placement::DestroyGenerated(o);
   floor = nullptr;
   if (data) gameObject()->name = data->id;
   if (points.size() < 3) return;
@@ -218,7 +211,7 @@ void BiomeZone::GenerateWater() {
 
 void BiomeZone::ClearTerrain() {
   ClearBiomeObjects();
-  if (GameObject* f = floor.get()) DestroyGenerated(f);
+  if (GameObject* f = floor.get()) Placement::DestroyGenerated(f);
   floor = nullptr;
 }
 
@@ -228,28 +221,15 @@ void BiomeZone::ClearBiomeObjects() {
   std::vector<GameObject*> old;
   for (engine::Transform* c : gameObject()->transform()->children())
     if (c->gameObject() != floor.get()) old.push_back(c->gameObject());
-  for (GameObject* o : old) DestroyGenerated(o);
-  spawned_items.clear();
-  spawned_items_group.clear();
+  for (GameObject* o : old) Placement::DestroyGenerated(o);
+  placement_.Clear();
 }
 
 void BiomeZone::GenerateBiomeObjects() {
   if (!IsTerrainGenerated()) return;
   ClearBiomeObjects();
-  hints_.clear();
   if (!data) return;
   for (size_t k = 0; k < data->spawns.size(); ++k) SpawnBiomeGroup(data->spawns[k], static_cast<int>(k));
-}
-
-bool BiomeZone::ReadHints(const engine::Template* t, WorldGenHints& out) {
-  auto it = hints_.find(t);
-  if (it == hints_.end()) {
-    WorldGenHints h;
-    bool found = WorldGenObject::ReadFromTemplate(t, h);
-    it = hints_.emplace(t, std::make_pair(found, h)).first;
-  }
-  out = it->second.second;
-  return it->second.first;
 }
 
 GameObject* BiomeZone::InstantiateTemplate(const engine::Template* t, GameObject* parent, const Vec3& pos,
@@ -261,22 +241,17 @@ GameObject* BiomeZone::InstantiateTemplate(const engine::Template* t, GameObject
 void BiomeZone::SpawnBiomeGroup(const BiomeSpawnData* group, int index) {
   if (!group) return;
   engine::Random::InitState(AddSeeds(index, seed));
-  spawned_items_group.clear();
+  placement_.BeginGroup();
 
   std::vector<Vec3> poly = GetPolygon();
-  float area = WorldGenTool::AreaSizePolygon(poly);
-  // A zero variance asks for no limit but the attempts; a zero density for a
-  // spacing no second object can meet.
-  double wanted = group->variance != 0.f ? static_cast<double>(area) * group->density / (group->variance * 10.0)
-                                         : std::numeric_limits<double>::infinity();
-  int n = !(wanted > 0.0) ? 0 : wanted >= static_cast<double>(INT_MAX) ? INT_MAX : engine::RoundHalfEven(wanted);
-  float density_dist = group->density != 0.f ? (150.f - group->variance) / group->density
-                                             : std::numeric_limits<float>::infinity();
+  const int n = Placement::GroupCount(WorldGenTool::AreaSizePolygon(poly), *group);
+  const float density_dist = Placement::DensityDist(*group);
 
   GameObject* parent = scene()->CreateObject(group->name, gameObject());
   Vec3 min = WorldGenTool::GetPolygonMin(poly);
   Vec3 max = WorldGenTool::GetPolygonMax(poly);
   float elevation = data ? data->elevation : 0.f;
+  auto near_edge = [this](const Vec3& p, float margin) { return IsNearPolyEdge(p, margin); };
 
   for (int attempt = 0; attempt < iterations; ++attempt) {
     if (static_cast<int>(spawned_items_group.size()) > n) break;
@@ -284,54 +259,11 @@ void BiomeZone::SpawnBiomeGroup(const BiomeSpawnData* group, int index) {
     float z = engine::Random::Range(min.z, max.z);
     Vec3 pos(x, elevation, z);
     if (!IsInsideZone(pos)) continue;
-    const engine::Template* t = group->PickRandomTemplate();
-    if (!t) continue;
-
-    WorldGenHints h;
-    bool has_hints = ReadHints(t, h);
-    float g = has_hints ? h.size_group : 0.25f;
-    float s = has_hints ? h.size : 0.25f;
-    if (IsNearOther(pos, s)) continue;
-    if (!IsFitDensity(pos, density_dist, g)) continue;
-
-    float margin = s;
-    if (has_hints && h.type == WorldGenObjectType::AvoidEdge) {
-      margin = h.edge_dist;
-    } else if (has_hints && h.type == WorldGenObjectType::NearEdge) {
-      if (!IsNearPolyEdge(pos, h.edge_dist)) continue;
-    }
-    if (IsNearPolyEdge(pos, margin)) continue;
-
-    engine::Quat rot = engine::QuatIdentity();
-    if (group->random_rotation) rot = engine::Euler(Vec3(0.f, engine::Random::Range(0.f, 360.f), 0.f));
-    GameObject* obj = InstantiateTemplate(t, parent, pos, rot);
-    if (!obj) continue;
-    if (group->random_scale > 0.01f) {
-      float k = 1.f + engine::Random::Range(-group->random_scale, group->random_scale);
-      obj->transform()->SetLocalScale(Vec3(k));
-    }
-    if (!has_hints) {
-      auto* col = obj->GetComponentInChildren<engine::Collider>(true);
-      s = col ? glm::length(col->bounds().extents) : 0.25f;
-    }
-    SpawnedItem item{obj, pos, g, s};
-    spawned_items.push_back(item);
-    spawned_items_group.push_back(item);
+    placement_.TryPlace(*scene(), *group, density_dist, pos, parent, near_edge);
   }
 }
 
-void BiomeZone::GenerateBiomeUID() {
-  std::vector<UniqueID*> ids = gameObject()->GetComponentsInChildren<UniqueID>(true);
-  UniqueID::ClearAll(ids);
-  engine::Random::InitState(seed);
-  UniqueID::GenerateAll(ids);
-  // GenerateAll leaves the registry alone: enter the new uids so lookups by
-  // uid find the regenerated objects.
-  for (UniqueID* u : ids) {
-    std::string uid = u->unique_id;
-    u->SetUID(uid);
-  }
-}
+void BiomeZone::GenerateBiomeUID() { Placement::GenerateUIDs(gameObject(), seed); }
 
 // ------------------------------------------------------------------- tests
 
@@ -346,18 +278,10 @@ bool BiomeZone::IsNearPolyEdge(const Vec3& pos, float size) const {
   return false;
 }
 
-bool BiomeZone::IsNearOther(const Vec3& pos, float size) const {
-  for (const SpawnedItem& it : spawned_items)
-    if (glm::distance(pos, it.position) < it.collider_size + size) return true;
-  return false;
-}
+bool BiomeZone::IsNearOther(const Vec3& pos, float size) const { return placement_.IsNearOther(pos, size); }
 
 bool BiomeZone::IsFitDensity(const Vec3& pos, float density_dist, float size) const {
-  for (const SpawnedItem& it : spawned_items_group) {
-    float d = glm::distance(pos, it.position);
-    if (d <= density_dist || d <= it.group_size + size) return false;
-  }
-  return true;
+  return placement_.IsFitDensity(pos, density_dist, size);
 }
 
 }  // namespace Kestrin::WorldGen

@@ -12,6 +12,7 @@
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
+#include "worldgen/Placement.h"
 #include "worldgen/WorldGenObject.h"
 
 namespace engine {
@@ -53,13 +54,6 @@ class BiomeZone : public engine::Component {
     v("floor", floor);
   }
 
-  // A placed object and the room it keeps.
-  struct SpawnedItem {
-    engine::Ref<engine::GameObject> object;
-    engine::Vec3 position{0.f};
-    float group_size = 0.25f;     // clearance within its group
-    float collider_size = 0.25f;  // clearance against everything placed
-  };
   std::vector<SpawnedItem> spawned_items;        // this zone, every group
   std::vector<SpawnedItem> spawned_items_group;  // the group being placed
 
@@ -89,15 +83,9 @@ class BiomeZone : public engine::Component {
   // The corner positions in border order.
   std::vector<engine::Vec3> GetPolygon() const;
 
-  // Deactivated at once (out of physics and drawing), freed at the end of
-  // the frame; its uids are dropped first so the uid registry keeps the
-  // objects that replace it.
-  static void DestroyGenerated(engine::GameObject* obj);
 
  private:
-  // False when the template has no WorldGenObject; read once per template.
-  bool ReadHints(const engine::Template* t, WorldGenHints& out);
-  std::unordered_map<const engine::Template*, std::pair<bool, WorldGenHints>> hints_;
+  Placement placement_{spawned_items, spawned_items_group};
 };
 
 }  // namespace Kestrin::WorldGen

@@ -101,8 +101,8 @@ void WorldGenerator::ClearWorld() {
   walls.clear();
   std::vector<GameObject*> children;
   for (engine::Transform* c : transform()->children()) children.push_back(c->gameObject());
-  for (GameObject* c : children) BiomeZone::DestroyGenerated(c);
-  if (GameObject* w = world.get()) BiomeZone::DestroyGenerated(w);
+  for (GameObject* c : children) Placement::DestroyGenerated(c);
+  if (GameObject* w = world.get()) Placement::DestroyGenerated(w);
   world = nullptr;
 }
 
@@ -225,7 +225,7 @@ void WorldGenerator::GenerateAllTerrain() {
 void WorldGenerator::GenerateWalls() {
   if (!AreZonesGenerated()) return;
   for (const auto& w : walls)
-    if (GameObject* obj = w.get()) BiomeZone::DestroyGenerated(obj);
+    if (GameObject* obj = w.get()) Placement::DestroyGenerated(obj);
   walls.clear();
   float m = map_size;
   walls.emplace_back(GenerateWall(Vec3(m, 0.f, 0.f), 20.f, 20.f, 2.f * m + 40.f));
