@@ -26,7 +26,8 @@ constexpr Verb kVerbs[] = {
 
 bool Seconds(const std::string& text, float& out) {
   double d;
-  if (!engine::ParseFloat(text, d) || d < 0 || d > 3600) return false;
+  // Written so that NaN fails too: a wait of NaN seconds would never end.
+  if (!engine::ParseFloat(text, d) || !(d >= 0 && d <= 3600)) return false;
   out = static_cast<float>(d);
   return true;
 }
@@ -59,6 +60,10 @@ bool UIElementScreenPoint(const engine::RectTransform& rect, engine::Vec2& scree
 
 bool Autoplay::Parse(const std::string& text, std::vector<Command>& out, std::string& error) {
   out.clear();
+  if (text.size() > kMaxScriptBytes) {
+    error = "the script is larger than " + std::to_string(kMaxScriptBytes) + " bytes";
+    return false;
+  }
   std::istringstream in(text);
   std::string raw;
   int line = 0;
@@ -99,7 +104,7 @@ bool Autoplay::Parse(const std::string& text, std::vector<Command>& out, std::st
 
 bool Autoplay::LoadFile(const std::string& path, std::string& error) {
   std::string text;
-  if (!engine::files::ReadFile(path, text, &error)) return false;
+  if (!engine::files::ReadFile(path, text, &error, kMaxScriptBytes)) return false;
   std::vector<Command> commands;
   if (!Parse(text, commands, error)) {
     error = path + ": " + error;
@@ -193,8 +198,9 @@ bool Autoplay::Start(const Command& c) {
     Input::InjectMouseButton(0, true);
     button_held_ = true;
   } else if (c.verb == "save") {
-    if (!save || !save(c.args[0])) {
-      Fail(c, "the game could not be saved");
+    std::string why = "nothing can save here";
+    if (!save || !save(c.args[0], why)) {
+      Fail(c, "the game could not be saved: " + why);
       return false;
     }
   } else if (c.verb == "load") {

@@ -39,6 +39,8 @@ class Autoplay {
     std::vector<std::string> args;
   };
 
+  static constexpr size_t kMaxScriptBytes = 1u << 20;
+
   // False with "line N: reason" in error for a script that cannot run.
   static bool Parse(const std::string& text, std::vector<Command>& out, std::string& error);
   bool LoadFile(const std::string& path, std::string& error);
@@ -54,10 +56,10 @@ class Autoplay {
 
   // Filled by the game. project: world point to screen pixels (bottom-left
   // origin), false when it is not on screen. find: an object by scene path or
-  // name. save/load: through the game controller.
+  // name. save/load: through the game controller; save says why it failed.
   std::function<bool(const engine::Vec3&, engine::Vec2&)> project;
   std::function<engine::GameObject*(const std::string&)> find;
-  std::function<bool(const std::string&)> save;
+  std::function<bool(const std::string&, std::string& why)> save;
   std::function<bool(const std::string&)> load;
 
  private:

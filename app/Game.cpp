@@ -3,11 +3,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <thread>
 
 #include "Autoplay.h"
 #include "core/GamePlayer.h"
 #include "core/PlayerData.h"
+#include "core/SaveSystem.h"
+#include "core/SceneUIDs.h"
 #include "core/TheGame.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/input/Input.h"
@@ -20,6 +23,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/platform/App.h"
+#include "engine/platform/Notices.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/render/GlRenderer.h"
@@ -116,18 +120,53 @@ std::unique_ptr<Autoplay> MakeBot(const std::string& file, std::string& error) {
     screen = engine::Vec2(p.x, p.y);
     return true;
   };
-  bot->save = [](const std::string& name) {
+  bot->save = [](const std::string& name, std::string& why) {
     Kestrin::TheGame* game = Kestrin::TheGame::Get();
-    return game && game->Save(name);
+    if (!game) {
+      why = "the scene has no game controller";
+      return false;
+    }
+    if (std::string problem = Kestrin::SaveSystem::FilenameProblem(name); !problem.empty()) {
+      why = problem;
+      return false;
+    }
+    if (game->Save(name)) return true;
+    why = Kestrin::SaveSystem::LastSaveError();
+    if (why.empty()) why = "see the log";
+    return false;
   };
   bot->load = [](const std::string& name) { return Kestrin::TheGame::Load(name); };
   return bot;
+}
+
+// Messages for the player (which copy of a save was loaded, ...), at the top.
+void DrawNotices(int width) {
+  if (!engine::Gui::IsActive()) return;
+  float y = 12.f;
+  for (const std::string& text : engine::Notices::Current()) {
+    const ImVec2 size = ImGui::CalcTextSize(text.c_str());
+    const ImVec2 at((static_cast<float>(width) - size.x) * 0.5f, y);
+    ImDrawList* draw = ImGui::GetForegroundDrawList();
+    draw->AddRectFilled(ImVec2(at.x - 10.f, at.y - 5.f), ImVec2(at.x + size.x + 10.f, at.y + size.y + 5.f),
+                        IM_COL32(20, 24, 30, 200), 6.f);
+    draw->AddText(at, IM_COL32(255, 236, 200, 255), text.c_str());
+    y += size.y + 14.f;
+  }
 }
 
 void DrawVersionLabel(int height) {
   if (!engine::Gui::IsActive()) return;
   ImGui::GetForegroundDrawList()->AddText(ImVec2(10.f, static_cast<float>(height) - 28.f),
                                           IM_COL32(255, 255, 255, 210), "Kestrin " KESTRIN_VERSION);
+}
+
+void SaveBeforeQuitting(int sig) {
+  Kestrin::TheGame* game = Kestrin::TheGame::Get();
+  Kestrin::PlayerData* data = Kestrin::PlayerData::Get();
+  if (!game || !data || data->IsNewGame()) return;
+  const bool saved = game->Save();
+  engine::Log::Info(std::string(saved ? "Saved" : "Could not save") + " the game before quitting on signal " +
+                    std::to_string(sig));
 }
 }  // namespace
 
@@ -149,6 +188,7 @@ nlohmann::json DescribeState() {
   nlohmann::json j = data ? data->Summary() : nlohmann::json::object();
   engine::Scene* scene = engine::SceneManager::GetCurrentScene();
   j["scene"] = scene ? scene->name() : "";
+  j["notices"] = engine::Notices::All();
   const engine::FrameStats& r = engine::Renderer::Main().stats();
   j["render"] = {{"renderer", engine::Renderer::Main().IsNull() ? "null" : "opengl"},
                  {"cameras", r.cameras},
@@ -201,7 +241,7 @@ int RunGame(const Options& o, const char* argv0) {
   std::unique_ptr<Autoplay> bot;
   if (!o.autoplay.empty() && !(bot = MakeBot(o.autoplay, error))) {
     Fail("kestrin: autoplay " + error);
-    return 2;
+    return 1;
   }
 
   engine::UIContext::Init();
@@ -250,6 +290,7 @@ int RunGame(const Options& o, const char* argv0) {
     }
     engine::UIContext::BeginFrame(dt);
     DrawVersionLabel(h);
+    DrawNotices(w);
     engine::SceneManager::Step(dt);
     engine::Scene* current = engine::SceneManager::GetCurrentScene();
     engine::UIContext::DrawScene(current);
@@ -263,6 +304,10 @@ int RunGame(const Options& o, const char* argv0) {
     }
   }
 
+  // Asked to stop by a signal: keep what the player did, as a phone does when
+  // the system ends an app. The signal's grace second bounds all of it.
+  if (const int sig = engine::App::quit_signal()) SaveBeforeQuitting(sig);
+
   int code = exit_code ? exit_code : engine::App::exit_code();
   if (screenshot) {
     engine::PixelImage picture;
@@ -274,7 +319,11 @@ int RunGame(const Options& o, const char* argv0) {
       if (code == 0) code = 1;
     }
   }
-  if (o.print_state) std::printf("%s\n", DescribeState().dump(2).c_str());
+  if (o.print_state) {
+    // Saved strings need not be UTF-8 (a hand-made file): print them replaced.
+    std::printf("%s\n", DescribeState().dump(2, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+    std::fflush(stdout);  // out before the teardown, which a signal may cut short
+  }
   engine::SceneManager::Unload();
   engine::AudioMixer::Main().CloseDevice();
   video.Close();
@@ -282,11 +331,57 @@ int RunGame(const Options& o, const char* argv0) {
   return code;
 }
 
+namespace {
+// Gives every object of one scene file a uid of its own, keeping the rest of
+// the file (member order, indentation) as it was.
+int GenerateUIDs(const std::filesystem::path& scene_file, const std::filesystem::path& folder) {
+  engine::LoadReport report;
+  engine::AssetDatabase::Main().LoadFolder(folder, report);  // for the templates the scene uses
+  std::string text, error;
+  if (!engine::files::ReadFile(scene_file, text, &error)) {
+    Fail("kestrin: " + error);
+    return 1;
+  }
+  nlohmann::ordered_json doc = nlohmann::ordered_json::parse(text, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object() || !doc.contains("objects")) {
+    Fail("kestrin: " + scene_file.string() + " is not a scene file (kestrin tool validate says why)");
+    return 1;
+  }
+  engine::Random::InitState(static_cast<int>(std::random_device{}()));
+  std::vector<std::string> changes;
+  if (!Kestrin::FixSceneUIDs(doc, engine::AssetDatabase::Main(), changes)) {
+    std::printf("%s: every object has a uid of its own already\n", scene_file.string().c_str());
+    return 0;
+  }
+  int indent = -1;
+  if (size_t nl = text.find('\n'); nl != std::string::npos && nl + 1 < text.size())
+    indent = static_cast<int>(text.find_first_not_of(' ', nl + 1) - (nl + 1));
+  std::string out = doc.dump(indent, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  if (!text.empty() && text.back() == '\n') out += '\n';
+  if (!engine::files::WriteFileAtomic(scene_file, out, &error)) {
+    Fail("kestrin: " + error);
+    return 1;
+  }
+  for (const std::string& c : changes) std::printf("%s: %s\n", scene_file.string().c_str(), c.c_str());
+  std::printf("%s: %zu uid(s) written\n", scene_file.string().c_str(), changes.size());
+  return 0;
+}
+}  // namespace
+
 int RunTool(const Options& o, const char* argv0) {
   const auto& args = o.tool_args;
   if (args.empty() || args[0] == "help" || args[0] == "--help") {
-    std::printf("kestrin tool validate [DIR]   check every content file; non-zero exit on errors\n");
+    std::printf("kestrin tool validate [DIR]                   check every content file; non-zero exit on errors\n"
+                "kestrin tool generate-uids SCENE_FILE [DIR]   give every object of the scene a uid of its own\n");
     return args.empty() ? 2 : 0;
+  }
+  if (args[0] == "generate-uids") {
+    if (args.size() < 2 || args.size() > 3) {
+      Fail("kestrin: usage: kestrin tool generate-uids SCENE_FILE [DIR]");
+      return 2;
+    }
+    return GenerateUIDs(args[1], args.size() == 3 ? std::filesystem::path(args[2])
+                                                  : engine::FindContentFolder(o.content_dir, argv0));
   }
   if (args[0] == "validate") {
     if (args.size() > 2) {
@@ -297,6 +392,8 @@ int RunTool(const Options& o, const char* argv0) {
     engine::SceneAsset::validate_on_load = true;
     engine::LoadReport report;
     engine::AssetDatabase::Main().LoadFolder(folder, report);
+    for (engine::SceneAsset* scene : engine::AssetDatabase::Main().GetAll<engine::SceneAsset>())
+      Kestrin::ReportSceneUIDs(*scene, engine::AssetDatabase::Main(), report);
     for (const auto& p : report.problems())
       std::fprintf(p.error ? stderr : stdout, "%s: %s\n", p.error ? "error" : "warning", p.ToString().c_str());
     std::printf("%s: %zu assets, %d error(s), %d warning(s)\n", folder.string().c_str(),

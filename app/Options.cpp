@@ -7,6 +7,7 @@ namespace kestrin_app {
 std::string UsageText() {
   return "usage: kestrin [flags]\n"
          "       kestrin tool validate [DIR]\n"
+         "       kestrin tool generate-uids SCENE_FILE [DIR]\n"
          "\n"
          "flags:\n"
          "  --scene NAME      start in this scene (default: the first of the build list)\n"
@@ -14,7 +15,7 @@ std::string UsageText() {
          "  --content DIR     content folder (default: found next to the executable)\n"
          "  --headless        no window and no audio device\n"
          "  --frames N        stop after N frames\n"
-         "  --fixed-dt S      fixed frame time in seconds (deterministic runs)\n"
+         "  --fixed-dt S      fixed frame time in seconds, at most 0.25 (deterministic runs)\n"
          "  --seed N          seed the shared random generator\n"
          "  --print-state     print a JSON summary of the game state at exit\n"
          "  --screenshot FILE render offscreen too and write the last frame to FILE (PNG) at exit\n"
@@ -41,15 +42,25 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
     out.tool_args.assign(args.begin() + 1, args.end());
     return true;
   }
+  // An empty name would quietly mean the default: the real data folder, the
+  // shipped content or the first scene.
+  auto named = [&](const std::string& flag, std::string& v, const char* what) {
+    if (!value(flag, v)) return false;
+    if (v.empty()) {
+      error = "kestrin: " + flag + " needs " + what + ", got \"\"";
+      return false;
+    }
+    return true;
+  };
   for (; i < args.size(); ++i) {
     const std::string& a = args[i];
     std::string v;
     if (a == "--scene") {
-      if (!value(a, out.scene)) return false;
+      if (!named(a, out.scene, "a scene name")) return false;
     } else if (a == "--data-dir") {
-      if (!value(a, out.data_dir)) return false;
+      if (!named(a, out.data_dir, "a folder")) return false;
     } else if (a == "--content") {
-      if (!value(a, out.content_dir)) return false;
+      if (!named(a, out.content_dir, "a folder")) return false;
     } else if (a == "--headless") {
       out.headless = true;
     } else if (a == "--print-state") {
@@ -69,8 +80,11 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
     } else if (a == "--fixed-dt") {
       double d;
       if (!value(a, v)) return false;
-      if (!engine::ParseFloat(v, d) || !(d > 0.0) || d > 1.0) {
-        error = "kestrin: --fixed-dt needs seconds between 0 and 1, got \"" + v + "\"";
+      // The clock takes no frame longer than its clamp: a longer one would
+      // silently run slower than asked.
+      if (!engine::ParseFloat(v, d) || !(d > 0.0) || d > kMaxFixedDt) {
+        error = "kestrin: --fixed-dt needs seconds above 0 and at most " + engine::FormatFloat(kMaxFixedDt) +
+                ", got \"" + v + "\"";
         return false;
       }
       out.fixed_dt = d;

@@ -7,6 +7,9 @@
 
 namespace kestrin_app {
 
+// The longest frame the engine's clock accepts (engine::Time::maximum_delta_time).
+inline constexpr double kMaxFixedDt = 0.25;
+
 struct Options {
   std::string scene;             // empty: the first scene of the build list
   std::string data_dir;          // empty: the default data folder

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "engine/content/JsonText.h"
 #include "engine/core/Files.h"
 #include "engine/core/Strings.h"
 
@@ -17,63 +18,8 @@ std::map<std::string, AssetDatabase::FileLoader>& FileLoaders() {
   return loaders;
 }
 
-// Follows the parser to name the JSON pointer where a syntax error sits.
-class PathTracker : public nlohmann::json_sax<Json> {
- public:
-  struct Level {
-    bool array;
-    size_t index;
-    std::string key;
-  };
-  std::vector<Level> stack;
-  std::string pointer;
-  std::string message;
-
-  void Value() {
-    if (!stack.empty() && stack.back().array) ++stack.back().index;
-  }
-  bool null() override { return Value(), true; }
-  bool boolean(bool) override { return Value(), true; }
-  bool number_integer(number_integer_t) override { return Value(), true; }
-  bool number_unsigned(number_unsigned_t) override { return Value(), true; }
-  bool number_float(number_float_t, const string_t&) override { return Value(), true; }
-  bool string(string_t&) override { return Value(), true; }
-  bool binary(binary_t&) override { return Value(), true; }
-  bool start_object(std::size_t) override {
-    stack.push_back({false, 0, {}});
-    return true;
-  }
-  bool key(string_t& k) override {
-    stack.back().key = k;
-    return true;
-  }
-  bool end_object() override {
-    stack.pop_back();
-    Value();
-    return true;
-  }
-  bool start_array(std::size_t) override {
-    stack.push_back({true, 0, {}});
-    return true;
-  }
-  bool end_array() override {
-    stack.pop_back();
-    Value();
-    return true;
-  }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
-    for (const auto& l : stack)
-      pointer = l.array ? JsonPointerAppend(pointer, l.index) : JsonPointerAppend(pointer, l.key);
-    message = ex.what();
-    return false;
-  }
-};
-
-std::string SyntaxMessage(const std::string& what) {
-  // nlohmann's text: "[json.exception.parse_error.101] parse error at line 3, column 5: ..."
-  size_t at = what.find("parse error");
-  return "syntax error" + (at == std::string::npos ? ": " + what : what.substr(at + 11));
-}
+// Larger content files are refused rather than read into memory.
+constexpr uintmax_t kMaxContentFileBytes = 64u << 20;
 }  // namespace
 
 void Asset::Load(const Json& j, ReadContext& ctx, const JsonPath& at) {
@@ -91,8 +37,12 @@ void AssetDatabase::RegisterFileLoader(const std::string& extension, FileLoader 
   FileLoaders()[ToLower(extension)] = std::move(loader);
 }
 
+AssetDatabase::~AssetDatabase() { Clear(); }
+
 void AssetDatabase::Clear() {
-  owned_.clear();
+  // Last loaded first: registries that list assets in load order drop each
+  // one off their end, so freeing many assets stays linear.
+  while (!owned_.empty()) owned_.pop_back();
   order_.clear();
   by_name_.clear();
   fixups_.clear();
@@ -147,7 +97,7 @@ bool AssetDatabase::LoadFolder(const fs::path& root, LoadReport& report) {
     std::string ext = ToLower(fs::path(rel).extension().string());
     if (ext == ".json") {
       std::string text, error;
-      if (!files::ReadFile(full, text, &error)) {
+      if (!files::ReadFile(full, text, &error, kMaxContentFileBytes)) {
         report.Error(rel, "", error);
         continue;
       }
@@ -166,14 +116,13 @@ bool AssetDatabase::LoadFolder(const fs::path& root, LoadReport& report) {
 bool AssetDatabase::LoadJsonText(const std::string& text, const std::string& file, LoadReport& report) {
   int errors_before = report.error_count();
   Json doc;
-  try {
-    doc = Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    PathTracker tracker;
-    Json::sax_parse(text, &tracker);
-    report.Error(file, tracker.pointer, SyntaxMessage(e.what()));
+  JsonTextResult parsed;
+  if (!ParseJsonText(text, doc, parsed)) {
+    report.Error(file, parsed.pointer, parsed.message);
     return false;
   }
+  for (const auto& d : parsed.duplicates)
+    report.Error(file, d.pointer, "\"" + d.key + "\" is given twice in one object; only the last one counts");
   std::string stem = fs::path(file).stem().string();
   if (doc.is_array()) {
     for (size_t i = 0; i < doc.size(); ++i) LoadJsonValue(doc[i], file, JsonPointerAppend("", i), "", report);

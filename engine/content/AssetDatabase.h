@@ -24,6 +24,11 @@ class AssetDatabase {
   using FileLoader = std::function<std::unique_ptr<Asset>(const std::filesystem::path& file,
                                                           const std::string& relative, LoadReport& report)>;
 
+  AssetDatabase() = default;
+  ~AssetDatabase();
+  AssetDatabase(const AssetDatabase&) = delete;
+  AssetDatabase& operator=(const AssetDatabase&) = delete;
+
   static AssetDatabase& Main();
   static void RegisterFileLoader(const std::string& extension, FileLoader loader);
 

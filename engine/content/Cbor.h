@@ -9,7 +9,8 @@
 //
 // Reading follows the JSON reader's rules: members are found by name in any
 // order, unknown members are skipped, missing ones keep their value, and a
-// value of the wrong kind is skipped (the field keeps its value).
+// value of the wrong kind or out of the field's range is skipped (the field
+// keeps its value).
 
 #include <charconv>
 #include <cstdint>
@@ -131,8 +132,10 @@ class CborWriter {
 
 class CborReader {
  public:
-  CborReader(const void* data, size_t size)
-      : p_(static_cast<const unsigned char*>(data)), begin_(p_), end_(p_ + size) {}
+  // finite_only: a NaN, an infinity or a number past a float field's range
+  // is not taken, like a value of the wrong kind (files from outside).
+  CborReader(const void* data, size_t size, bool finite_only = false)
+      : p_(static_cast<const unsigned char*>(data)), begin_(p_), end_(p_ + size), finite_only_(finite_only) {}
 
   struct Item {
     unsigned major = 0;
@@ -163,10 +166,10 @@ class CborReader {
       }
     } else if constexpr (std::is_integral_v<T>) {
       long long n = 0;
-      if (Integer(it, n)) v = static_cast<T>(n);
+      if (Integer(it, n) && detail::FitsInteger<T>(n)) v = static_cast<T>(n);
     } else if constexpr (std::is_floating_point_v<T>) {
       double d = 0;
-      if (Number(it, d)) v = static_cast<T>(d);
+      if (Number(it, d) && (!finite_only_ || detail::FitsFloat<T>(d))) v = static_cast<T>(d);
     } else if constexpr (std::is_same_v<T, std::string>) {
       if (it.major == 3)
         v.assign(TextBody(it));
@@ -310,6 +313,7 @@ class CborReader {
   const unsigned char* p_;
   const unsigned char* begin_;
   const unsigned char* end_;
+  bool finite_only_ = false;
   int depth_ = 0;
 };
 
@@ -326,8 +330,8 @@ std::string ToCbor(const T& v) {
 }
 // Throws CborError when the data is not one well-formed CBOR value.
 template <class T>
-void FromCbor(std::string_view data, T& v) {
-  CborReader r(data.data(), data.size());
+void FromCbor(std::string_view data, T& v, bool finite_only = false) {
+  CborReader r(data.data(), data.size(), finite_only);
   r.Value(v);
   if (!r.AtEnd()) r.Fail("unexpected data after the value");
 }

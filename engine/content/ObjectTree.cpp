@@ -197,10 +197,16 @@ void TreeBuilder::ApplyNodeProperties(GameObject* obj, const Json& node, const s
   }
   if (auto it = node.find("scale"); it != node.end()) {
     Vec3 s = t->local_scale();
-    if (it->is_number())
-      s = Vec3(it->get<float>());
-    else
-      Serde<Vec3>::Read(*it, s, ctx, JsonPath(at, "scale"));
+    JsonPath scale_at(at, "scale");
+    if (it->is_number()) {
+      float f = s.x;
+      Serde<float>::Read(*it, f, ctx, scale_at);
+      s = Vec3(f);
+    } else {
+      Serde<Vec3>::Read(*it, s, ctx, scale_at);
+    }
+    // A flat axis hides the object and gives its colliders no volume.
+    if (s.x == 0.f || s.y == 0.f || s.z == 0.f) ctx.Warning(scale_at, "a scale of 0 flattens the object");
     t->SetLocalScale(s);
   }
 }

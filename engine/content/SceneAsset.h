@@ -25,6 +25,7 @@ class SceneAsset : public Asset {
   // Creates every object of the file in the scene and wakes them. Problems
   // go to the report (or nowhere when it is null).
   void Build(Scene& scene, LoadReport* report) const;
+  const Json& objects() const { return objects_; }
 
   // Validation builds scenes too (slower); the game builds them when loaded.
   static inline bool validate_on_load = false;

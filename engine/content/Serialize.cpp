@@ -1,6 +1,7 @@
 #include "engine/content/Serialize.h"
 
 #include <cmath>
+#include <limits>
 
 #include "engine/content/Asset.h"
 #include "engine/content/AssetDatabase.h"
@@ -98,7 +99,16 @@ std::string EnumTable::Names() const {
 namespace detail {
 
 bool ReadInteger(const Json& j, long long& out, ReadContext& ctx, const JsonPath& at) {
-  if (j.is_number_integer() || j.is_number_unsigned()) {
+  if (j.is_number_unsigned()) {
+    const auto u = j.get<uint64_t>();
+    if (u > static_cast<uint64_t>(std::numeric_limits<long long>::max())) {
+      ctx.Error(at, "the number " + j.dump() + " is out of range");
+      return false;
+    }
+    out = static_cast<long long>(u);
+    return true;
+  }
+  if (j.is_number_integer()) {
     out = j.get<long long>();
     return true;
   }
@@ -137,6 +147,10 @@ bool ReadFloats(const Json& j, float* out, size_t min, size_t max, ReadContext& 
   for (size_t i = 0; i < j.size(); ++i) {
     if (!j[i].is_number()) {
       ctx.Error(JsonPath(at, i), "expected a number, got " + DescribeJson(j[i]));
+      return false;
+    }
+    if (!FitsFloat<float>(j[i].get<double>())) {
+      ctx.Error(JsonPath(at, i), "the number " + j[i].dump() + " is out of range for this field");
       return false;
     }
   }

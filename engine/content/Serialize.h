@@ -11,7 +11,9 @@
 // The same list serves content files, templates, scenes and saves. Values
 // go through Serde<T>; specialise it for a new kind of value.
 
+#include <cmath>
 #include <concepts>
+#include <limits>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -208,6 +210,19 @@ bool FromJson(const Json& j, T& v, LoadReport* report = nullptr, bool warn_unkno
 std::string DescribeJson(const Json& j);  // "a string \"x\"", "an array"...
 
 namespace detail {
+template <class T>
+bool FitsInteger(long long x) {
+  if constexpr (std::is_signed_v<T>)
+    return x >= static_cast<long long>(std::numeric_limits<T>::min()) &&
+           x <= static_cast<long long>(std::numeric_limits<T>::max());
+  else
+    return x >= 0 && static_cast<unsigned long long>(x) <= std::numeric_limits<T>::max();
+}
+// Finite and within the range of T (a double past FLT_MAX becomes no float).
+template <class T>
+bool FitsFloat(double x) {
+  return std::isfinite(x) && std::abs(x) <= static_cast<double>(std::numeric_limits<T>::max());
+}
 bool ReadInteger(const Json& j, long long& out, ReadContext& ctx, const JsonPath& at);
 bool ReadFloat(const Json& j, double& out, ReadContext& ctx, const JsonPath& at);
 bool ReadFloats(const Json& j, float* out, size_t min, size_t max, ReadContext& ctx, const JsonPath& at,
@@ -247,12 +262,29 @@ template <class T>
   requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
 struct Serde<T> {
   static void Read(const Json& j, T& v, ReadContext& ctx, const JsonPath& at) {
-    if (j.is_number_integer()) {  // fast path for saves
-      v = static_cast<T>(j.get<long long>());
-      return;
+    if (j.is_number_unsigned()) {  // fast path for saves
+      const auto u = j.get<uint64_t>();
+      if (u <= static_cast<uint64_t>(std::numeric_limits<T>::max())) {
+        v = static_cast<T>(u);
+        return;
+      }
+    } else if (j.is_number_integer() && std::is_signed_v<T>) {
+      const auto i = j.get<int64_t>();
+      if (i >= static_cast<int64_t>(std::numeric_limits<T>::min()) &&
+          i <= static_cast<int64_t>(std::numeric_limits<T>::max())) {
+        v = static_cast<T>(i);
+        return;
+      }
     }
     long long x;
-    if (detail::ReadInteger(j, x, ctx, at)) v = static_cast<T>(x);
+    if (!detail::ReadInteger(j, x, ctx, at)) return;
+    if (!detail::FitsInteger<T>(x)) {
+      ctx.Error(at, "the number " + std::to_string(x) + " is out of range (" +
+                        std::to_string(std::numeric_limits<T>::min()) + " to " +
+                        std::to_string(std::numeric_limits<T>::max()) + ")");
+      return;
+    }
+    v = static_cast<T>(x);
   }
   static void Write(Json& j, T v, WriteContext&) { j = v; }
 };
@@ -260,12 +292,13 @@ struct Serde<T> {
 template <std::floating_point T>
 struct Serde<T> {
   static void Read(const Json& j, T& v, ReadContext& ctx, const JsonPath& at) {
-    if (j.is_number_float()) {
-      v = static_cast<T>(j.get<double>());
+    double x;
+    if (!detail::ReadFloat(j, x, ctx, at)) return;
+    if (!detail::FitsFloat<T>(x)) {
+      ctx.Error(at, "the number " + j.dump() + " is out of range for this field");
       return;
     }
-    double x;
-    if (detail::ReadFloat(j, x, ctx, at)) v = static_cast<T>(x);
+    v = static_cast<T>(x);
   }
   static void Write(Json& j, T v, WriteContext&) { j = v; }
 };

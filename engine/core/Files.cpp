@@ -31,10 +31,24 @@ std::optional<fs::path> g_data_folder;
 
 namespace files {
 
-bool ReadFile(const fs::path& path, std::string& out, std::string* error) {
+bool ReadFile(const fs::path& path, std::string& out, std::string* error, uintmax_t max_bytes) {
+  std::error_code ec;
+  const fs::file_status st = fs::status(path, ec);
+  if (fs::is_directory(st)) {
+    SetError(error, path.string() + " is a folder, not a file");
+    return false;
+  }
+  if (max_bytes != UINTMAX_MAX && fs::is_regular_file(st)) {
+    const uintmax_t size = fs::file_size(path, ec);
+    if (!ec && size > max_bytes) {
+      SetError(error, path.string() + " is too large (" + std::to_string(size) + " bytes, at most " +
+                          std::to_string(max_bytes) + ")");
+      return false;
+    }
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    SetError(error, "cannot open " + path.string());
+    SetError(error, Errno("cannot open", path));
     return false;
   }
   std::ostringstream ss;
@@ -137,6 +151,18 @@ bool EnsureFolder(const fs::path& folder, std::string* error) {
   fs::create_directories(folder, ec);
   if (ec) SetError(error, "cannot create folder " + folder.string() + ": " + ec.message());
   return !ec;
+}
+
+fs::path KeepAside(const fs::path& path, const std::string& tag, std::string* error) {
+  std::error_code ec;
+  for (int n = 1; n <= kMaxKeptAside; ++n) {
+    fs::path aside = path.string() + "." + tag + (n == 1 ? std::string() : "." + std::to_string(n));
+    if (fs::symlink_status(aside, ec).type() != fs::file_type::not_found) continue;
+    if (Rename(path, aside, error)) return aside;
+    return {};
+  }
+  SetError(error, "too many copies of " + path.string() + " are kept aside already");
+  return {};
 }
 
 }  // namespace files

@@ -3,6 +3,7 @@
 // the bytes reach a temporary file in the same folder, are flushed to disk,
 // and only then replace the old file with one rename.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -13,7 +14,9 @@ namespace fs = std::filesystem;
 
 namespace files {
 
-bool ReadFile(const fs::path& path, std::string& out, std::string* error = nullptr);
+// A folder or anything larger than max_bytes is refused with a reason.
+bool ReadFile(const fs::path& path, std::string& out, std::string* error = nullptr,
+              uintmax_t max_bytes = UINTMAX_MAX);
 
 // Writes and fsyncs `path` itself (no rename). The building block of the
 // atomic write; tests use it to leave a half-finished save behind.
@@ -30,6 +33,11 @@ bool Exists(const fs::path& path);
 bool Remove(const fs::path& path);
 bool Rename(const fs::path& from, const fs::path& to, std::string* error = nullptr);
 bool EnsureFolder(const fs::path& folder, std::string* error = nullptr);
+// Moves a file that cannot be used out of the way without losing an earlier
+// one: "<path>.<tag>", then "<path>.<tag>.2", ".3"... up to kMaxKeptAside.
+// The new path, or empty (and error) when it could not be moved.
+inline constexpr int kMaxKeptAside = 999;
+fs::path KeepAside(const fs::path& path, const std::string& tag, std::string* error = nullptr);
 
 }  // namespace files
 

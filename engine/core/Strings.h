@@ -16,5 +16,8 @@ std::string Join(const std::vector<std::string>& parts, std::string_view sep);
 std::string FormatFloat(double v);
 bool ParseInt(std::string_view text, long long& out);
 bool ParseFloat(std::string_view text, double& out);
+// Well-formed UTF-8: no stray continuation bytes, overlong forms, surrogates
+// or code points past U+10FFFF.
+bool IsValidUtf8(std::string_view text);
 
 }  // namespace engine

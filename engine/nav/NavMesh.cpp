@@ -17,6 +17,7 @@
 #include "engine/core/Checksum.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/core/Strings.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
@@ -29,6 +30,7 @@ namespace engine {
 namespace {
 
 constexpr int kMaxNodes = 4096;
+constexpr int kMaxTiles = 1 << 14;  // Detour's tile and polygon ids share 22 bits
 constexpr int kMaxPathPolys = 1024;
 constexpr int kMaxCorners = 1024;
 constexpr unsigned char kGroundArea = 0;
@@ -480,16 +482,27 @@ bool NavMesh::StartBuild(const NavMeshGeometry& geometry, NavTileCache* cache) {
   Grid& g = impl_->grid;
   rcCalcBounds(verts.data(), nverts, g.bmin, g.bmax);
   g.bmax[1] += s.agent_height;  // room above the highest surface
+  for (float b : {g.bmin[0], g.bmin[1], g.bmin[2], g.bmax[0], g.bmax[1], g.bmax[2]}) {
+    if (!std::isfinite(b)) {
+      Log::Warning("Navigation mesh not built: the geometry has a point that is not a finite number");
+      verts.clear();
+      return false;
+    }
+  }
   g.tile_world = s.tile_size * s.cell_size;
   g.border = (std::ceil(s.agent_radius / s.cell_size) + 3) * s.cell_size;
-  g.tw = std::max(1, static_cast<int>(std::ceil((g.bmax[0] - g.bmin[0]) / g.tile_world)));
-  g.th = std::max(1, static_cast<int>(std::ceil((g.bmax[2] - g.bmin[2]) / g.tile_world)));
-  const int tile_bits = std::min(Log2(NextPow2(static_cast<unsigned>(g.tw * g.th))), 14);
-  if ((1 << tile_bits) < g.tw * g.th) {
-    Log::Warning("Navigation mesh not built: " + std::to_string(g.tw * g.th) + " tiles, at most 16384; use larger tiles");
+  // In doubles: geometry far apart must give a tile count to refuse, not an overflow.
+  const double tiles_x = std::max(1.0, std::ceil((double(g.bmax[0]) - g.bmin[0]) / g.tile_world));
+  const double tiles_z = std::max(1.0, std::ceil((double(g.bmax[2]) - g.bmin[2]) / g.tile_world));
+  if (tiles_x * tiles_z > kMaxTiles) {
+    Log::Warning("Navigation mesh not built: " + FormatFloat(tiles_x * tiles_z) + " tiles, at most " +
+                 std::to_string(kMaxTiles) + "; the geometry spans too far or the tiles are too small");
     verts.clear();
     return false;
   }
+  g.tw = static_cast<int>(tiles_x);
+  g.th = static_cast<int>(tiles_z);
+  const int tile_bits = Log2(NextPow2(static_cast<unsigned>(g.tw * g.th)));
   const int poly_bits = 22 - tile_bits;
 
   dtNavMeshParams params;

@@ -1,5 +1,6 @@
 #include "engine/render/Mesh.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "engine/content/Serialize.h"
@@ -25,7 +26,10 @@ Mesh::~Mesh() { Renderer::ForgetMesh(id_); }
 void Mesh::Load(const Json& j, ReadContext& ctx, const JsonPath& at) {
   Asset::Load(j, ctx, at);
   if (segments < 3) ctx.Error(JsonPath(at, "segments"), "needs at least 3 segments");
+  if (segments > kMaxSegments)
+    ctx.Error(JsonPath(at, "segments"), "takes at most " + std::to_string(kMaxSegments) + " segments");
   if (rings < 2) ctx.Error(JsonPath(at, "rings"), "needs at least 2 rings");
+  if (rings > kMaxRings) ctx.Error(JsonPath(at, "rings"), "takes at most " + std::to_string(kMaxRings) + " rings");
   if (size.x < 0.f || size.y < 0.f || size.z < 0.f) ctx.Error(JsonPath(at, "size"), "sizes cannot be negative");
   BuildPrimitive();
 }
@@ -41,7 +45,7 @@ std::unique_ptr<Mesh> Mesh::CreatePrimitive(PrimitiveType type, const Vec3& size
 
 void Mesh::BuildPrimitive() {
   if (primitive == PrimitiveType::None) return;
-  primitives::Build(*this, primitive, size, std::max(segments, 3), std::max(rings, 2));
+  primitives::Build(*this, primitive, size, std::clamp(segments, 3, kMaxSegments), std::clamp(rings, 2, kMaxRings));
   if (offset != vec3::zero) {
     for (Vec3& p : positions_) p += offset;
     RecalculateBounds();

@@ -35,6 +35,9 @@ class Mesh : public Asset {
   Vec3 offset{0.f};
   int segments = 12;          // around the axis of round shapes
   int rings = 8;              // latitude bands of spheres and capsule ends
+  // Far finer than any low-poly model, and a bound on what a file can ask for.
+  static constexpr int kMaxSegments = 512;
+  static constexpr int kMaxRings = 512;
   bool flat_shading = true;   // one normal per face: the low-poly look
 
   template <class V>

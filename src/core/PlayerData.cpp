@@ -1,6 +1,7 @@
 #include "core/PlayerData.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -9,6 +10,9 @@
 #include "core/UniqueID.h"
 #include "core/Version.h"
 #include "engine/content/Serialize.h"
+#include "engine/core/Log.h"
+#include "engine/core/Strings.h"
+#include "engine/platform/Notices.h"
 #include "data/ItemData.h"
 
 namespace Kestrin {
@@ -60,6 +64,74 @@ void PlayerData::FixData() {
   // as empty); the nested records get the same treatment.
   for (auto& [id, character] : player_characters) character.FixData();
   for (auto& [uid, inventory] : inventories) inventory.FixData();
+}
+
+namespace {
+bool InWorld(const Vector3Data& p) {
+  const float l = PlayerData::kWorldLimit;
+  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::abs(p.x) <= l &&
+         std::abs(p.y) <= l && std::abs(p.z) <= l;
+}
+
+std::string Text(const Vector3Data& p) {
+  return "(" + engine::FormatFloat(p.x) + ", " + engine::FormatFloat(p.y) + ", " + engine::FormatFloat(p.z) + ")";
+}
+
+// A rotation is a unit quaternion; a zero or non-finite one turns into NaNs.
+void FixRotation(QuaternionData& q, const std::string& what) {
+  const float n = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+  if (std::isfinite(n) && n > 1e-6f) return;
+  engine::Log::Warning("The saved rotation of " + what + " is not a rotation; reset");
+  q = QuaternionData();
+}
+
+void FixScale(float& scale, const std::string& what) {
+  if (std::isfinite(scale) && scale > 0.f && scale <= PlayerData::kMaxScale) return;
+  engine::Log::Warning("The saved scale of " + what + " (" + engine::FormatFloat(scale) + ") is not usable; reset to 1");
+  scale = 1.f;
+}
+
+template <class M>
+void DropOutside(M& records, const char* map_name) {
+  for (auto it = records.begin(); it != records.end();) {
+    if (InWorld(it->second.pos)) {
+      ++it;
+      continue;
+    }
+    engine::Log::Warning(std::string("Dropped the saved ") + map_name + " record " + it->first + ": its position " +
+                         Text(it->second.pos) + " is outside the world");
+    it = records.erase(it);
+  }
+}
+}  // namespace
+
+void PlayerData::DropUnusableRecords() {
+  DropOutside(dropped_items, "dropped_items");
+  DropOutside(built_constructions, "built_constructions");
+  DropOutside(sowed_plants, "sowed_plants");
+  DropOutside(trained_characters, "trained_characters");
+  DropOutside(spawned_objects, "spawned_objects");
+  DropOutside(scene_objects, "scene_objects");
+  DropOutside(world_regrowth, "world_regrowth");
+  for (auto& [uid, r] : built_constructions) FixRotation(r.rot, uid);
+  for (auto& [uid, r] : sowed_plants) FixRotation(r.rot, uid);
+  for (auto& [uid, r] : trained_characters) FixRotation(r.rot, uid);
+  for (auto& [uid, r] : scene_objects) FixRotation(r.rot, uid);
+  for (auto& [uid, r] : spawned_objects) {
+    FixRotation(r.rot, uid);
+    FixScale(r.scale, uid);
+  }
+  for (auto& [uid, r] : world_regrowth) {
+    FixRotation(r.rot, uid);
+    FixScale(r.scale, uid);
+  }
+  for (auto& [id, character] : player_characters) {
+    if (InWorld(character.position)) continue;
+    engine::Log::Warning("The saved position of player " + std::to_string(id) + " " + Text(character.position) +
+                         " is outside the world; the player starts where the scene puts it");
+    character.position = Vector3Data();
+    if (current_entry_index < 0) current_entry_index = 0;
+  }
 }
 
 // ---- world records -------------------------------------------------------------
@@ -342,24 +414,63 @@ PlayerData* PlayerData::NewGame(const std::string& filename) {
   return player_data.get();
 }
 
+std::unique_ptr<PlayerData> PlayerData::ReadFile(const std::string& filename) {
+  std::unique_ptr<PlayerData> data = SaveSystem::LoadFile<PlayerData>(filename);
+  if (data) {
+    data->FixData();
+    data->DropUnusableRecords();
+  }
+  return data;
+}
+
 PlayerData* PlayerData::Load(const std::string& filename) {
   if (!player_data || file_loaded != filename) {
-    player_data = SaveSystem::LoadFile<PlayerData>(filename);
-    if (player_data) {
-      file_loaded = filename;
-      player_data->FixData();
-    }
+    player_data = ReadFile(filename);
+    if (player_data) file_loaded = filename;
   }
+  return player_data.get();
+}
+
+PlayerData* PlayerData::LoadReplacing(const std::string& filename) {
+  std::unique_ptr<PlayerData> data = ReadFile(filename);
+  if (!data) return nullptr;
+  player_data = std::move(data);
+  file_loaded = filename;
   return player_data.get();
 }
 
 PlayerData* PlayerData::AutoLoad(const std::string& filename) {
   if (!player_data) Load(filename);
-  if (!player_data) NewGame(filename);
+  if (!player_data) {
+    const SaveSystem::LoadNote& note = SaveSystem::LastLoadNote();
+    if (note.main_unusable) {
+      // The unreadable save stays where it was put; nothing overwrites it.
+      const std::string told = "The save \"" + filename + "\" could not be read (" + note.reason + ")" +
+                               (note.kept_as.empty() ? "" : "; it is kept as " + note.kept_as) +
+                               "; a new game starts";
+      engine::Log::Warning(told);
+      engine::Notices::Post(told);
+    }
+    NewGame(filename);
+  }
   return player_data.get();
 }
 
-PlayerData* PlayerData::LoadLast() { return AutoLoad(GetLastSave()); }
+PlayerData* PlayerData::LoadLast() {
+  if (player_data) return player_data.get();
+  std::string name = SaveSystem::GetLastSave();
+  if (name.empty()) {
+    // The settings lost the name (or never had it): the newest save is the
+    // one the player played last.
+    name = SaveSystem::FindMostRecentSave(kRecordName);
+    if (!name.empty()) {
+      engine::Log::Warning("The stored settings name no last save; continuing \"" + name +
+                           "\", the most recent save in the folder");
+      SaveSystem::SetLastSave(name);
+    }
+  }
+  return AutoLoad(name.empty() ? kDefaultSave : name);
+}
 
 bool PlayerData::Save() { return Save(file_loaded, this); }
 
@@ -370,8 +481,9 @@ bool PlayerData::Save(const std::string& filename, PlayerData* data) {
   data->version = ApplicationVersion();
   file_loaded = filename;
   if (data != player_data.get()) player_data = std::make_unique<PlayerData>(*data);
-  bool written = SaveSystem::SaveFile(filename, *player_data);
-  SaveSystem::SetLastSave(filename);
+  const bool written = SaveSystem::SaveFile(filename, *player_data);
+  // A name with no file behind it would start a new game at the next launch.
+  if (written) SaveSystem::SetLastSave(filename);
   return written;
 }
 

@@ -86,6 +86,13 @@ class PlayerData {
   // Run on every state created or loaded, so that files of builds with
   // fewer fields load safely.
   void FixData();
+  // Run on every state read from a file: a record placed outside the world
+  // is dropped, a player outside it goes back to the scene's start, and
+  // rotations and scales no object can take are reset; one log line each.
+  void DropUnusableRecords();
+  // Farther from the origin than any world reaches, on any axis.
+  static constexpr float kWorldLimit = 100000.f;
+  static constexpr float kMaxScale = 1000.f;
 
   // ---- world records (keyed by uid; getters give none when absent) ----
   DroppedItemData* AddDroppedItem(const std::string& item_id, const std::string& scene, const engine::Vec3& pos,
@@ -178,6 +185,8 @@ class PlayerData {
   // ---- the current state (static, not saved) ----
   static inline std::string file_loaded;
   static PlayerData* Get() { return player_data.get(); }
+  // Reads a save file's record and makes it ready for play, as Load does.
+  static std::unique_ptr<PlayerData> ReadFile(const std::string& filename);
   static bool IsLoaded() { return player_data && !file_loaded.empty(); }
   static std::string GetLastSave();
   static bool HasLastSave();
@@ -185,7 +194,12 @@ class PlayerData {
   static PlayerData* NewGame();
   static PlayerData* NewGame(const std::string& filename);
   static PlayerData* Load(const std::string& filename);
+  // Reads the save even when it is the one loaded; the current state is
+  // replaced only when it could be read. None (and nothing changed) otherwise.
+  static PlayerData* LoadReplacing(const std::string& filename);
   static PlayerData* AutoLoad(const std::string& filename);
+  // The last save, found in the data folder when the stored settings lost
+  // its name (then written back to them).
   static PlayerData* LoadLast();
   // Writes this state under file_loaded. False when the file could not be written.
   bool Save();

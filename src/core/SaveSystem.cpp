@@ -5,6 +5,7 @@
 #include "engine/core/Checksum.h"
 #include "engine/core/Files.h"
 #include "engine/core/Strings.h"
+#include "engine/platform/Notices.h"
 #include "engine/platform/StoredSettings.h"
 
 namespace Kestrin {
@@ -22,9 +23,6 @@ constexpr size_t kSizeAt = 16;
 constexpr size_t kNameSizeAt = 24;
 constexpr size_t kFixedHeader = 26;
 
-// The longest name derived from a save name: "<name>.kestrin.damaged" and the
-// temporary "<name>.kestrin.bak.tmp".
-constexpr size_t kLongestSuffix = 16;
 
 void PutLE(std::string& bytes, size_t at, uint64_t v, size_t n) {
   for (size_t i = 0; i < n; ++i) bytes[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
@@ -48,7 +46,7 @@ SaveSystem::Check ReadAndDecode(const fs::path& path, std::string_view record_na
                                 const std::function<void(std::string_view)>& decode, std::string& bytes,
                                 std::string& reason) {
   std::string error;
-  if (!engine::files::ReadFile(path, bytes, &error)) {
+  if (!engine::files::ReadFile(path, bytes, &error, SaveSystem::kMaxFileBytes)) {
     reason = error;
     return SaveSystem::Check::Unreadable;
   }
@@ -63,18 +61,46 @@ SaveSystem::Check ReadAndDecode(const fs::path& path, std::string_view record_na
   }
   return check;
 }
+
+// A file of a newer format goes beside the save under its own name, so that a
+// newer build finds it again; anything else unreadable is "damaged".
+fs::path KeepAside(const fs::path& path, bool newer, std::string& error) {
+  return engine::files::KeepAside(path, newer ? "newer" : "damaged", &error);
+}
+
+bool IsNewerFormat(std::string_view bytes) {
+  return bytes.size() >= kFixedHeader && std::memcmp(bytes.data(), kMagic, sizeof kMagic) == 0 &&
+         GetLE(bytes, kVersionAt, 4) > SaveSystem::kFormatVersion;
+}
+
+bool PathExists(const fs::path& path, std::string& error) {
+  std::error_code ec;
+  const fs::file_status st = fs::symlink_status(path, ec);
+  if (ec && st.type() != fs::file_type::not_found) {
+    error = "cannot reach " + path.string() + ": " + ec.message();
+    return false;
+  }
+  return st.type() != fs::file_type::not_found;
+}
 }  // namespace
 
-bool SaveSystem::IsValidFilename(const std::string& filename) {
-  if (filename.empty() || filename.size() + kLongestSuffix > kMaxFileNameBytes) return false;
+std::string SaveSystem::FilenameProblem(const std::string& filename) {
+  if (filename.empty()) return "the name is empty";
+  if (filename.size() > kMaxNameBytes)
+    return "the name is too long (" + std::to_string(filename.size()) + " bytes, at most " +
+           std::to_string(kMaxNameBytes) + ")";
+  if (!engine::IsValidUtf8(filename)) return "the name is not valid UTF-8";
   bool blank = true;
   for (char ch : filename) {
     const auto c = static_cast<unsigned char>(ch);
-    if (c < 0x20 || c == 0x7F || c == '.' || c == '/' || c == '\\') return false;
+    if (c == '.' || c == '/' || c == '\\') return std::string("the name may not hold \"") + ch + "\"";
+    if (c < 0x20 || c == 0x7F) return "the name may not hold control characters";
     if (c != ' ') blank = false;
   }
-  return !blank;
+  return blank ? "the name is only spaces" : "";
 }
+
+bool SaveSystem::IsValidFilename(const std::string& filename) { return FilenameProblem(filename).empty(); }
 
 fs::path SaveSystem::GetPath(const std::string& filename) { return engine::DataFolder() / (filename + kExtension); }
 fs::path SaveSystem::GetBackupPath(const std::string& filename) {
@@ -110,13 +136,19 @@ SaveSystem::Check SaveSystem::CheckIntegrity(std::string_view bytes, std::string
   }
   const size_t name_size = static_cast<size_t>(GetLE(bytes, kNameSizeAt, 2));
   const uint64_t payload_size = GetLE(bytes, kSizeAt, 8);
-  const uint64_t expected = kFixedHeader + name_size + payload_size;
-  if (bytes.size() < expected) {
-    reason = "truncated (" + std::to_string(bytes.size()) + " of " + std::to_string(expected) + " bytes)";
+  // Compared against what is there, so that no size in the header can wrap.
+  const uint64_t header = kFixedHeader + name_size;
+  const uint64_t available = bytes.size() < header ? 0 : bytes.size() - header;
+  if (bytes.size() < header || payload_size > available) {
+    reason = "truncated (" + std::to_string(bytes.size()) + " bytes, the header asks for " +
+             (payload_size > kMaxFileBytes ? "more than " + std::to_string(kMaxFileBytes)
+                                           : std::to_string(header + payload_size)) +
+             ")";
     return Check::Damaged;
   }
-  if (bytes.size() > expected) {
-    reason = "size mismatch (" + std::to_string(bytes.size()) + " bytes, " + std::to_string(expected) + " expected)";
+  if (payload_size < available) {
+    reason = "size mismatch (" + std::to_string(bytes.size()) + " bytes, " + std::to_string(header + payload_size) +
+             " expected)";
     return Check::Damaged;
   }
   if (FileCrc(bytes) != static_cast<uint32_t>(GetLE(bytes, kCrcAt, 4))) {
@@ -147,64 +179,120 @@ SaveSystem::Check SaveSystem::CheckFile(std::string_view bytes, std::string_view
 
 bool SaveSystem::WriteFile(const std::string& filename, std::string& bytes) {
   FinishFile(bytes);
-  std::string error;
-  if (!engine::files::EnsureFolder(engine::DataFolder(), &error)) {
+  auto fail = [](const std::string& error) {
+    last_save_error_ = error;
     engine::Log::Error("Error Saving Data " + error);
     return false;
-  }
+  };
+  std::string error;
+  if (!engine::files::EnsureFolder(engine::DataFolder(), &error)) return fail(error);
   const fs::path path = GetPath(filename);
-  // The file being replaced becomes the backup only when it checks out; a
-  // damaged one is kept aside and the older backup stays.
+  // The file being replaced becomes the backup only when it checks out;
+  // anything else is kept aside, and when that fails nothing is replaced.
   fs::path backup;
-  std::string old, reason;
-  if (engine::files::ReadFile(path, old)) {
-    if (CheckIntegrity(old, reason) == Check::Damaged) {
-      engine::Log::Warning(path.filename().string() + " was damaged (" + reason + "); kept as " +
-                           GetDamagedPath(filename).filename().string());
-      engine::files::Rename(path, GetDamagedPath(filename));
-    } else {
+  if (!PathExists(path, error)) {
+    if (!error.empty()) return fail(error);
+  } else {
+    std::string old, reason;
+    if (!engine::files::ReadFile(path, old, &reason, kMaxFileBytes)) {
+      // Checked below like a damaged file.
+    } else if (CheckIntegrity(old, reason) == Check::Good) {
       backup = GetBackupPath(filename);
     }
-  } else if (engine::files::Exists(path)) {
-    backup = GetBackupPath(filename);  // unreadable to us now: keep it all the same
+    if (backup.empty()) {
+      const fs::path aside = KeepAside(path, IsNewerFormat(old), error);
+      if (aside.empty()) return fail(path.filename().string() + " cannot be read (" + reason + ") nor kept aside (" + error + ")");
+      engine::Log::Warning(path.filename().string() + " could not be read (" + reason + "); kept as " +
+                           aside.filename().string());
+    }
   }
-  if (!engine::files::WriteFileAtomic(path, bytes, &error, backup)) {
-    engine::Log::Error("Error Saving Data " + error);
-    return false;
-  }
+  if (!engine::files::WriteFileAtomic(path, bytes, &error, backup)) return fail(error);
+  last_save_error_.clear();
   return true;
 }
 
 bool SaveSystem::ReadFile(const std::string& filename, std::string_view record_name,
                           const std::function<void(std::string_view)>& decode) {
+  last_load_note_ = LoadNote{};
   if (!IsValidFilename(filename)) return false;
   const fs::path path = GetPath(filename);
-  if (!engine::files::Exists(path)) return false;
-  std::string bytes, reason;
-  Check check = ReadAndDecode(path, record_name, decode, bytes, reason);
-  if (check == Check::Good) return true;
-  LogLoadError(path, reason);
-  if (check != Check::Damaged) return false;
-
-  engine::files::Rename(path, GetDamagedPath(filename));
   const fs::path backup = GetBackupPath(filename);
-  if (!engine::files::Exists(backup)) return false;
-  check = ReadAndDecode(backup, record_name, decode, bytes, reason);
-  if (check != Check::Good) {
-    LogLoadError(backup, reason);
+  std::string reason;
+  const bool has_main = PathExists(path, reason);
+  if (!reason.empty()) {
+    // The folder itself cannot be read: there is nothing to keep aside.
+    LogLoadError(path, reason);
+    last_load_note_.main_unusable = true;
+    last_load_note_.reason = reason;
     return false;
   }
-  engine::Log::Warning("Loaded the backup of " + path.filename().string() + " (" + backup.filename().string() +
-                       "); the damaged file is kept as " + GetDamagedPath(filename).filename().string());
+  const bool has_backup = PathExists(backup, reason);
+  if (!has_main && !has_backup) return false;
+
+  std::string bytes;
+  if (has_main) {
+    Check check = ReadAndDecode(path, record_name, decode, bytes, reason);
+    if (check == Check::Good) return true;
+    LogLoadError(path, reason);
+    // Another kind of record is somebody else's file: leave it be.
+    if (check == Check::OtherKind) return false;
+    last_load_note_.main_unusable = true;
+    last_load_note_.reason = reason;
+    std::string error;
+    const fs::path aside = KeepAside(path, IsNewerFormat(bytes), error);
+    if (aside.empty()) {
+      engine::Log::Error("Error Loading Data " + path.filename().string() + " cannot be kept aside: " + error);
+      return false;  // the backup cannot be put back in its place either
+    }
+    last_load_note_.kept_as = aside.filename().string();
+  } else {
+    reason = "the file is missing";
+    last_load_note_.reason = reason;
+  }
+  if (!has_backup) return false;
+  std::string backup_reason;
+  if (ReadAndDecode(backup, record_name, decode, bytes, backup_reason) != Check::Good) {
+    LogLoadError(backup, backup_reason);
+    return false;
+  }
+  last_load_note_.from_backup = true;
+  const std::string told =
+      "Loaded the backup of " + path.filename().string() + " (" + backup.filename().string() + "); " +
+      (last_load_note_.kept_as.empty() ? "the file itself was missing"
+                                       : "the unreadable file is kept as " + last_load_note_.kept_as);
+  engine::Log::Warning(told);
+  engine::Notices::Post(told);
   // Put the good copy back so the save is found again under its own name.
   std::string error;
-  if (!engine::files::WriteFileAtomic(path, bytes, &error))
-    engine::Log::Error("Error Saving Data " + error);
+  if (!engine::files::WriteFileAtomic(path, bytes, &error)) engine::Log::Error("Error Saving Data " + error);
   return true;
 }
 
 bool SaveSystem::DoesFileExist(const std::string& filename) {
-  return IsValidFilename(filename) && engine::files::Exists(GetPath(filename));
+  return IsValidFilename(filename) &&
+         (engine::files::Exists(GetPath(filename)) || engine::files::Exists(GetBackupPath(filename)));
+}
+
+std::string SaveSystem::FindMostRecentSave(std::string_view record_name) {
+  std::string best;
+  fs::file_time_type best_time;
+  for (const std::string& name : GetAllSave()) {
+    if (!IsValidFilename(name)) continue;
+    const fs::path path = GetPath(name);
+    std::string bytes, reason;
+    std::string_view payload;
+    if (!engine::files::ReadFile(path, bytes, nullptr, kMaxFileBytes) ||
+        CheckFile(bytes, record_name, payload, reason) != Check::Good)
+      continue;
+    std::error_code ec;
+    const fs::file_time_type t = fs::last_write_time(path, ec);
+    if (ec) continue;
+    if (best.empty() || t > best_time) {
+      best = name;
+      best_time = t;
+    }
+  }
+  return best;
 }
 
 void SaveSystem::DeleteFile(const std::string& filename) {
@@ -219,7 +307,11 @@ void SaveSystem::SetLastSave(const std::string& filename) {
   if (IsValidFilename(filename)) engine::StoredSettings::SetString(kLastSaveKey, filename);
 }
 
-std::string SaveSystem::GetLastSave() { return engine::StoredSettings::GetString(kLastSaveKey, ""); }
+std::string SaveSystem::GetLastSave() {
+  // A name that could not have been saved (a hand-edited file) counts as none.
+  std::string name = engine::StoredSettings::GetString(kLastSaveKey, "");
+  return IsValidFilename(name) ? name : std::string();
+}
 
 std::vector<std::string> SaveSystem::GetAllSave() {
   std::vector<std::string> names;

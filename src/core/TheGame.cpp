@@ -405,8 +405,13 @@ bool TheGame::Load() { return Load(PlayerData::GetLastSave()); }
 
 bool TheGame::Load(const std::string& filename) {
   if (!SaveSystem::IsValidFilename(filename)) return false;
-  PlayerData::Unload();
-  PlayerData* data = PlayerData::AutoLoad(filename);
+  // A save that is not there, or that nothing of could be read, leaves the
+  // game being played alone rather than swapping it for an empty one.
+  PlayerData* data = PlayerData::LoadReplacing(filename);
+  if (!data) {
+    engine::Log::Warning("No save named \"" + filename + "\" could be loaded; the current game goes on");
+    return false;
+  }
   afterLoad.Raise();
   SceneNav::GoTo(data->current_scene);
   return true;

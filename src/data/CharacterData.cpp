@@ -14,7 +14,7 @@ namespace Kestrin {
 
 KESTRIN_REFLECT_IMPL(CharacterData)
 
-CharacterData::~CharacterData() { std::erase(character_data, this); }
+CharacterData::~CharacterData() { EraseDefinition(character_data, this); }
 
 void CharacterData::Load(const std::string& folder) {
   character_data = engine::AssetDatabase::Main().GetAll<CharacterData>(folder);

@@ -14,7 +14,7 @@ namespace Kestrin {
 
 KESTRIN_REFLECT_IMPL(ConstructionData)
 
-ConstructionData::~ConstructionData() { std::erase(construction_data, this); }
+ConstructionData::~ConstructionData() { EraseDefinition(construction_data, this); }
 
 void ConstructionData::Load(const std::string& folder) {
   construction_data = engine::AssetDatabase::Main().GetAll<ConstructionData>(folder);

@@ -19,7 +19,7 @@ KESTRIN_REFLECT_IMPL(IdData)
 KESTRIN_REFLECT_IMPL(CraftData)
 
 // A registry never keeps a definition its database has freed.
-CraftData::~CraftData() { std::erase(craft_data, this); }
+CraftData::~CraftData() { EraseDefinition(craft_data, this); }
 
 void CraftData::Load(const std::string& folder) {
   craft_data = engine::AssetDatabase::Main().GetAll<CraftData>(folder);

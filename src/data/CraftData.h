@@ -52,6 +52,16 @@ class IdData : public SData {
   IdData() = default;
 };
 
+// Takes a freed definition out of its registry. The database frees them last
+// loaded first, so this is the end of the list and a teardown stays linear.
+template <class T>
+void EraseDefinition(std::vector<T*>& registry, const T* definition) {
+  if (!registry.empty() && registry.back() == definition)
+    registry.pop_back();
+  else
+    std::erase(registry, definition);
+}
+
 // Counts keyed by definition, kept in the order the keys first appear so
 // that cost lists read in the order the recipe names them.
 template <class K>

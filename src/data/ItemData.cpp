@@ -24,8 +24,11 @@ namespace Kestrin {
 KESTRIN_REFLECT_IMPL(ItemData)
 
 ItemData::~ItemData() {
-  std::erase(item_data, this);
-  if (std::erase_if(item_dict, [this](const auto& kv) { return kv.second == this; }) > 0) ++registry_version_;
+  EraseDefinition(item_data, this);
+  if (auto it = item_dict.find(id); it != item_dict.end() && it->second == this) {
+    item_dict.erase(it);
+    ++registry_version_;
+  }
 }
 
 void ItemData::Load(const std::string& folder) {
@@ -36,6 +39,15 @@ void ItemData::Load(const std::string& folder) {
     if (!item_dict.emplace(item->id, item).second)
       engine::Log::Error("There are two items with this ID: " + item->id);
   }
+}
+
+void ItemData::OnLoaded(engine::AssetLoadContext& ctx) {
+  auto refuse = [&](const char* field, const std::string& why) {
+    ctx.report.Error(source_file, engine::JsonPointerAppend(source_pointer, field), why);
+  };
+  if (inventory_max < 1) refuse("inventory_max", "a stack holds at least 1, not " + std::to_string(inventory_max));
+  if (bag_size < 0) refuse("bag_size", "cannot be negative");
+  if (durability < 0.f) refuse("durability", "cannot be negative");
 }
 
 ItemData* ItemData::Get(const std::string& item_id) {

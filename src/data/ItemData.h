@@ -101,6 +101,8 @@ class ItemData : public CraftData {
 
   ItemData() = default;
   ~ItemData() override;
+  // Values no item can work with: a stack of less than one, negative sizes.
+  void OnLoaded(engine::AssetLoadContext& ctx) override;
 
   // Registries, refilled by Load in load order; item_dict keeps the first
   // definition of each id.

@@ -14,7 +14,7 @@ namespace Kestrin {
 
 KESTRIN_REFLECT_IMPL(PlantData)
 
-PlantData::~PlantData() { std::erase(plant_data, this); }
+PlantData::~PlantData() { EraseDefinition(plant_data, this); }
 
 void PlantData::Load(const std::string& folder) {
   plant_data = engine::AssetDatabase::Main().GetAll<PlantData>(folder);

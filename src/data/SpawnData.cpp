@@ -10,7 +10,7 @@ namespace Kestrin {
 
 KESTRIN_REFLECT_IMPL(SpawnData)
 
-SpawnData::~SpawnData() { std::erase(spawn_data, this); }
+SpawnData::~SpawnData() { EraseDefinition(spawn_data, this); }
 
 void SpawnData::Load(const std::string& folder) {
   spawn_data = engine::AssetDatabase::Main().GetAll<SpawnData>(folder);

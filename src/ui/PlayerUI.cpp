@@ -200,7 +200,17 @@ void PlayerUI::GetCurrentGold() {
   PlayerCharacter* player = GetPlayer();
   PlayerCharacterData* data = player ? player->Data() : nullptr;
   if (!data) return;
-  data->gold = engine::StoredSettings::GetInt(kGoldBankKey, 0);
+  // The bank is authoritative. Every save banks the gold, so a save holds it
+  // too: when the settings lost the bank the save's gold stands, and when
+  // they came back from their backup (perhaps a change behind) the larger.
+  using engine::StoredSettings;
+  const bool banked = StoredSettings::HasInt(kGoldBankKey);
+  const int bank = StoredSettings::GetInt(kGoldBankKey, 0);
+  if (banked && StoredSettings::LoadState() == StoredSettings::State::Restored)
+    data->gold = std::max(bank, data->gold);
+  else if (banked)
+    data->gold = bank;
+  if (data->gold != bank) StoredSettings::SetInt(kGoldBankKey, data->gold);
   engine::Log::Info("initial gold amount" + std::to_string(data->gold));
 }
 

@@ -83,18 +83,20 @@ std::string ReadAll(const engine::fs::path& p) {
 class SaveSystemTest : public test::CoreTest {};
 
 TEST_F(SaveSystemTest, ValidFilenames) {
-  std::string too_long(240, 'a');
+  std::string too_long(SaveSystem::kMaxNameBytes + 1, 'a');
   for (const std::string& bad :
        {std::string(""), std::string("   "), std::string("a.b"), std::string(".."), std::string("a/b"),
         std::string("a\\b"), std::string("a\0b", 3), std::string("tab\there"), std::string("new\nline"),
-        std::string("del\x7f"), too_long}) {
+        std::string("del\x7f"), too_long,
+        // Not UTF-8: the name goes into the settings and printed JSON too.
+        std::string("\xff\xfe"), std::string("caf\xc3"), std::string("\xc0\xaf"), std::string("\xed\xa0\x80")}) {
     EXPECT_FALSE(SaveSystem::IsValidFilename(bad)) << bad;
   }
-  for (const std::string& good : {std::string("player"), std::string("my save"), std::string(239, 'a'),
+  for (const std::string& good : {std::string("player"), std::string("my save"), std::string(SaveSystem::kMaxNameBytes, 'a'),
                                   std::string("\xc3\xa9t\xc3\xa9"), std::string(" x ")})
     EXPECT_TRUE(SaveSystem::IsValidFilename(good)) << good;
   // Every accepted name, with every suffix we give it, is a usable file name.
-  std::string longest(239, 'a');
+  std::string longest(SaveSystem::kMaxNameBytes, 'a');
   PlayerData d(longest);
   ASSERT_TRUE(SaveSystem::SaveFile(longest, d));
   ASSERT_TRUE(SaveSystem::SaveFile(longest, d));
@@ -198,7 +200,9 @@ TEST_F(SaveSystemTest, DamagedFileFallsBackToTheBackup) {
     const std::string line = log.Texts(engine::LogLevel::Error)[0];
     EXPECT_EQ(line.rfind("Error Loading Data slot.kestrin: ", 0), 0u) << line;
     EXPECT_NE(line.find(c.reason), std::string::npos) << line;
-    EXPECT_EQ(ReadAll(SaveSystem::GetDamagedPath("slot")), bytes);
+    // Kept aside, beside the copies of the cases before it.
+    const std::string kept = SaveSystem::LastLoadNote().kept_as;
+    EXPECT_EQ(ReadAll(data_dir / kept), bytes) << kept;
     // The good copy is back under the save's own name.
     EXPECT_EQ(SaveSystem::LoadFile<PlayerData>("slot")->day, 2);
     files::Remove(SaveSystem::GetBackupPath("slot"));

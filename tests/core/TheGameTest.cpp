@@ -432,14 +432,27 @@ TEST_F(TheGameTest, SaveLoadAndNewGameRefuseInvalidNames) {
   EXPECT_TRUE(SaveSystem::GetAllSave().empty());
 }
 
-TEST_F(TheGameTest, LoadWithoutAFileStartsOverWithoutASceneChange) {
+// Loading a name with no save, or one nothing of can be read, must not swap
+// the game being played for an empty one.
+TEST_F(TheGameTest, LoadOfASaveThatCannotBeReadKeepsTheCurrentGame) {
   Open("island");
   Data().day = 8;
-  ASSERT_TRUE(TheGame::Load("empty"));
-  EXPECT_EQ(Data().filename, "empty");
-  EXPECT_EQ(Data().day, 1);
-  EXPECT_EQ(Data().current_scene, "");
-  EXPECT_FALSE(engine::SceneManager::HasPendingChange());
+  test::WriteText(SaveSystem::GetPath("broken"), "not a save");
+  for (const char* name : {"empty", "broken"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(TheGame::Load(name));
+    EXPECT_EQ(Data().filename, "player");
+    EXPECT_EQ(Data().day, 8);
+    EXPECT_EQ(Data().current_scene, "island");
+    EXPECT_FALSE(engine::SceneManager::HasPendingChange());
+  }
+  // A readable one still loads.
+  PlayerData other("other");
+  other.day = 3;
+  other.current_scene = "island";
+  ASSERT_TRUE(SaveSystem::SaveFile("other", other));
+  ASSERT_TRUE(TheGame::Load("other"));
+  EXPECT_EQ(Data().day, 3);
 }
 
 TEST_F(TheGameTest, NewGameAndDeleteGame) {

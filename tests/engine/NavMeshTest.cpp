@@ -9,6 +9,7 @@
 
 #include "TestUtil.h"
 #include "engine/core/Files.h"
+#include "engine/core/Log.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/BoxCollider.h"
@@ -270,3 +271,21 @@ TEST_F(NavMeshTest, NothingToBuildGivesNoMesh) {
 }
 
 }  // namespace
+
+// Geometry very far apart (a construction saved at x = z = -1e9) or not
+// finite asks for more tiles than a mesh can have: refused at once, rather
+// than overflowing the tile count and spinning.
+TEST_F(NavMeshTest, GeometryTooFarApartOrNotFiniteIsRefused) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (Vec3 far : {Vec3(-1e9f, 0, -1e9f), Vec3(3e38f, 0, -3e38f), Vec3(nan, 0, 0)}) {
+    SCOPED_TRACE(far.x);
+    NavMeshGeometry g;
+    g.AddTriangle({-20, 0, -20}, {-20, 0, 20}, {20, 0, 20});
+    g.AddBox(far, engine::QuatIdentity(), Vec3(1));
+    NavMesh nav;
+    LogCapture log;
+    EXPECT_FALSE(nav.Build(g));
+    EXPECT_FALSE(nav.IsBuilt());
+    EXPECT_TRUE(log.ContainsSubstring("Navigation mesh not built")) << (log.lines().empty() ? "" : log.lines()[0].text);
+  }
+}

@@ -6,12 +6,15 @@
 
 #include <vector>
 
+#include "TestUtil.h"
+
 #include "core/PlayerCharacterData.h"
 #include "core/PlayerData.h"
 #include "core/TheGame.h"
 #include "core/UniqueID.h"
 #include "data/InventoryData.h"
 #include "data/ItemData.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/platform/StoredSettings.h"
@@ -161,6 +164,46 @@ TEST_F(HudTest, WithoutAPlayerTheHudShowsNoGoldAndBanksNothing) {
   hud->SaveCurrentGold();
   EXPECT_EQ(StoredSettings::GetInt("MoneyBank"), 12);
 }
+
+// The bank is authoritative, but the settings that hold it can be lost or
+// come back from their backup; every save banks the gold, so the save has it.
+struct GoldLoss {
+  const char* name;
+  void (*harm)();  // after the bank held 60
+  int saved_gold;
+  int expected;
+};
+
+class HudGoldLossTest : public HudTest, public ::testing::WithParamInterface<GoldLoss> {};
+
+TEST_P(HudGoldLossTest, GoldSurvivesALossOfTheStoredSettings) {
+  StoredSettings::SetInt("MoneyBank", 60);
+  PlayerCharacterData::Get(0)->gold = GetParam().saved_gold;
+  GetParam().harm();
+  StoredSettings::Reload();
+  MakePlayer();
+  Frame();
+  EXPECT_EQ(hud->ReturnGold(), GetParam().expected);
+  EXPECT_EQ(StoredSettings::GetInt("MoneyBank"), GetParam().expected);  // banked again
+}
+
+void DeleteSettings() {
+  files::Remove(StoredSettings::FilePath());
+  files::Remove(StoredSettings::BackupPath());
+}
+void BankOfTheWrongKind() { test::WriteText(StoredSettings::FilePath(), R"({"MoneyBank": "lots"})"); }
+void DamageAfterOneMoreChange() {
+  StoredSettings::SetInt("MoneyBank", 95);  // the backup keeps 60
+  test::WriteText(StoredSettings::FilePath(), "{\"MoneyBank\": 9");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HudGoldLossTest,
+    ::testing::Values(GoldLoss{"SettingsDeleted", DeleteSettings, 80, 80},
+                      GoldLoss{"BankOfTheWrongKind", BankOfTheWrongKind, 80, 80},
+                      GoldLoss{"DamagedTheSaveHasMore", DamageAfterOneMoreChange, 80, 80},
+                      GoldLoss{"DamagedTheBackupHasMore", DamageAfterOneMoreChange, 20, 60}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct ContinuousDamage {
   const char* name;
