@@ -34,6 +34,7 @@
 #include "engine/scene/SceneManager.h"
 #include "ui/PlayerUI.h"
 #include "ui/UIPanel.h"
+#include "worldgen/WorldGenerator.h"
 
 #include <imgui.h>
 
@@ -195,6 +196,8 @@ nlohmann::json DescribeState() {
                  {"visible_renderers", r.visible_renderers},
                  {"draw_calls", r.draw_calls}};
   j["ui"] = DescribeUI();
+  if (nlohmann::json worldgen = Kestrin::WorldGen::WorldGenerator::DescribeScene(); !worldgen.is_null())
+    j["worldgen"] = std::move(worldgen);
   return j;
 }
 

@@ -180,15 +180,26 @@ int Log2(unsigned int v) {
 
 void BoxOf(NavMeshGeometry& g, const Collider::Pose& pose, const Vec3& half) { g.AddBox(pose.position, pose.rotation, half); }
 
-// FNV-1a over raw bytes: a tile's identity for the cache.
+// A tile's identity for the cache: raw bytes mixed in 8 at a time
+// (multiply-xorshift), fast enough to hash every tile's triangles at load.
 struct Hasher {
   uint64_t h = 1469598103934665603ull;
+  void Word(uint64_t w) {
+    h ^= w + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 31;
+  }
   void Bytes(const void* p, size_t n) {
     const auto* c = static_cast<const unsigned char*>(p);
-    for (size_t i = 0; i < n; ++i) {
-      h ^= c[i];
-      h *= 1099511628211ull;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      uint64_t w;
+      std::memcpy(&w, c + i, 8);
+      Word(w);
     }
+    uint64_t tail = n;
+    for (; i < n; ++i) tail = (tail << 8) | c[i];
+    Word(tail);
   }
   template <class T>
   void Add(const T& v) {
@@ -279,7 +290,12 @@ uint64_t HashTile(const NavMeshBuildSettings& s, const NavMesh::Grid& g, const s
   h.Add(g.bmin[2]);
   h.Add(job.tx);
   h.Add(job.ty);
-  for (int i : job.tris) h.Bytes(&verts[static_cast<size_t>(i) * 3], 3 * sizeof(float));
+  // A triangle's nine coordinates as one run of bytes.
+  for (size_t t = 0; t + 2 < job.tris.size(); t += 3) {
+    float tri[9];
+    for (size_t k = 0; k < 3; ++k) std::memcpy(tri + 3 * k, &verts[static_cast<size_t>(job.tris[t + k]) * 3], 3 * sizeof(float));
+    h.Bytes(tri, sizeof(tri));
+  }
   return h.h;
 }
 

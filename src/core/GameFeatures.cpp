@@ -117,6 +117,7 @@
 #include "worldgen/BiomeGenerator.h"
 #include "worldgen/BiomeZone.h"
 #include "worldgen/WorldGenObject.h"
+#include "worldgen/WorldGenProgress.h"
 #include "worldgen/WorldGenerator.h"
 
 namespace Kestrin {
@@ -157,7 +158,8 @@ void RegisterGameFeatures() {
                              ActionStorage>();
   // worldgen/
   TypeRegistry::RegisterAll<WorldGen::BiomeData, WorldGen::BiomeGenerator, WorldGen::BiomeSpawnData,
-                             WorldGen::BiomeZone, WorldGen::WorldGenObject, WorldGen::WorldGenerator>();
+                             WorldGen::BiomeZone, WorldGen::WorldGenObject, WorldGen::WorldGenProgress,
+                             WorldGen::WorldGenerator>();
 
   // The restorers of the saved record maps (TheGame runs each at its own slot).
   Construction::RegisterRestorer();

@@ -132,15 +132,32 @@ engine::GameObject* Placement::TryPlace(engine::Scene& scene, const BiomeSpawnDa
   if (group.random_rotation) rot = engine::Euler(Vec3(0.f, engine::Random::Range(0.f, 360.f), 0.f));
   engine::GameObject* obj = t->Instantiate(scene, pos, rot, parent);
   if (!obj) return nullptr;
+  float k = 1.f;
   if (group.random_scale > 0.01f) {
-    float k = 1.f + engine::Random::Range(-group.random_scale, group.random_scale);
+    k = 1.f + engine::Random::Range(-group.random_scale, group.random_scale);
     obj->transform()->SetLocalScale(Vec3(k));
   }
   if (!has_hints) {
     auto* col = obj->GetComponentInChildren<engine::Collider>(true);
     s = col ? glm::length(col->bounds().extents) : 0.25f;
   }
-  Add(SpawnedItem{obj, pos, g, s});
+  Add(SpawnedItem{obj, pos, g, s, rot, k});
+  return obj;
+}
+
+engine::GameObject* Placement::Replace(engine::Scene& scene, const PlacedRecord& record, engine::GameObject* parent) {
+  if (!record.t) return nullptr;
+  engine::GameObject* obj = record.t->Instantiate(scene, record.pos, record.rot, parent);
+  if (!obj) return nullptr;
+  if (record.scale != 1.f) obj->transform()->SetLocalScale(Vec3(record.scale));
+  WorldGenHints h;
+  const bool has_hints = ReadHints(record.t, h);
+  float s = has_hints ? h.size : 0.25f;
+  if (!has_hints) {
+    auto* col = obj->GetComponentInChildren<engine::Collider>(true);
+    s = col ? glm::length(col->bounds().extents) : 0.25f;
+  }
+  Add(SpawnedItem{obj, record.pos, has_hints ? h.size_group : 0.25f, s, record.rot, record.scale});
   return obj;
 }
 

@@ -32,6 +32,20 @@ struct SpawnedItem {
   engine::Vec3 position{0.f};
   float group_size = 0.25f;     // clearance within its group
   float collider_size = 0.25f;  // clearance against everything placed
+  // The turn and size it was made with, exactly as given (a transform keeps
+  // them normalised), so that the world cache makes the very same object.
+  engine::Quat rotation{1.f, 0.f, 0.f, 0.f};
+  float scale = 1.f;
+};
+
+// What was placed, as the world cache keeps it: the group (by index), the
+// template and the pose it was made with.
+struct PlacedRecord {
+  int group = 0;
+  const engine::Template* t = nullptr;
+  engine::Vec3 pos{0.f};
+  engine::Quat rot{1.f, 0.f, 0.f, 0.f};
+  float scale = 1.f;
 };
 
 class Placement {
@@ -65,6 +79,8 @@ class Placement {
 
   // False when the template has no WorldGenObject; read once per template.
   bool ReadHints(const engine::Template* t, WorldGenHints& out);
+  // The object again where a record says, under parent, with the room it keeps.
+  engine::GameObject* Replace(engine::Scene& scene, const PlacedRecord& record, engine::GameObject* parent);
 
   // Out of physics and drawing at once, freed at the end of the frame; its
   // uids are dropped first so the registry keeps the objects replacing it.
