@@ -1,9 +1,11 @@
 #include "Game.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <set>
 #include <thread>
 
 #include "Autoplay.h"
@@ -12,6 +14,7 @@
 #include "core/SaveSystem.h"
 #include "core/SceneUIDs.h"
 #include "core/TheGame.h"
+#include "engine/anim/Animator.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
@@ -32,6 +35,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
+#include "player/PlayerCharacter.h"
+#include "player/PlayerCharacterAnim.h"
 #include "ui/PlayerUI.h"
 #include "ui/UIPanel.h"
 #include "worldgen/WorldGenerator.h"
@@ -184,6 +189,49 @@ nlohmann::json DescribeUI() {
   return {{"players", players}};
 }
 
+namespace {
+
+// The local rotations (Euler degrees, within +-180) of the joints the
+// animator's clips turn, by path below the animator.
+nlohmann::json DescribePose(engine::Animator& animator) {
+  std::set<std::string> joints;
+  if (const engine::AnimatorController* c = animator.controller)
+    for (const engine::AnimatorLayer& layer : c->layers)
+      for (const engine::AnimatorState& state : layer.states)
+        for (int i = 0; i < state.motion_count(); ++i)
+          if (const engine::AnimationClip* clip = state.motion_clip(i))
+            for (const engine::AnimationCurve& curve : clip->curves)
+              if (curve.property == engine::AnimProperty::Rotation) joints.insert(curve.path);
+  nlohmann::json pose = nlohmann::json::object();
+  for (const std::string& path : joints) {
+    engine::GameObject* joint = path.empty() ? animator.gameObject() : animator.gameObject()->FindChild(path);
+    if (!joint) continue;
+    nlohmann::json angles = nlohmann::json::array();
+    for (int k = 0; k < 3; ++k) {
+      float a = joint->transform()->local_euler_angles()[k];
+      if (a > 180.f) a -= 360.f;
+      angles.push_back(std::round(a * 10.f) / 10.f);
+    }
+    pose[path] = std::move(angles);
+  }
+  return pose;
+}
+
+// Per player, in its entry: the current state of its animator's first
+// layer and the pose of its joints.
+void DescribeAnimation(nlohmann::json& players) {
+  for (Kestrin::PlayerCharacter* p : Kestrin::PlayerCharacter::GetAll()) {
+    const Kestrin::PlayerCharacterAnim* anim = p->Animation();
+    engine::Animator* animator = anim ? anim->animator.get() : nullptr;
+    if (!animator) continue;
+    nlohmann::json& entry = players[std::to_string(p->player_id)];
+    entry["anim_state"] = animator->GetCurrentStateName();
+    entry["anim_pose"] = DescribePose(*animator);
+  }
+}
+
+}  // namespace
+
 nlohmann::json DescribeState() {
   const Kestrin::PlayerData* data = Kestrin::PlayerData::Get();
   nlohmann::json j = data ? data->Summary() : nlohmann::json::object();
@@ -196,6 +244,7 @@ nlohmann::json DescribeState() {
                  {"visible_renderers", r.visible_renderers},
                  {"draw_calls", r.draw_calls}};
   j["ui"] = DescribeUI();
+  DescribeAnimation(j["players"]);
   if (nlohmann::json worldgen = Kestrin::WorldGen::WorldGenerator::DescribeScene(); !worldgen.is_null())
     j["worldgen"] = std::move(worldgen);
   return j;

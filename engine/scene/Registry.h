@@ -5,11 +5,16 @@
 // and answers GetAll/GetNearest/CountInRange by forwarding here, so no class
 // writes its own list or distance loop.
 //
-// The list is a set: leaving swaps the last instance into the gap (O(1)), so
-// the order changes as instances come and go. Nearest queries keep the
-// first candidate met on ties: a candidate replaces the best only when it is
-// strictly closer, and only candidates strictly inside the range count.
+// By default the list is a set: leaving swaps the last instance into the gap
+// (O(1)), so the order changes as instances come and go. A list whose order
+// is behaviour ("the first registered panel of player 1", "players in
+// registration order") is an OrderedRegistry<T>: it keeps join order and
+// leaving closes the gap (O(n), for the short lists that need it). Nearest
+// queries keep the first candidate met on ties: a candidate replaces the best
+// only when it is strictly closer, and only candidates strictly inside the
+// range count.
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -17,7 +22,12 @@
 
 namespace engine {
 
-template <class T>
+enum class RegistryOrder {
+  Any,     // a set: O(1) leave
+  Joined,  // join order kept: O(n) leave
+};
+
+template <class T, RegistryOrder Order = RegistryOrder::Any>
 class Registry {
  public:
   class Link {
@@ -36,28 +46,44 @@ class Registry {
     }
     void Leave() {
       if (index_ < 0) return;
-      const size_t i = static_cast<size_t>(index_);
-      const size_t last = items_.size() - 1;
-      if (i != last) {
-        items_[i] = items_[last];
-        links_[i] = links_[last];
-        links_[i]->index_ = index_;
+      if constexpr (Order == RegistryOrder::Any) {
+        const size_t i = static_cast<size_t>(index_);
+        const size_t last = items_.size() - 1;
+        if (i != last) {
+          items_[i] = items_[last];
+          links_[i] = links_[last];
+          links_[i]->index_ = index_;
+        }
+        items_.pop_back();
+        links_.pop_back();
+      } else {
+        // Instances only move toward the front, so it is at or before the
+        // place it joined at; keeping every index exact would cost a write
+        // to each later instance per leave.
+        const size_t from = std::min(static_cast<size_t>(index_) + 1, links_.size());
+        for (size_t i = from; i-- > 0;)
+          if (links_[i] == this) {
+            items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(i));
+            links_.erase(links_.begin() + static_cast<std::ptrdiff_t>(i));
+            break;
+          }
       }
-      items_.pop_back();
-      links_.pop_back();
       index_ = -1;
     }
     bool joined() const { return index_ >= 0; }
 
    private:
-    int index_ = -1;
+    int index_ = -1;  // its place; in join order, the place it joined at
   };
 
   static const std::vector<T*>& All() { return items_; }
   static size_t Count() { return items_.size(); }
 
-  // Where an instance is, by default its object's position.
-  static Vec3 PositionOf(const T* t) { return t->transform()->position(); }
+  // Where an instance is, by default its object's position. A type rather
+  // than a function, so that the queries inline it.
+  struct PositionOf {
+    Vec3 operator()(const T* t) const { return t->transform()->position(); }
+  };
 
   // The nearest instance for which accept(t) holds, measured at position(t).
   // pos may be any glm vector that position(t) also gives (a UI anchor is a Vec2).
@@ -79,7 +105,7 @@ class Registry {
   }
   template <class Accept>
   static T* Nearest(const Vec3& pos, float range, Accept accept) {
-    return Nearest(pos, range, accept, &PositionOf);
+    return Nearest(pos, range, accept, PositionOf{});
   }
   static T* Nearest(const Vec3& pos, float range = 999.f) {
     return Nearest(pos, range, [](const T*) { return true; });
@@ -100,7 +126,7 @@ class Registry {
   }
   template <class Accept>
   static int CountInRange(const Vec3& pos, float range, Accept accept) {
-    return CountInRange(pos, range, accept, &PositionOf);
+    return CountInRange(pos, range, accept, PositionOf{});
   }
   static int CountInRange(const Vec3& pos, float range) {
     return CountInRange(pos, range, [](const T*) { return true; });
@@ -126,5 +152,8 @@ class Registry {
   static inline std::vector<T*> items_;
   static inline std::vector<Link*> links_;  // same index as items_
 };
+
+template <class T>
+using OrderedRegistry = Registry<T, RegistryOrder::Joined>;
 
 }  // namespace engine

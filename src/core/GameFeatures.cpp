@@ -24,6 +24,7 @@
 #include "player/JoystickMobile.h"
 #include "player/PlayerBuildKey.h"
 #include "player/PlayerCharacter.h"
+#include "player/PlayerCharacterAnim.h"
 #include "player/PlayerCharacterAttribute.h"
 #include "player/PlayerCharacterCombat.h"
 #include "player/PlayerCharacterCraft.h"
@@ -135,8 +136,8 @@ void RegisterGameFeatures() {
                              SpawnData, TheData, WeatherData>();
   // player/
   TypeRegistry::RegisterAll<EquipAttach, EquipItem, JoystickMobile, PlayerBuildKey, PlayerCharacter,
-                             PlayerCharacterAttribute, PlayerCharacterCombat, PlayerCharacterCraft,
-                             PlayerCharacterHeat, PlayerCharacterInventory, PlayerControls,
+                             PlayerCharacterAnim, PlayerCharacterAttribute, PlayerCharacterCombat,
+                             PlayerCharacterCraft, PlayerCharacterHeat, PlayerCharacterInventory, PlayerControls,
                              PlayerControlsGamepad, PlayerControlsMouse, Projectile, TheCamera>();
   // render/
   TypeRegistry::RegisterAll<GrassCircle, GrassMesh, ItemAnimFX, ItemDragFX, ItemMergeFX, ItemSelectedFX,

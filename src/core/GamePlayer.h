@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/scene/Registry.h"
 
 namespace engine {
 class GameObject;
@@ -16,7 +17,7 @@ namespace Kestrin {
 
 class GamePlayer {
  public:
-  virtual ~GamePlayer();
+  virtual ~GamePlayer() = default;
 
   virtual int GamePlayerID() const = 0;
   virtual engine::GameObject* GamePlayerObject() const = 0;
@@ -31,13 +32,16 @@ class GamePlayer {
 
   // Registered players in registration order; the first is the one with
   // the lowest id (ties: the earlier one).
-  static const std::vector<GamePlayer*>& GetAll();
+  static const std::vector<GamePlayer*>& GetAll() { return engine::OrderedRegistry<GamePlayer>::All(); }
   static GamePlayer* GetFirst();
 
  protected:
   // From the player's Awake and OnDestroy (the destructor unregisters too).
-  void RegisterGamePlayer();
-  void UnregisterGamePlayer();
+  void RegisterGamePlayer() { game_players_.Join(this); }
+  void UnregisterGamePlayer() { game_players_.Leave(); }
+
+ private:
+  engine::OrderedRegistry<GamePlayer>::Link game_players_;
 };
 
 }  // namespace Kestrin

@@ -17,6 +17,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Scene.h"
 #include "player/PhysicsTool.h"
+#include "player/PlayerCharacterAnim.h"
 #include "player/PlayerCharacterCombat.h"
 #include "player/PlayerCharacterInventory.h"
 #include "player/PlayerControls.h"
@@ -63,30 +64,25 @@ engine::Quat CameraYaw() {
 
 // ---- registry ------------------------------------------------------------------------
 
+namespace {
+using Players = engine::OrderedRegistry<PlayerCharacter>;
+}  // namespace
+
 PlayerCharacter* PlayerCharacter::Get(int id) {
-  for (PlayerCharacter* p : players_list)
-    if (p->player_id == id) return p;
-  return nullptr;
+  return Players::Find([id](const PlayerCharacter* p) { return p->player_id == id; });
 }
 
 PlayerCharacter* PlayerCharacter::GetNearest(const Vec3& pos, float range) {
-  PlayerCharacter* best = nullptr;
-  float best_d = range;
-  for (PlayerCharacter* p : players_list) {
-    float d = engine::Distance(p->GetPosition(), pos);
-    if (d < best_d) {
-      best = p;
-      best_d = d;
-    }
-  }
-  return best;
+  return Players::Nearest(
+      pos, range, [](const PlayerCharacter*) { return true; },
+      [](const PlayerCharacter* p) { return p->GetPosition(); });
 }
 
 // ---- lifecycle -------------------------------------------------------------------------
 
 void PlayerCharacter::Awake() {
   if (!player_first || player_first->player_id > player_id) player_first = this;
-  players_list.push_back(this);
+  players_list_.Join(this);
   RegisterGamePlayer();
 
   rigid = GetComponent<engine::Rigidbody>();
@@ -99,6 +95,7 @@ void PlayerCharacter::Awake() {
   character_swim = GetComponent<PlayerSwimLink>();
   character_climb = GetComponent<PlayerClimbLink>();
   character_ride = GetComponent<PlayerRideLink>();
+  character_anim = GetComponent<PlayerCharacterAnim>();
 
   facing = transform()->forward();
   prev_pos = transform()->position();
@@ -122,7 +119,7 @@ void PlayerCharacter::Start() {
 }
 
 void PlayerCharacter::OnDestroy() {
-  std::erase(players_list, this);
+  players_list_.Leave();
   // player_first is not chosen again, but it must not point at freed memory.
   if (player_first == this) player_first = nullptr;
   UnregisterGamePlayer();

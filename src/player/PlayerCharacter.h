@@ -18,6 +18,7 @@
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Event.h"
+#include "engine/scene/Registry.h"
 #include "engine/scene/Routine.h"
 
 namespace engine {
@@ -32,6 +33,7 @@ class GroupData;
 class InventoryData;
 class ItemProvider;
 class PlayerAttributeLink;
+class PlayerCharacterAnim;
 class PlayerCharacterCombat;
 class PlayerCharacterData;
 class PlayerCharacterInventory;
@@ -101,6 +103,7 @@ class PlayerCharacter : public engine::Component, public GamePlayer, public Scen
   PlayerSwimLink* character_swim = nullptr;
   PlayerClimbLink* character_climb = nullptr;
   PlayerRideLink* character_ride = nullptr;
+  PlayerCharacterAnim* character_anim = nullptr;
 
   engine::Vec3 move{0.f};     // current velocity
   engine::Vec3 facing{0.f};   // desired horizontal facing
@@ -139,10 +142,10 @@ class PlayerCharacter : public engine::Component, public GamePlayer, public Scen
 
   // ---- registry ----
   static inline PlayerCharacter* player_first = nullptr;
-  static inline std::vector<PlayerCharacter*> players_list;
   static PlayerCharacter* GetFirst() { return player_first; }
   static PlayerCharacter* Get(int player_id = 0);
-  static const std::vector<PlayerCharacter*>& GetAll() { return players_list; }
+  // In registration order.
+  static const std::vector<PlayerCharacter*>& GetAll() { return engine::OrderedRegistry<PlayerCharacter>::All(); }
   static PlayerCharacter* GetNearest(const engine::Vec3& pos, float range = 999.f);
 
   // ---- queries ----
@@ -188,6 +191,7 @@ class PlayerCharacter : public engine::Component, public GamePlayer, public Scen
   PlayerSwimLink* Swimming() const { return character_swim; }
   PlayerClimbLink* Climbing() const { return character_climb; }
   PlayerRideLink* Riding() const { return character_ride; }
+  PlayerCharacterAnim* Animation() const { return character_anim; }
   PlayerCharacterData* Data() const;
   PlayerCharacterData* SaveData() const { return Data(); }
   // The main and equipment inventories (through the inventory component).
@@ -290,6 +294,7 @@ class PlayerCharacter : public engine::Component, public GamePlayer, public Scen
   engine::Routine FishRoutine(engine::Ref<ItemProvider> source, int quantity);
 
   bool logged_id_error_ = false;
+  engine::OrderedRegistry<PlayerCharacter>::Link players_list_;  // joined from Awake to OnDestroy
 };
 
 }  // namespace Kestrin

@@ -1,6 +1,5 @@
 #include "player/PlayerCharacterHeat.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "core/TheGame.h"
@@ -24,22 +23,21 @@ constexpr float kSettled = 0.1f;
 }  // namespace
 
 PlayerCharacterHeat* PlayerCharacterHeat::Get(int player_id) {
-  for (PlayerCharacterHeat* h : character_list)
-    if (h->character && h->character->player_id == player_id) return h;
-  return nullptr;
+  return engine::OrderedRegistry<PlayerCharacterHeat>::Find(
+      [player_id](const PlayerCharacterHeat* h) { return h->character && h->character->player_id == player_id; });
 }
 
 void PlayerCharacterHeat::SetGlobalHeat(float value) {
-  for (PlayerCharacterHeat* h : character_list) h->global_heat = value;
+  for (PlayerCharacterHeat* h : GetAll()) h->global_heat = value;
 }
 
 void PlayerCharacterHeat::Awake() {
-  character_list.push_back(this);
+  character_list_.Join(this);
   character = GetComponent<PlayerCharacter>();
   attributes = GetComponent<PlayerCharacterAttribute>();
 }
 
-void PlayerCharacterHeat::OnDestroy() { std::erase(character_list, this); }
+void PlayerCharacterHeat::OnDestroy() { character_list_.Leave(); }
 
 bool PlayerCharacterHeat::HasHeat() const { return attributes && attributes->HasAttribute(AttributeType::Heat); }
 

@@ -7,6 +7,7 @@
 
 #include "engine/content/Reflect.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Registry.h"
 
 namespace Kestrin {
 
@@ -39,8 +40,9 @@ class PlayerCharacterHeat : public engine::Component {
   PlayerCharacter* character = nullptr;
   PlayerCharacterAttribute* attributes = nullptr;  // the same object's
 
-  static inline std::vector<PlayerCharacterHeat*> character_list;
-  static const std::vector<PlayerCharacterHeat*>& GetAll() { return character_list; }
+  static const std::vector<PlayerCharacterHeat*>& GetAll() {
+    return engine::OrderedRegistry<PlayerCharacterHeat>::All();
+  }
   static PlayerCharacterHeat* Get(int player_id = 0);
   static void SetGlobalHeat(float value);
 
@@ -57,6 +59,8 @@ class PlayerCharacterHeat : public engine::Component {
 
  private:
   bool HasHeat() const;
+
+  engine::OrderedRegistry<PlayerCharacterHeat>::Link character_list_;  // joined from Awake to OnDestroy
 };
 
 }  // namespace Kestrin

@@ -1,7 +1,5 @@
 #include "player/PlayerControls.h"
 
-#include <algorithm>
-
 #include "engine/content/Serialize.h"
 #include "engine/input/Input.h"
 
@@ -32,29 +30,31 @@ void EdgeMove(Vec2 input, Vec2& out, bool& moved) {
 
 }  // namespace
 
+namespace {
+using Controls = engine::OrderedRegistry<PlayerControls>;
+}  // namespace
+
 PlayerControls* PlayerControls::Get(int id) {
-  for (PlayerControls* c : controls)
-    if (c->player_id == id) return c;
-  return nullptr;
+  return Controls::Find([id](const PlayerControls* c) { return c->player_id == id; });
 }
 
 bool PlayerControls::IsAnyGamePad() {
-  return std::any_of(controls.begin(), controls.end(), [](const PlayerControls* c) { return c->gamepad_controls; });
+  return Controls::Find([](const PlayerControls* c) { return c->gamepad_controls; }) != nullptr;
 }
 
 bool PlayerControls::IsPressedByName(std::string_view name) const { return Input::GetKeyDown(name); }
 
 void PlayerControls::Awake() {
-  controls.push_back(this);
+  controls_.Join(this);
   if (!control_first || player_id < control_first->player_id) control_first = this;
   gamepad_controls = false;
 }
 
 void PlayerControls::OnDestroy() {
-  std::erase(controls, this);
+  controls_.Leave();
   if (control_first == this) {
     control_first = nullptr;
-    for (PlayerControls* c : controls)
+    for (PlayerControls* c : Controls::All())
       if (!control_first || c->player_id < control_first->player_id) control_first = c;
   }
 }

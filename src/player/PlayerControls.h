@@ -12,6 +12,7 @@
 #include "engine/core/Math.h"
 #include "engine/input/KeyCode.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Registry.h"
 
 namespace Kestrin {
 
@@ -117,7 +118,8 @@ class PlayerControls : public engine::Component {
   // Registry: the one with the lowest player_id, and all in creation order.
   static PlayerControls* Get(int player_id = 0);
   static PlayerControls* GetFirst() { return control_first; }
-  static const std::vector<PlayerControls*>& GetAll() { return controls; }
+  // In creation order.
+  static const std::vector<PlayerControls*>& GetAll() { return engine::OrderedRegistry<PlayerControls>::All(); }
 
   void Awake() override;
   void OnDestroy() override;
@@ -125,7 +127,7 @@ class PlayerControls : public engine::Component {
 
  private:
   static inline PlayerControls* control_first = nullptr;
-  static inline std::vector<PlayerControls*> controls;
+  engine::OrderedRegistry<PlayerControls>::Link controls_;  // joined from Awake to OnDestroy
 };
 
 }  // namespace Kestrin

@@ -1,7 +1,5 @@
 #include "render/TransparentBehindFX.h"
 
-#include <algorithm>
-
 #include "engine/content/Serialize.h"
 #include "engine/core/Time.h"
 #include "engine/render/Material.h"
@@ -15,10 +13,7 @@ namespace Kestrin {
 KESTRIN_REFLECT_IMPL(TransparentBehindFX)
 
 void TransparentBehindFX::Awake() {
-  if (!registered_) {
-    see_list.push_back(this);
-    registered_ = true;
-  }
+  see_list_.Join(this);
   select = GetComponent<Selectable>();
   renders.clear();
   materials.clear();
@@ -50,10 +45,7 @@ void TransparentBehindFX::Awake() {
   }
 }
 
-void TransparentBehindFX::OnDestroy() {
-  if (registered_) std::erase(see_list, this);
-  registered_ = false;
-}
+void TransparentBehindFX::OnDestroy() { see_list_.Leave(); }
 
 void TransparentBehindFX::Update() {
   if (select && !select->IsActive()) return;

@@ -11,6 +11,7 @@
 
 #include "engine/content/Reflect.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Registry.h"
 
 namespace engine {
 class Material;
@@ -45,7 +46,7 @@ class TransparentBehindFX : public engine::Component {
   std::vector<engine::Material*> materials;
   std::vector<engine::Material*> materials_transparent;
 
-  static const std::vector<TransparentBehindFX*>& GetAll() { return see_list; }
+  static const std::vector<TransparentBehindFX*>& GetAll() { return engine::Registry<TransparentBehindFX>::All(); }
 
   // Whether the object is near the camera focus, on the camera's side.
   bool IsSeeThrough() const;
@@ -61,8 +62,7 @@ class TransparentBehindFX : public engine::Component {
 
   std::vector<std::unique_ptr<engine::Material>> copies_;
   std::vector<size_t> slot_counts_;  // per renderer, at creation
-  bool registered_ = false;
-  static inline std::vector<TransparentBehindFX*> see_list;
+  engine::Registry<TransparentBehindFX>::Link see_list_;  // joined from Awake to OnDestroy
 };
 
 }  // namespace Kestrin

@@ -1,27 +1,24 @@
 #include "ui/BagPanel.h"
 
-#include <algorithm>
-
 #include "data/InventoryData.h"
 #include "engine/content/Serialize.h"
 #include "player/PlayerCharacter.h"
+#include "ui/FindPlayerPanel.h"
 #include "ui/UISlot.h"
 
 namespace Kestrin {
 
 KESTRIN_REFLECT_IMPL(BagPanel)
 
-BagPanel::~BagPanel() { std::erase(panel_list, this); }
-
 void BagPanel::Awake() {
   ItemSlotPanel::Awake();
-  if (std::find(panel_list.begin(), panel_list.end(), this) == panel_list.end()) panel_list.push_back(this);
+  panel_list_.Join(this);
   unfocus_when_out = true;
   Hide(true);
 }
 
 void BagPanel::OnDestroy() {
-  std::erase(panel_list, this);
+  panel_list_.Leave();
   ItemSlotPanel::OnDestroy();
 }
 
@@ -40,10 +37,6 @@ void BagPanel::HideBag() {
   if (IsVisible()) Hide();
 }
 
-BagPanel* BagPanel::Get(int player_id) {
-  for (BagPanel* p : panel_list)
-    if (const PlayerCharacter* player = p->GetPlayer(); player && player->player_id == player_id) return p;
-  return nullptr;
-}
+BagPanel* BagPanel::Get(int player_id) { return FindPlayerPanel<BagPanel>(player_id); }
 
 }  // namespace Kestrin

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/Registry.h"
 #include "ui/ItemSlotPanel.h"
 
 namespace Kestrin {
@@ -14,8 +15,6 @@ class BagPanel : public ItemSlotPanel {
   KESTRIN_REFLECT(BagPanel)
 
  public:
-  static inline std::vector<BagPanel*> panel_list;
-
   // Nothing for an empty uid; shows (fading) when hidden.
   void ShowBag(PlayerCharacter* player, const std::string& uid, int max);
   void HideBag();
@@ -26,7 +25,9 @@ class BagPanel : public ItemSlotPanel {
 
   void Awake() override;
   void OnDestroy() override;
-  ~BagPanel() override;
+
+ private:
+  engine::OrderedRegistry<BagPanel>::Link panel_list_;  // joined from Awake to OnDestroy
 };
 
 }  // namespace Kestrin

@@ -15,6 +15,7 @@
 #include "player/PlayerCharacterCraft.h"
 #include "player/PlayerCharacterInventory.h"
 #include "ui/CraftPanelTools.h"
+#include "ui/FindPlayerPanel.h"
 #include "ui/PlayerUI.h"
 
 namespace Kestrin {
@@ -23,16 +24,14 @@ KESTRIN_REFLECT_IMPL(CraftInfoPanel)
 
 using namespace craft_panel;
 
-CraftInfoPanel::~CraftInfoPanel() { std::erase(panel_list, this); }
-
 void CraftInfoPanel::Awake() {
   UIPanel::Awake();
-  Register(panel_list, this);
+  panel_list_.Join(this);
   parent_ui = gameObject()->GetComponentInParent<PlayerUI>();
   if (!parent_ui.get()) engine::Log::Error("Warning: Missing PlayerUI script as parent of " + gameObject()->name);
 }
 
-void CraftInfoPanel::OnDestroy() { std::erase(panel_list, this); }
+void CraftInfoPanel::OnDestroy() { panel_list_.Leave(); }
 
 void CraftInfoPanel::Start() {
   if (engine::Button* b = craft_btn.get()) b->onClick.Subscribe(this, [this] { OnClickCraft(); });
@@ -49,7 +48,7 @@ void CraftInfoPanel::Update() {
 
 PlayerCharacter* CraftInfoPanel::GetPlayer() const { return PlayerOf(parent_ui); }
 int CraftInfoPanel::GetPlayerID() const { return IdOf(GetPlayer()); }
-CraftInfoPanel* CraftInfoPanel::Get(int player_id) { return FindPanel(panel_list, player_id); }
+CraftInfoPanel* CraftInfoPanel::Get(int player_id) { return FindPlayerPanel<CraftInfoPanel>(player_id); }
 
 void CraftInfoPanel::ShowData(CraftData* d) {
   data = d;

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "engine/scene/Registry.h"
 #include "ui/ItemSlot.h"
 #include "ui/UIPanel.h"
 
@@ -45,8 +46,6 @@ class CraftInfoPanel : public UIPanel {
     v("craft_slots", craft_slots);
   }
 
-  static inline std::vector<CraftInfoPanel*> panel_list;
-
   void ShowData(CraftData* data);
   void RefreshPanel();
   void OnClickCraft();
@@ -58,13 +57,15 @@ class CraftInfoPanel : public UIPanel {
   void Hide(bool instant = false) override;
 
   static CraftInfoPanel* Get(int player_id = 0);
-  static const std::vector<CraftInfoPanel*>& GetAll() { return panel_list; }
+  static const std::vector<CraftInfoPanel*>& GetAll() { return engine::OrderedRegistry<CraftInfoPanel>::All(); }
 
   void Awake() override;
   void Start() override;
   void Update() override;
   void OnDestroy() override;
-  ~CraftInfoPanel() override;
+
+ private:
+  engine::OrderedRegistry<CraftInfoPanel>::Link panel_list_;  // joined from Awake to OnDestroy
 };
 
 }  // namespace Kestrin

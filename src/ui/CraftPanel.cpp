@@ -10,6 +10,7 @@
 #include "ui/CraftInfoPanel.h"
 #include "ui/CraftPanelTools.h"
 #include "ui/CraftSubPanel.h"
+#include "ui/FindPlayerPanel.h"
 #include "ui/PlayerUI.h"
 #include "ui/TheUI.h"
 #include "world/CraftStation.h"
@@ -20,16 +21,14 @@ KESTRIN_REFLECT_IMPL(CraftPanel)
 
 using namespace craft_panel;
 
-CraftPanel::~CraftPanel() { std::erase(panel_list, this); }
-
 void CraftPanel::Awake() {
   UISlotPanel::Awake();
-  Register(panel_list, this);
+  panel_list_.Join(this);
   parent_ui = gameObject()->GetComponentInParent<PlayerUI>();
 }
 
 void CraftPanel::OnDestroy() {
-  std::erase(panel_list, this);
+  panel_list_.Leave();
   UISlotPanel::OnDestroy();
 }
 
@@ -53,7 +52,7 @@ void CraftPanel::Update() {
 
 PlayerCharacter* CraftPanel::GetPlayer() const { return PlayerOf(parent_ui); }
 int CraftPanel::GetPlayerID() const { return IdOf(GetPlayer()); }
-CraftPanel* CraftPanel::Get(int player_id) { return FindPanel(panel_list, player_id); }
+CraftPanel* CraftPanel::Get(int player_id) { return FindPlayerPanel<CraftPanel>(player_id); }
 
 void CraftPanel::RefreshCategories() {
   HideAll(this);

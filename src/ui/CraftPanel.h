@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "engine/scene/Registry.h"
 #include "ui/UISlotPanel.h"
 
 namespace Kestrin {
@@ -23,8 +24,6 @@ class CraftPanel : public UISlotPanel {
   int selected_slot = -1;
   engine::Ref<UISlot> prev_slot;
 
-  static inline std::vector<CraftPanel*> panel_list;
-
   void RefreshCategories();
   void OnClick(UISlot* slot);
   void OnAccept(UISlot* slot);
@@ -40,13 +39,15 @@ class CraftPanel : public UISlotPanel {
   void RefreshPanel() override;
 
   static CraftPanel* Get(int player_id = 0);
-  static const std::vector<CraftPanel*>& GetAll() { return panel_list; }
+  static const std::vector<CraftPanel*>& GetAll() { return engine::OrderedRegistry<CraftPanel>::All(); }
 
   void Awake() override;
   void Start() override;
   void Update() override;
   void OnDestroy() override;
-  ~CraftPanel() override;
+
+ private:
+  engine::OrderedRegistry<CraftPanel>::Link panel_list_;  // joined from Awake to OnDestroy
 };
 
 }  // namespace Kestrin

@@ -1,9 +1,7 @@
 #pragma once
-// What the three columns of the craft menu share: finding their player and
-// each other by player, the recipes a player may see in a group, and the
-// slot chores of a column.
+// What the three columns of the craft menu share: finding their player, the
+// recipes a player may see in a group, and the slot chores of a column.
 
-#include <algorithm>
 #include <vector>
 
 #include "engine/scene/Object.h"
@@ -33,19 +31,6 @@ void UnselectAll(const UISlotPanel* panel);
 void HideAll(const UISlotPanel* panel);
 // The slot with the clamped keyboard cursor, or none when no slot shows.
 UISlot* CursorSlot(UISlotPanel* panel);
-
-// The first panel of the list whose player has that id.
-template <class P>
-P* FindPanel(const std::vector<P*>& list, int player_id) {
-  for (P* p : list)
-    if (const PlayerCharacter* player = p->GetPlayer(); player && player->player_id == player_id) return p;
-  return nullptr;
-}
-
-template <class P>
-void Register(std::vector<P*>& list, P* p) {
-  if (std::find(list.begin(), list.end(), p) == list.end()) list.push_back(p);
-}
 
 }  // namespace craft_panel
 }  // namespace Kestrin

@@ -11,6 +11,7 @@
 #include "ui/CraftInfoPanel.h"
 #include "ui/CraftPanel.h"
 #include "ui/CraftPanelTools.h"
+#include "ui/FindPlayerPanel.h"
 #include "ui/ItemSlot.h"
 #include "ui/PlayerUI.h"
 
@@ -20,16 +21,14 @@ KESTRIN_REFLECT_IMPL(CraftSubPanel)
 
 using namespace craft_panel;
 
-CraftSubPanel::~CraftSubPanel() { std::erase(panel_list, this); }
-
 void CraftSubPanel::Awake() {
   UISlotPanel::Awake();
-  Register(panel_list, this);
+  panel_list_.Join(this);
   parent_ui = gameObject()->GetComponentInParent<PlayerUI>();
 }
 
 void CraftSubPanel::OnDestroy() {
-  std::erase(panel_list, this);
+  panel_list_.Leave();
   UISlotPanel::OnDestroy();
 }
 
@@ -41,7 +40,7 @@ void CraftSubPanel::Start() {
 
 PlayerCharacter* CraftSubPanel::GetPlayer() const { return PlayerOf(parent_ui); }
 int CraftSubPanel::GetPlayerID() const { return IdOf(GetPlayer()); }
-CraftSubPanel* CraftSubPanel::Get(int player_id) { return FindPanel(panel_list, player_id); }
+CraftSubPanel* CraftSubPanel::Get(int player_id) { return FindPlayerPanel<CraftSubPanel>(player_id); }
 
 void CraftSubPanel::ShowCategory(GroupData* group) {
   Hide(true);

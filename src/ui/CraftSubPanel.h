@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/scene/Registry.h"
 #include "ui/UISlotPanel.h"
 
 namespace engine {
@@ -31,8 +32,6 @@ class CraftSubPanel : public UISlotPanel {
     v("title", title);
   }
 
-  static inline std::vector<CraftSubPanel*> panel_list;
-
   void ShowCategory(GroupData* group);
   void RefreshCraftPanel();
   void ShowAnim(bool visible);
@@ -49,12 +48,14 @@ class CraftSubPanel : public UISlotPanel {
   void RefreshPanel() override;
 
   static CraftSubPanel* Get(int player_id = 0);
-  static const std::vector<CraftSubPanel*>& GetAll() { return panel_list; }
+  static const std::vector<CraftSubPanel*>& GetAll() { return engine::OrderedRegistry<CraftSubPanel>::All(); }
 
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
-  ~CraftSubPanel() override;
+
+ private:
+  engine::OrderedRegistry<CraftSubPanel>::Link panel_list_;  // joined from Awake to OnDestroy
 };
 
 }  // namespace Kestrin

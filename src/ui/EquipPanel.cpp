@@ -1,11 +1,10 @@
 #include "ui/EquipPanel.h"
 
-#include <algorithm>
-
 #include "core/PlayerData.h"
 #include "data/InventoryData.h"
 #include "engine/content/Serialize.h"
 #include "player/PlayerCharacter.h"
+#include "ui/FindPlayerPanel.h"
 #include "ui/PlayerUI.h"
 #include "ui/EquipSlotUI.h"
 
@@ -13,18 +12,16 @@ namespace Kestrin {
 
 KESTRIN_REFLECT_IMPL(EquipPanel)
 
-EquipPanel::~EquipPanel() { std::erase(panel_list, this); }
-
 void EquipPanel::Awake() {
   ItemSlotPanel::Awake();
-  if (std::find(panel_list.begin(), panel_list.end(), this) == panel_list.end()) panel_list.push_back(this);
+  panel_list_.Join(this);
   parent_ui = GetComponentInParent<PlayerUI>();
   unfocus_when_out = true;
   Hide(true);
 }
 
 void EquipPanel::OnDestroy() {
-  std::erase(panel_list, this);
+  panel_list_.Leave();
   ItemSlotPanel::OnDestroy();
 }
 
@@ -48,10 +45,6 @@ void EquipPanel::RefreshPanel() {
   DropEmptySelection();
 }
 
-EquipPanel* EquipPanel::Get(int player_id) {
-  for (EquipPanel* p : panel_list)
-    if (const PlayerCharacter* player = p->GetPlayer(); player && player->player_id == player_id) return p;
-  return nullptr;
-}
+EquipPanel* EquipPanel::Get(int player_id) { return FindPlayerPanel<EquipPanel>(player_id); }
 
 }  // namespace Kestrin

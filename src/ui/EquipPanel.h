@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "engine/scene/Registry.h"
 #include "ui/ItemSlotPanel.h"
 
 namespace Kestrin {
@@ -15,8 +16,6 @@ class EquipPanel : public ItemSlotPanel {
   KESTRIN_REFLECT(EquipPanel)
 
  public:
-  static inline std::vector<EquipPanel*> panel_list;
-
   engine::Ref<PlayerUI> parent_ui;  // the nearest HUD above, found at creation
 
   void InitPanel() override;
@@ -28,7 +27,9 @@ class EquipPanel : public ItemSlotPanel {
 
   void Awake() override;
   void OnDestroy() override;
-  ~EquipPanel() override;
+
+ private:
+  engine::OrderedRegistry<EquipPanel>::Link panel_list_;  // joined from Awake to OnDestroy
 };
 
 }  // namespace Kestrin

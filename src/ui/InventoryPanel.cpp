@@ -1,11 +1,10 @@
 #include "ui/InventoryPanel.h"
 
-#include <algorithm>
-
 #include "core/PlayerData.h"
 #include "data/InventoryData.h"
 #include "engine/content/Serialize.h"
 #include "player/PlayerCharacter.h"
+#include "ui/FindPlayerPanel.h"
 #include "ui/PlayerUI.h"
 #include "ui/UISlot.h"
 
@@ -13,11 +12,9 @@ namespace Kestrin {
 
 KESTRIN_REFLECT_IMPL(InventoryPanel)
 
-InventoryPanel::~InventoryPanel() { std::erase(panel_list, this); }
-
 void InventoryPanel::Awake() {
   ItemSlotPanel::Awake();
-  if (std::find(panel_list.begin(), panel_list.end(), this) == panel_list.end()) panel_list.push_back(this);
+  panel_list_.Join(this);
   parent_ui = GetComponentInParent<PlayerUI>();
   unfocus_when_out = true;
   for (const auto& s : slots)
@@ -26,7 +23,7 @@ void InventoryPanel::Awake() {
 }
 
 void InventoryPanel::OnDestroy() {
-  std::erase(panel_list, this);
+  panel_list_.Leave();
   ItemSlotPanel::OnDestroy();
 }
 
@@ -46,10 +43,6 @@ void InventoryPanel::OnPressShortcut(UISlot* slot) {
   PressSlot(slot->index);
 }
 
-InventoryPanel* InventoryPanel::Get(int player_id) {
-  for (InventoryPanel* p : panel_list)
-    if (const PlayerCharacter* player = p->GetPlayer(); player && player->player_id == player_id) return p;
-  return nullptr;
-}
+InventoryPanel* InventoryPanel::Get(int player_id) { return FindPlayerPanel<InventoryPanel>(player_id); }
 
 }  // namespace Kestrin

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "engine/scene/Registry.h"
 #include "ui/ItemSlotPanel.h"
 
 namespace Kestrin {
@@ -15,8 +16,6 @@ class InventoryPanel : public ItemSlotPanel {
   KESTRIN_REFLECT(InventoryPanel)
 
  public:
-  static inline std::vector<InventoryPanel*> panel_list;
-
   engine::Ref<PlayerUI> parent_ui;  // the nearest HUD above, found at creation
 
   void InitPanel() override;
@@ -30,7 +29,9 @@ class InventoryPanel : public ItemSlotPanel {
 
   void Awake() override;
   void OnDestroy() override;
-  ~InventoryPanel() override;
+
+ private:
+  engine::OrderedRegistry<InventoryPanel>::Link panel_list_;  // joined from Awake to OnDestroy
 };
 
 }  // namespace Kestrin

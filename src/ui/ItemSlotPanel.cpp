@@ -1,7 +1,5 @@
 #include "ui/ItemSlotPanel.h"
 
-#include <algorithm>
-
 #include "core/PlayerData.h"
 #include "core/UniqueID.h"
 #include "data/InventoryData.h"
@@ -43,7 +41,7 @@ class ItemPanelBinding : public engine::SceneSystem {
  public:
   explicit ItemPanelBinding(engine::Scene* scene) : scene_(scene) {}
   void FrameEnd() override {
-    const std::vector<ItemSlotPanel*> panels = ItemSlotPanel::slot_panels;  // InitPanel may show panels
+    const std::vector<ItemSlotPanel*> panels = ItemSlotPanel::GetAll();  // InitPanel may show panels
     for (ItemSlotPanel* p : panels)
       if (p->scene() == scene_ && !p->gameObject()->IsDestroying() && p->NeedsBinding()) p->InitPanel();
   }
@@ -54,20 +52,18 @@ class ItemPanelBinding : public engine::SceneSystem {
 
 }  // namespace
 
-ItemSlotPanel::~ItemSlotPanel() { std::erase(slot_panels, this); }
-
 // ---- lifecycle ------------------------------------------------------------------
 
 void ItemSlotPanel::Awake() {
   UISlotPanel::Awake();
-  if (std::find(slot_panels.begin(), slot_panels.end(), this) == slot_panels.end()) slot_panels.push_back(this);
+  item_slot_panels_.Join(this);
   for (const auto& s : slots)
     if (s) s->Hide();
   scene()->GetOrAddSystem<ItemPanelBinding>(scene());
 }
 
 void ItemSlotPanel::OnDestroy() {
-  std::erase(slot_panels, this);
+  item_slot_panels_.Leave();
   UISlotPanel::OnDestroy();
 }
 
@@ -367,31 +363,29 @@ engine::Vec3 ItemSlotPanel::GetSlotWorldPosition(int index) const {
 }
 
 void ItemSlotPanel::CancelSelectionAll() {
-  for (ItemSlotPanel* p : slot_panels) p->CancelSelection();
+  for (ItemSlotPanel* p : GetAll()) p->CancelSelection();
 }
 
 ItemSlot* ItemSlotPanel::GetSelectedSlotInAllPanels() {
-  for (ItemSlotPanel* p : slot_panels)
+  for (ItemSlotPanel* p : GetAll())
     if (ItemSlot* s = p->GetSelectedSlot()) return s;
   return nullptr;
 }
 
 ItemSlot* ItemSlotPanel::GetDragSlotInAllPanels() {
-  for (ItemSlotPanel* p : slot_panels)
+  for (ItemSlotPanel* p : GetAll())
     if (ItemSlot* s = p->GetDragSlot()) return s;
   return nullptr;
 }
 
 ItemSlotPanel* ItemSlotPanel::Get(InventoryType type) {
-  for (ItemSlotPanel* p : slot_panels)
-    if (p->inventory_type == type) return p;
-  return nullptr;
+  return engine::OrderedRegistry<ItemSlotPanel>::Find(
+      [type](const ItemSlotPanel* p) { return p->inventory_type == type; });
 }
 
 ItemSlotPanel* ItemSlotPanel::Get(const std::string& uid) {
-  for (ItemSlotPanel* p : slot_panels)
-    if (p->inventory_uid == uid) return p;
-  return nullptr;
+  return engine::OrderedRegistry<ItemSlotPanel>::Find(
+      [&uid](const ItemSlotPanel* p) { return p->inventory_uid == uid; });
 }
 
 }  // namespace Kestrin

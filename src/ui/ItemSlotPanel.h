@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/DataEnums.h"
+#include "engine/scene/Registry.h"
 #include "ui/UISlotPanel.h"
 
 namespace Kestrin {
@@ -46,9 +47,6 @@ class ItemSlotPanel : public UISlotPanel {
     v("inventory_uid", inventory_uid);
     v("inventory_size", inventory_size);
   }
-
-  // The item panels, separate from the slot panels' registry.
-  static inline std::vector<ItemSlotPanel*> slot_panels;
 
   void SetInventory(InventoryType type, const std::string& uid, int size);
   void SetPlayer(PlayerCharacter* player);
@@ -88,7 +86,7 @@ class ItemSlotPanel : public UISlotPanel {
   static ItemSlot* GetDragSlotInAllPanels();
   static ItemSlotPanel* Get(InventoryType type);
   static ItemSlotPanel* Get(const std::string& inventory_uid);
-  static const std::vector<ItemSlotPanel*>& GetAll() { return slot_panels; }
+  static const std::vector<ItemSlotPanel*>& GetAll() { return engine::OrderedRegistry<ItemSlotPanel>::All(); }
 
   // Gesture handlers.
   virtual void OnClick(UISlot* slot);
@@ -102,13 +100,16 @@ class ItemSlotPanel : public UISlotPanel {
   void Start() override;
   void Update() override;
   void OnDestroy() override;
-  ~ItemSlotPanel() override;
 
  protected:
   // Shows one stack in a slot; false when there is none to show.
   bool ShowEntry(ItemSlot* slot, InventoryData* inventory, int inventory_slot);
   // Clears both selections when the selected slot shows nothing.
   void DropEmptySelection();
+
+ private:
+  // The item panels, apart from the registry of all slot panels.
+  engine::OrderedRegistry<ItemSlotPanel>::Link item_slot_panels_;
 };
 
 }  // namespace Kestrin

@@ -1,6 +1,5 @@
 #include "ui/PlayerUI.h"
 
-#include <algorithm>
 #include <string>
 
 #include "core/PlayerCharacterData.h"
@@ -40,17 +39,15 @@ void Enable(engine::Graphic* g, bool on) {
 }
 }  // namespace
 
-PlayerUI::~PlayerUI() { std::erase(ui_list, this); }
-
 void PlayerUI::Awake() {
   UIPanel::Awake();
-  if (std::find(ui_list.begin(), ui_list.end(), this) == ui_list.end()) ui_list.push_back(this);
+  ui_list_.Join(this);
   for (ItemSlotPanel* panel : GetComponentsInChildren<ItemSlotPanel>(true)) item_slot_panels.emplace_back(panel);
   if (engine::Text* t = build_mode_text.get()) t->SetEnabled(false);
   Show(true);
 }
 
-void PlayerUI::OnDestroy() { std::erase(ui_list, this); }
+void PlayerUI::OnDestroy() { ui_list_.Leave(); }
 
 void PlayerUI::Start() {
   if (engine::Button* button = craft_button.get()) button->onClick.Subscribe(this, [this] { OnClickCraft(); });
@@ -237,20 +234,22 @@ void PlayerUI::DeducteGold(int amount) {
 
 // ---- registry --------------------------------------------------------------------
 
+namespace {
+using HUDs = engine::OrderedRegistry<PlayerUI>;
+}  // namespace
+
 void PlayerUI::ShowUI() {
-  for (PlayerUI* ui : ui_list) ui->Show();
+  for (PlayerUI* ui : HUDs::All()) ui->Show();
 }
 
 void PlayerUI::HideUI() {
-  for (PlayerUI* ui : ui_list) ui->Hide();
+  for (PlayerUI* ui : HUDs::All()) ui->Hide();
 }
 
-bool PlayerUI::IsUIVisible() { return !ui_list.empty() && ui_list.front()->IsVisible(); }
+bool PlayerUI::IsUIVisible() { return HUDs::Count() > 0 && HUDs::All().front()->IsVisible(); }
 
 PlayerUI* PlayerUI::Get(int id) {
-  for (PlayerUI* ui : ui_list)
-    if (ui->player_id == id) return ui;
-  return nullptr;
+  return HUDs::Find([id](const PlayerUI* ui) { return ui->player_id == id; });
 }
 
 PlayerUI* PlayerUI::GetFirst() {

@@ -9,6 +9,7 @@
 
 #include "engine/content/Reflect.h"
 #include "engine/scene/Event.h"
+#include "engine/scene/Registry.h"
 #include "engine/scene/Routine.h"
 #include "ui/UIPanel.h"
 
@@ -57,8 +58,6 @@ class PlayerUI : public UIPanel {
     v("craft_button", craft_button);
   }
 
-  static inline std::vector<PlayerUI*> ui_list;
-
   // Every item panel, the craft menus and the action menus drop their
   // selections; then onCancelSelection.
   void CancelSelection();
@@ -90,13 +89,12 @@ class PlayerUI : public UIPanel {
   static bool IsUIVisible();
   static PlayerUI* Get(int player_id = 0);
   static PlayerUI* GetFirst();
-  static const std::vector<PlayerUI*>& GetAll() { return ui_list; }
+  static const std::vector<PlayerUI*>& GetAll() { return engine::OrderedRegistry<PlayerUI>::All(); }
 
   void Awake() override;
   void Start() override;
   void Update() override;
   void OnDestroy() override;
-  ~PlayerUI() override;
 
  private:
   // What needs the player (and the pointer controls), done once each exists:
@@ -110,6 +108,7 @@ class PlayerUI : public UIPanel {
   bool gold_loaded_ = false;
   bool mouse_bound_ = false;
   engine::RoutineHandle damage_routine_ = 0;
+  engine::OrderedRegistry<PlayerUI>::Link ui_list_;  // joined from Awake to OnDestroy
 };
 
 }  // namespace Kestrin

@@ -1,11 +1,10 @@
 #include "ui/StoragePanel.h"
 
-#include <algorithm>
-
 #include "engine/content/Serialize.h"
 #include "engine/core/Math.h"
 #include "player/PlayerCharacter.h"
 #include "player/PlayerControls.h"
+#include "ui/FindPlayerPanel.h"
 #include "ui/UISlot.h"
 #include "world/Selectable.h"
 
@@ -13,18 +12,16 @@ namespace Kestrin {
 
 KESTRIN_REFLECT_IMPL(StoragePanel)
 
-StoragePanel::~StoragePanel() { std::erase(panel_list, this); }
-
 void StoragePanel::Awake() {
   ItemSlotPanel::Awake();
-  if (std::find(panel_list.begin(), panel_list.end(), this) == panel_list.end()) panel_list.push_back(this);
+  panel_list_.Join(this);
   unfocus_when_out = true;
   onPressCancel.Subscribe(this, [this](UISlot*) { Hide(); });
   Hide(true);
 }
 
 void StoragePanel::OnDestroy() {
-  std::erase(panel_list, this);
+  panel_list_.Leave();
   ItemSlotPanel::OnDestroy();
 }
 
@@ -61,13 +58,9 @@ void StoragePanel::Hide(bool instant) {
 }
 
 bool StoragePanel::IsAnyVisible() {
-  return std::any_of(panel_list.begin(), panel_list.end(), [](const StoragePanel* p) { return p->IsVisible(); });
+  return engine::OrderedRegistry<StoragePanel>::Find([](const StoragePanel* p) { return p->IsVisible(); }) != nullptr;
 }
 
-StoragePanel* StoragePanel::Get(int player_id) {
-  for (StoragePanel* p : panel_list)
-    if (const PlayerCharacter* player = p->GetPlayer(); player && player->player_id == player_id) return p;
-  return nullptr;
-}
+StoragePanel* StoragePanel::Get(int player_id) { return FindPlayerPanel<StoragePanel>(player_id); }
 
 }  // namespace Kestrin

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/Registry.h"
 #include "ui/ItemSlotPanel.h"
 
 namespace Kestrin {
@@ -17,8 +18,6 @@ class StoragePanel : public ItemSlotPanel {
  public:
   // How far past the storage's use range the player may walk before it closes.
   static constexpr float kCloseRangeMult = 1.2f;
-
-  static inline std::vector<StoragePanel*> panel_list;
 
   // Nothing for an empty uid; shows the storage's contents at once.
   void ShowStorage(PlayerCharacter* player, const std::string& uid, int max);
@@ -34,7 +33,9 @@ class StoragePanel : public ItemSlotPanel {
   void Awake() override;
   void Update() override;
   void OnDestroy() override;
-  ~StoragePanel() override;
+
+ private:
+  engine::OrderedRegistry<StoragePanel>::Link panel_list_;  // joined from Awake to OnDestroy
 };
 
 }  // namespace Kestrin

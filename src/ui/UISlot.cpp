@@ -1,6 +1,5 @@
 #include "ui/UISlot.h"
 
-#include <algorithm>
 #include <string>
 
 #include "engine/content/Serialize.h"
@@ -35,19 +34,15 @@ Vec2 PointerPosition() {
 
 }  // namespace
 
-UISlot::~UISlot() { Unregister(); }
-
-void UISlot::Unregister() { std::erase(slot_list, this); }
-
 void UISlot::Awake() {
-  if (std::find(slot_list.begin(), slot_list.end(), this) == slot_list.end()) slot_list.push_back(this);
+  slot_list_.Join(this);
   button = GetComponent<engine::Button>();
   evt_trigger = GetComponent<engine::EventTrigger>();
   rect = GetComponent<engine::RectTransform>();
   parent = GetComponentInParent<UISlotPanel>();
 }
 
-void UISlot::OnDestroy() { Unregister(); }
+void UISlot::OnDestroy() { slot_list_.Leave(); }
 
 void UISlot::Start() {
   if (evt_trigger) {
@@ -136,24 +131,18 @@ Vec2 UISlot::GetCanvasPos() const {
   return TheUI::ToCanvas(rect->GetScreenPosition());
 }
 
+namespace {
+using Slots = engine::OrderedRegistry<UISlot>;
+}  // namespace
+
 UISlot* UISlot::GetDrag() {
-  for (UISlot* s : slot_list)
-    if (s->is_dragging) return s;
-  return nullptr;
+  return Slots::Find([](const UISlot* s) { return s->is_dragging; });
 }
 
 UISlot* UISlot::GetNearestActive(Vec2 anchor_pos, float range) {
-  UISlot* best = nullptr;
-  float best_d = range;
-  for (UISlot* s : slot_list) {
-    if (!s->gameObject() || !s->gameObject()->IsActiveInHierarchy()) continue;
-    const float d = glm::length(s->GetCanvasPos() - anchor_pos);
-    if (d < best_d) {
-      best = s;
-      best_d = d;
-    }
-  }
-  return best;
+  return Slots::Nearest(
+      anchor_pos, range, [](const UISlot* s) { return s->gameObject() && s->gameObject()->IsActiveInHierarchy(); },
+      [](const UISlot* s) { return s->GetCanvasPos(); });
 }
 
 }  // namespace Kestrin

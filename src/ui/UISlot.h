@@ -10,6 +10,7 @@
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Event.h"
+#include "engine/scene/Registry.h"
 
 namespace engine {
 class Button;
@@ -60,8 +61,6 @@ class UISlot : public engine::Component {
     v("index", index);
   }
 
-  static inline std::vector<UISlot*> slot_list;
-
   virtual void SelectSlot() { SetSelected(true); }
   virtual void UnselectSlot() { SetSelected(false); }
   virtual void SetSelected(bool value) { selected = value; }
@@ -91,7 +90,6 @@ class UISlot : public engine::Component {
   void Start() override;
   void Update() override;
   void OnDestroy() override;
-  ~UISlot() override;
 
  protected:
   void UpdateGestures();
@@ -100,7 +98,8 @@ class UISlot : public engine::Component {
   void OnPointerDown(engine::PointerEventData& data);
   void OnPointerUp(engine::PointerEventData& data);
   void OnPointerExit(engine::PointerEventData& data);
-  void Unregister();
+
+  engine::OrderedRegistry<UISlot>::Link slot_list_;  // joined from Awake to OnDestroy
 };
 
 }  // namespace Kestrin

@@ -1,7 +1,5 @@
 #include "ui/UISlotPanel.h"
 
-#include <algorithm>
-
 #include "engine/content/Serialize.h"
 #include "engine/core/Time.h"
 #include "ui/ItemSlot.h"
@@ -11,11 +9,9 @@ namespace Kestrin {
 
 KESTRIN_REFLECT_IMPL(UISlotPanel)
 
-UISlotPanel::~UISlotPanel() { std::erase(slot_panels, this); }
-
 void UISlotPanel::Awake() {
   UIPanel::Awake();
-  if (std::find(slot_panels.begin(), slot_panels.end(), this) == slot_panels.end()) slot_panels.push_back(this);
+  slot_panels_.Join(this);
   for (size_t i = 0; i < slots.size(); ++i) {
     UISlot* slot = slots[i].get();
     if (!slot) continue;
@@ -33,7 +29,7 @@ void UISlotPanel::Awake() {
   }
 }
 
-void UISlotPanel::OnDestroy() { std::erase(slot_panels, this); }
+void UISlotPanel::OnDestroy() { slot_panels_.Leave(); }
 
 void UISlotPanel::Update() {
   UIPanel::Update();
@@ -89,13 +85,11 @@ bool UISlotPanel::IsSelectedValid() const {
 }
 
 void UISlotPanel::UnfocusAll() {
-  for (UISlotPanel* p : slot_panels) p->focused = false;
+  for (UISlotPanel* p : GetAll()) p->focused = false;
 }
 
 UISlotPanel* UISlotPanel::GetFocusedPanel() {
-  for (UISlotPanel* p : slot_panels)
-    if (p->focused) return p;
-  return nullptr;
+  return engine::OrderedRegistry<UISlotPanel>::Find([](const UISlotPanel* p) { return p->focused; });
 }
 
 }  // namespace Kestrin

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "engine/scene/Registry.h"
 #include "ui/UIPanel.h"
 
 namespace Kestrin {
@@ -39,8 +40,6 @@ class UISlotPanel : public UIPanel {
     v("unfocus_when_out", unfocus_when_out);
   }
 
-  static inline std::vector<UISlotPanel*> slot_panels;
-
   virtual void RefreshPanel() {}
 
   void Focus();
@@ -55,12 +54,14 @@ class UISlotPanel : public UIPanel {
 
   static void UnfocusAll();
   static UISlotPanel* GetFocusedPanel();
-  static const std::vector<UISlotPanel*>& GetAll() { return slot_panels; }
+  static const std::vector<UISlotPanel*>& GetAll() { return engine::OrderedRegistry<UISlotPanel>::All(); }
 
   void Awake() override;
   void Update() override;
   void OnDestroy() override;
-  ~UISlotPanel() override;
+
+ private:
+  engine::OrderedRegistry<UISlotPanel>::Link slot_panels_;  // joined from Awake to OnDestroy
 };
 
 }  // namespace Kestrin

@@ -1,7 +1,5 @@
 #include "world/BonusAura.h"
 
-#include <algorithm>
-
 #include "data/BonusEffectData.h"
 #include "engine/content/Serialize.h"
 
@@ -9,8 +7,8 @@ namespace Kestrin {
 
 KESTRIN_REFLECT_IMPL(BonusAura)
 
-void BonusAura::Awake() { aura_list.push_back(this); }
+void BonusAura::Awake() { aura_list_.Join(this); }
 
-void BonusAura::OnDestroy() { std::erase(aura_list, this); }
+void BonusAura::OnDestroy() { aura_list_.Leave(); }
 
 }  // namespace Kestrin

@@ -5,6 +5,7 @@
 
 #include "engine/content/Reflect.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Registry.h"
 
 namespace Kestrin {
 
@@ -23,11 +24,13 @@ class BonusAura : public engine::Component {
     v("range", range);
   }
 
-  static inline std::vector<BonusAura*> aura_list;
-  static const std::vector<BonusAura*>& GetAll() { return aura_list; }
+  static const std::vector<BonusAura*>& GetAll() { return engine::Registry<BonusAura>::All(); }
 
   void Awake() override;
   void OnDestroy() override;
+
+ private:
+  engine::Registry<BonusAura>::Link aura_list_;  // joined from Awake to OnDestroy
 };
 
 }  // namespace Kestrin

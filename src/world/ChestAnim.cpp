@@ -1,5 +1,6 @@
 #include "world/ChestAnim.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/content/Serialize.h"
 #include "engine/core/Time.h"
 #include "engine/scene/GameObject.h"
@@ -16,6 +17,7 @@ constexpr float kLidSpeed = 10.f;
 
 void ChestAnim::Start() {
   select = GetComponent<Selectable>();
+  animator = GetComponentInChildren<engine::Animator>(true);
   if (chest_lid) start_rot = chest_lid->transform()->local_rotation();
 }
 
@@ -27,6 +29,10 @@ bool ChestAnim::IsOpen() const {
 }
 
 void ChestAnim::Update() {
+  if (engine::Animator* a = animator.get()) {
+    a->SetBool("Open", IsOpen());
+    return;
+  }
   if (!chest_lid) return;
   // Opened: a -90 degree turn about the x axis of the lid's parent space.
   const engine::Quat target = IsOpen() ? engine::Euler(-90.f, 0.f, 0.f) * start_rot : start_rot;
@@ -37,6 +43,13 @@ void ChestAnim::Update() {
     engine::Transform* o = outline->transform();
     o->SetLocalRotation(engine::Slerp(o->local_rotation(), target, t));
   }
+}
+
+void ChestAnim::LateUpdate() {
+  // The outline's lid copies the pose the animator gave the lid this frame.
+  engine::GameObject* outline = chest_lid_outline.get();
+  if (!animator || !chest_lid || !outline) return;
+  outline->transform()->SetLocalRotation(chest_lid->transform()->local_rotation());
 }
 
 }  // namespace Kestrin

@@ -35,14 +35,11 @@ void Construction::RegisterRestorer() {
                                   });
 }
 
-Construction::~Construction() { LeaveList(); }
-
 // ---- lifecycle ---------------------------------------------------------------------
 
 void Construction::Awake() {
   Craftable::Awake();
-  if (!in_list_) construct_list.push_back(this);
-  in_list_ = true;
+  construct_list_.Join(this);
   selectable = GetComponent<Selectable>();
   buildable = GetComponent<Buildable>();
   destruct = GetComponent<Destructible>();
@@ -56,7 +53,7 @@ void Construction::Start() {
   if (!was_spawned && pdata && HasUID() && pdata->IsObjectRemoved(GetUID())) {
     // Destroyed in an earlier session.
     dead_ = true;
-    LeaveList();
+    construct_list_.Leave();
     gameObject()->SetActive(false);  // not even this frame
     engine::Destroy(gameObject());
   }
@@ -65,14 +62,8 @@ void Construction::Start() {
 void Construction::OnDestroy() {
   // A built one leaves a gap in the walkable ground; a preview never filled one.
   if (!(buildable && buildable->IsBuilding())) engine::NavMesh::MarkDirtyAround(gameObject());
-  LeaveList();
+  construct_list_.Leave();
   Craftable::OnDestroy();
-}
-
-void Construction::LeaveList() {
-  if (!in_list_) return;
-  std::erase(construct_list, this);
-  in_list_ = false;
 }
 
 // ---- per object --------------------------------------------------------------------
@@ -191,46 +182,32 @@ Construction* Construction::Spawn(const std::string& uid, engine::Transform* par
 
 // ---- registry ----------------------------------------------------------------------
 
+namespace {
+using Constructions = engine::Registry<Construction>;
+constexpr auto kBuilt = [](const Construction* c) { return c->IsBuilt(); };
+}  // namespace
+
+// Only built ones count.
 Construction* Construction::GetNearest(const engine::Vec3& pos, float range) {
-  Construction* best = nullptr;
-  float best_dist = range;
-  for (Construction* c : construct_list) {
-    if (!c->IsBuilt()) continue;
-    const float d = engine::Distance(c->transform()->position(), pos);
-    if (d < best_dist) {
-      best = c;
-      best_dist = d;
-    }
-  }
-  return best;
+  return Constructions::Nearest(pos, range, kBuilt);
 }
 
 int Construction::CountInRange(const engine::Vec3& pos, float range) {
-  int n = 0;
-  for (const Construction* c : construct_list)
-    n += c->IsBuilt() && engine::Distance(c->transform()->position(), pos) < range;
-  return n;
+  return Constructions::CountInRange(pos, range, kBuilt);
 }
 
 int Construction::CountInRange(const ConstructionData* data, const engine::Vec3& pos, float range) {
-  int n = 0;
-  for (const Construction* c : construct_list)
-    n += c->data == data && c->IsBuilt() && engine::Distance(c->transform()->position(), pos) < range;
-  return n;
+  return Constructions::CountInRange(pos, range,
+                                     [data](const Construction* c) { return c->data == data && c->IsBuilt(); });
 }
 
 Construction* Construction::GetByUID(const std::string& uid) {
   if (uid.empty()) return nullptr;
-  for (Construction* c : construct_list)
-    if (c->GetUID() == uid) return c;
-  return nullptr;
+  return Constructions::Find([&uid](const Construction* c) { return c->GetUID() == uid; });
 }
 
 std::vector<Construction*> Construction::GetAllOf(const ConstructionData* data) {
-  std::vector<Construction*> out;
-  for (Construction* c : construct_list)
-    if (c->data == data) out.push_back(c);
-  return out;
+  return Constructions::Filter([data](const Construction* c) { return c->data == data; });
 }
 
 }  // namespace Kestrin

@@ -10,6 +10,7 @@
 
 #include "engine/content/Reflect.h"
 #include "engine/core/Math.h"
+#include "engine/scene/Registry.h"
 #include "world/Craftable.h"
 
 namespace engine {
@@ -44,8 +45,6 @@ class Construction : public Craftable {
   Buildable* buildable = nullptr;
   UniqueID* unique_id = nullptr;
 
-  ~Construction() override;
-
   // ---- per object ----
   // Through the Destructible (with loot), else the selectable, else the object.
   void Kill();
@@ -74,13 +73,12 @@ class Construction : public Craftable {
   static Construction* Spawn(const std::string& uid, engine::Transform* parent = nullptr);
 
   // ---- registry (the queries by place count built ones only) ----
-  static inline std::vector<Construction*> construct_list;
   static Construction* GetNearest(const engine::Vec3& pos, float range = 999.f);
   static int CountInRange(const engine::Vec3& pos, float range);
   static int CountInRange(const ConstructionData* data, const engine::Vec3& pos, float range);
   static Construction* GetByUID(const std::string& uid);
   static std::vector<Construction*> GetAllOf(const ConstructionData* data);
-  static const std::vector<Construction*>& GetAll() { return construct_list; }
+  static const std::vector<Construction*>& GetAll() { return engine::Registry<Construction>::All(); }
 
   // Registers the built-construction records' restorer with TheGame (RegisterGameFeatures does).
   static void RegisterRestorer();
@@ -92,9 +90,8 @@ class Construction : public Craftable {
  private:
   static Construction* Instantiate(ConstructionData* data, const engine::Vec3& pos, const engine::Quat* rot,
                                    engine::GameObject* parent);
-  void LeaveList();
 
-  bool in_list_ = false;
+  engine::Registry<Construction>::Link construct_list_;  // joined from Awake to OnDestroy
   bool dead_ = false;  // its death was handled: the record is gone
 };
 

@@ -13,23 +13,14 @@ namespace Kestrin {
 
 KESTRIN_REFLECT_IMPL(CraftStation)
 
-CraftStation::~CraftStation() { LeaveList(); }
-
 void CraftStation::Awake() {
-  if (!in_list_) station_list.push_back(this);
-  in_list_ = true;
+  station_list_.Join(this);
   select = GetComponent<Selectable>();
   buildable = GetComponent<Buildable>();
   if (select) select->onUse.Subscribe(this, [this](PlayerCharacter* character) { OnUse(character); });
 }
 
-void CraftStation::OnDestroy() { LeaveList(); }
-
-void CraftStation::LeaveList() {
-  if (!in_list_) return;
-  std::erase(station_list, this);
-  in_list_ = false;
-}
+void CraftStation::OnDestroy() { station_list_.Leave(); }
 
 void CraftStation::OnUse(PlayerCharacter* character) {
   CraftPanel* panel = character ? CraftPanel::Get(character->player_id) : nullptr;
@@ -42,25 +33,19 @@ bool CraftStation::HasGroup(const GroupData* group) const {
   return std::find(craft_groups.begin(), craft_groups.end(), group) != craft_groups.end();
 }
 
+namespace {
+using Stations = engine::Registry<CraftStation>;
+bool Reaches(const CraftStation* s, const engine::Vec3& pos) {
+  return !(s->buildable && s->buildable->IsBuilding()) && engine::Distance(s->transform()->position(), pos) < s->range;
+}
+}  // namespace
+
 bool CraftStation::IsNearStation(const engine::Vec3& pos, const GroupData* group) {
-  return std::any_of(station_list.begin(), station_list.end(), [&](const CraftStation* s) {
-    return !(s->buildable && s->buildable->IsBuilding()) && s->HasGroup(group) &&
-           engine::Distance(s->transform()->position(), pos) < s->range;
-  });
+  return Stations::Find([&](const CraftStation* s) { return s->HasGroup(group) && Reaches(s, pos); }) != nullptr;
 }
 
 CraftStation* CraftStation::GetNearestInRange(const engine::Vec3& pos) {
-  CraftStation* best = nullptr;
-  float best_d = 99.f;
-  for (CraftStation* s : station_list) {
-    if (s->buildable && s->buildable->IsBuilding()) continue;
-    const float d = engine::Distance(s->transform()->position(), pos);
-    if (d < s->range && d < best_d) {
-      best = s;
-      best_d = d;
-    }
-  }
-  return best;
+  return Stations::Nearest(pos, 99.f, [&pos](const CraftStation* s) { return Reaches(s, pos); });
 }
 
 void CraftStation::CheckSceneNeeds(std::vector<std::string>& missing) const {

@@ -9,6 +9,7 @@
 #include "engine/core/Math.h"
 #include "core/SceneNeeds.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Registry.h"
 
 namespace Kestrin {
 
@@ -34,13 +35,10 @@ class CraftStation : public engine::Component, public SceneNeeds {
   Selectable* select = nullptr;
   Buildable* buildable = nullptr;
 
-  ~CraftStation() override;
-
   void OnUse(PlayerCharacter* character);
   bool HasCrafting() const { return !craft_groups.empty(); }
 
-  static inline std::vector<CraftStation*> station_list;
-  static const std::vector<CraftStation*>& GetAll() { return station_list; }
+  static const std::vector<CraftStation*>& GetAll() { return engine::Registry<CraftStation>::All(); }
   // The nearest built station whose distance to pos is strictly below its own range.
   static CraftStation* GetNearestInRange(const engine::Vec3& pos);
   // A built station of the group (its selectable carries it, or it offers
@@ -56,8 +54,7 @@ class CraftStation : public engine::Component, public SceneNeeds {
   void OnDestroy() override;
 
  private:
-  void LeaveList();
-  bool in_list_ = false;
+  engine::Registry<CraftStation>::Link station_list_;  // joined from Awake to OnDestroy
 };
 
 }  // namespace Kestrin

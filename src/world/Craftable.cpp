@@ -1,6 +1,5 @@
 #include "world/Craftable.h"
 
-#include <algorithm>
 #include <limits>
 
 #include "data/ConstructionData.h"
@@ -20,21 +19,12 @@ namespace {
 constexpr int kTemplateStage = -1;
 }  // namespace
 
-Craftable::~Craftable() { Unregister(); }
-
 void Craftable::Awake() {
   cselect = GetComponent<Selectable>();
-  if (!registered_) craftable_list.push_back(this);
-  registered_ = true;
+  craftable_list_.Join(this);
 }
 
-void Craftable::OnDestroy() { Unregister(); }
-
-void Craftable::Unregister() {
-  if (!registered_) return;
-  std::erase(craftable_list, this);
-  registered_ = false;
-}
+void Craftable::OnDestroy() { craftable_list_.Leave(); }
 
 void Craftable::Destroy() {
   if (Destructible* destruct = GetComponent<Destructible>()) {
@@ -51,16 +41,7 @@ void Craftable::Destroy() {
 }
 
 Craftable* Craftable::GetNearest(const engine::Vec3& pos, float range) {
-  Craftable* best = nullptr;
-  float best_dist = range;
-  for (Craftable* c : craftable_list) {
-    const float d = engine::Distance(c->transform()->position(), pos);
-    if (d < best_dist) {
-      best = c;
-      best_dist = d;
-    }
-  }
-  return best;
+  return engine::Registry<Craftable>::Nearest(pos, range);
 }
 
 engine::GameObject* Craftable::Create(CraftData* data, const engine::Vec3& pos) {

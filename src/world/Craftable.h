@@ -8,6 +8,7 @@
 
 #include "data/CraftData.h"
 #include "engine/core/Math.h"
+#include "engine/scene/Registry.h"
 #include "world/SObject.h"
 
 namespace Kestrin {
@@ -23,8 +24,6 @@ class Craftable : public SObject {
 
   Selectable* cselect = nullptr;  // found at creation
 
-  ~Craftable() override;
-
   // The definition of the item, plant, construction or creature; none for
   // other craftables.
   CraftData* GetData() const override { return nullptr; }
@@ -33,8 +32,7 @@ class Craftable : public SObject {
   // (with loot), else as an item, else through its selectable.
   void Destroy();
 
-  static inline std::vector<Craftable*> craftable_list;
-  static const std::vector<Craftable*>& GetAll() { return craftable_list; }
+  static const std::vector<Craftable*>& GetAll() { return engine::Registry<Craftable>::All(); }
   static Craftable* GetNearest(const engine::Vec3& pos, float range = 999.f);
 
   // The object a definition describes, finished, at pos: an item of
@@ -55,8 +53,7 @@ class Craftable : public SObject {
   void OnDestroy() override;
 
  private:
-  void Unregister();
-  bool registered_ = false;
+  engine::Registry<Craftable>::Link craftable_list_;  // joined from Awake to OnDestroy
 };
 
 }  // namespace Kestrin

@@ -7,6 +7,7 @@
 #include "engine/content/Reflect.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Registry.h"
 
 namespace Kestrin {
 
@@ -21,21 +22,17 @@ class DigSpot : public engine::Component {
 
   Destructible* destruct = nullptr;  // found at creation
 
-  ~DigSpot() override;
-
   void Dig();
 
-  static inline std::vector<DigSpot*> dig_list;
   // Ties keep the one met first; a candidate must be strictly nearer than range.
   static DigSpot* GetNearest(const engine::Vec3& pos, float range = 999.f);
-  static const std::vector<DigSpot*>& GetAll() { return dig_list; }
+  static const std::vector<DigSpot*>& GetAll() { return engine::Registry<DigSpot>::All(); }
 
   void Awake() override;
   void OnDestroy() override;
 
  private:
-  void LeaveList();
-  bool in_list_ = false;
+  engine::Registry<DigSpot>::Link dig_list_;  // joined from Awake to OnDestroy
 };
 
 }  // namespace Kestrin

@@ -1,7 +1,5 @@
 #include "world/ExitZone.h"
 
-#include <algorithm>
-
 #include "core/TheGame.h"
 #include "engine/content/Serialize.h"
 #include "engine/core/Time.h"
@@ -17,22 +15,13 @@ namespace {
 constexpr float kArrivalGuard = 0.1f;  // a player arriving inside an exit does not leave at once
 }  // namespace
 
-ExitZone::~ExitZone() { LeaveList(); }
-
 void ExitZone::Awake() {
-  if (!in_list_) exit_list.push_back(this);
-  in_list_ = true;
+  exit_list_.Join(this);
 }
 
 void ExitZone::Update() { timer += engine::Time::unscaled_delta_time; }
 
-void ExitZone::OnDestroy() { LeaveList(); }
-
-void ExitZone::LeaveList() {
-  if (!in_list_) return;
-  std::erase(exit_list, this);
-  in_list_ = false;
-}
+void ExitZone::OnDestroy() { exit_list_.Leave(); }
 
 void ExitZone::OnTriggerEnter(engine::Collider* other) {
   if (timer <= kArrivalGuard || !other) return;
@@ -44,9 +33,7 @@ void ExitZone::EnterZone() {
 }
 
 ExitZone* ExitZone::GetIndex(int index) {
-  for (ExitZone* zone : exit_list)
-    if (zone->entry_index == index) return zone;
-  return nullptr;
+  return engine::OrderedRegistry<ExitZone>::Find([index](const ExitZone* z) { return z->entry_index == index; });
 }
 
 }  // namespace Kestrin

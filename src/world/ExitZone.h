@@ -8,6 +8,7 @@
 #include "engine/content/Reflect.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Registry.h"
 
 namespace engine {
 class Collider;
@@ -35,12 +36,9 @@ class ExitZone : public engine::Component {
   // Runtime.
   float timer = 0.f;  // real seconds since creation
 
-  ~ExitZone() override;
-
   void EnterZone();
 
-  static inline std::vector<ExitZone*> exit_list;
-  static const std::vector<ExitZone*>& GetAll() { return exit_list; }
+  static const std::vector<ExitZone*>& GetAll() { return engine::OrderedRegistry<ExitZone>::All(); }
   // The first exit zone with that entry index, or none.
   static ExitZone* GetIndex(int index);
 
@@ -50,8 +48,7 @@ class ExitZone : public engine::Component {
   void OnTriggerEnter(engine::Collider* other) override;
 
  private:
-  void LeaveList();
-  bool in_list_ = false;
+  engine::OrderedRegistry<ExitZone>::Link exit_list_;  // joined from Awake to OnDestroy
 };
 
 }  // namespace Kestrin

@@ -1,7 +1,5 @@
 #include "world/Firepit.h"
 
-#include <algorithm>
-
 #include "core/PlayerData.h"
 #include "core/UniqueID.h"
 #include "data/GroupData.h"
@@ -17,11 +15,8 @@ namespace Kestrin {
 
 KESTRIN_REFLECT_IMPL(Firepit)
 
-Firepit::~Firepit() { LeaveList(); }
-
 void Firepit::Awake() {
-  if (!in_list_) firepit_list.push_back(this);
-  in_list_ = true;
+  firepit_list_.Join(this);
   select = GetComponent<Selectable>();
   construction = GetComponent<Construction>();
   buildable = GetComponent<Buildable>();
@@ -54,13 +49,7 @@ void Firepit::Update() {
   Refresh();
 }
 
-void Firepit::OnDestroy() { LeaveList(); }
-
-void Firepit::LeaveList() {
-  if (!in_list_) return;
-  std::erase(firepit_list, this);
-  in_list_ = false;
-}
+void Firepit::OnDestroy() { firepit_list_.Leave(); }
 
 void Firepit::Refresh() {
   is_on = fuel > 0.f;
@@ -93,16 +82,7 @@ void Firepit::SaveFuel() {
 }
 
 Firepit* Firepit::GetNearest(const engine::Vec3& pos, float range) {
-  Firepit* best = nullptr;
-  float best_d = range;
-  for (Firepit* f : firepit_list) {
-    const float d = engine::Distance(f->transform()->position(), pos);
-    if (d < best_d) {
-      best = f;
-      best_d = d;
-    }
-  }
-  return best;
+  return engine::Registry<Firepit>::Nearest(pos, range);
 }
 
 }  // namespace Kestrin

@@ -10,6 +10,7 @@
 #include "engine/content/Reflect.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Registry.h"
 
 namespace Kestrin {
 
@@ -52,17 +53,14 @@ class Firepit : public engine::Component {
   bool is_on = false;
   float fuel = 0.f;
 
-  ~Firepit() override;
-
   void AddFuel(float value);
   void OnBuild();  // a newly built fire starts lit
   std::string GetFireUID() const;  // uid + "_fire", or "" without uid
   bool IsOn() const { return is_on; }
   float GetFuel() const { return fuel; }
 
-  static inline std::vector<Firepit*> firepit_list;
   static Firepit* GetNearest(const engine::Vec3& pos, float range = 999.f);
-  static const std::vector<Firepit*>& GetAll() { return firepit_list; }
+  static const std::vector<Firepit*>& GetAll() { return engine::Registry<Firepit>::All(); }
 
   void Awake() override;
   void Start() override;
@@ -72,8 +70,7 @@ class Firepit : public engine::Component {
  private:
   void Refresh();  // shows, tags and heats as the fuel says
   void SaveFuel();
-  void LeaveList();
-  bool in_list_ = false;
+  engine::Registry<Firepit>::Link firepit_list_;  // joined from Awake to OnDestroy
 };
 
 }  // namespace Kestrin

@@ -5,6 +5,7 @@
 #include "core/PlayerData.h"
 #include "core/UniqueID.h"
 #include "data/ItemData.h"
+#include "engine/anim/Animator.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/content/Serialize.h"
 #include "engine/content/Template.h"
@@ -25,13 +26,11 @@ constexpr float kAudioRange = 10.f;
 constexpr float kProgressMinDuration = 0.1f;
 }  // namespace
 
-Furnace::~Furnace() { LeaveList(); }
-
 void Furnace::Awake() {
-  if (!in_list_) furnace_list.push_back(this);
-  in_list_ = true;
+  furnace_list_.Join(this);
   select = GetComponent<Selectable>();
   unique_id = GetComponent<UniqueID>();
+  animator = GetComponentInChildren<engine::Animator>(true);
 }
 
 void Furnace::Start() {
@@ -58,13 +57,7 @@ void Furnace::Update() {
   SetActiveFX(working);
 }
 
-void Furnace::OnDestroy() { LeaveList(); }
-
-void Furnace::LeaveList() {
-  if (!in_list_) return;
-  std::erase(furnace_list, this);
-  in_list_ = false;
-}
+void Furnace::OnDestroy() { furnace_list_.Leave(); }
 
 int Furnace::PutItem(ItemData* item, ItemData* create, float new_duration, int quantity) {
   if (current_item && current_item != create) return 0;
@@ -120,6 +113,7 @@ ActionProgress* Furnace::ProgressRing() const {
 
 void Furnace::SetActiveFX(bool active) {
   if (active_fx && active_fx->active_self() != active) active_fx->SetActive(active);
+  if (engine::Animator* a = animator.get()) a->SetBool("Active", active);
 }
 
 void Furnace::PlayNearCamera(engine::AudioClip* clip) const {
@@ -135,16 +129,7 @@ std::string Furnace::GetDurationUID() const { return SubKey("_duration"); }
 std::string Furnace::GetQuantityUID() const { return SubKey("_quantity"); }
 
 Furnace* Furnace::GetNearestInRange(const engine::Vec3& pos, float range) {
-  Furnace* best = nullptr;
-  float best_d = range;
-  for (Furnace* f : furnace_list) {
-    const float d = engine::Distance(f->transform()->position(), pos);
-    if (d < best_d) {
-      best = f;
-      best_d = d;
-    }
-  }
-  return best;
+  return engine::Registry<Furnace>::Nearest(pos, range);
 }
 
 }  // namespace Kestrin

@@ -10,8 +10,10 @@
 #include "engine/content/Reflect.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Registry.h"
 
 namespace engine {
+class Animator;
 class AudioClip;
 class Template;
 }  // namespace engine
@@ -47,14 +49,13 @@ class Furnace : public engine::Component {
   // Runtime.
   Selectable* select = nullptr;
   UniqueID* unique_id = nullptr;
+  engine::Ref<engine::Animator> animator;  // the first one in its children, if any
   ItemData* prev_item = nullptr;     // input of the batch
   ItemData* current_item = nullptr;  // output of the batch
   int current_quantity = 0;
   float timer = 0.f;     // game hours
   float duration = 0.f;  // game hours
   engine::Ref<engine::GameObject> progress;
-
-  ~Furnace() override;
 
   // Accepted batches (0 when busy with another output, full, or quantity <= 0).
   int PutItem(ItemData* item, ItemData* create, float duration, int quantity);
@@ -68,8 +69,7 @@ class Furnace : public engine::Component {
   std::string GetDurationUID() const;
   std::string GetQuantityUID() const;
 
-  static inline std::vector<Furnace*> furnace_list;
-  static const std::vector<Furnace*>& GetAll() { return furnace_list; }
+  static const std::vector<Furnace*>& GetAll() { return engine::Registry<Furnace>::All(); }
   // The nearest furnace strictly closer than range.
   static Furnace* GetNearestInRange(const engine::Vec3& pos, float range = 999.f);
 
@@ -82,10 +82,10 @@ class Furnace : public engine::Component {
   std::string SubKey(const char* suffix) const;
   void CreateProgress();
   ActionProgress* ProgressRing() const;  // the indicator's ring, when it has one
+  // The effect and the animator's "Active" show whether a batch is in.
   void SetActiveFX(bool active);
   void PlayNearCamera(engine::AudioClip* clip) const;
-  void LeaveList();
-  bool in_list_ = false;
+  engine::Registry<Furnace>::Link furnace_list_;  // joined from Awake to OnDestroy
 };
 
 }  // namespace Kestrin

@@ -7,6 +7,7 @@
 #include "engine/content/Reflect.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Registry.h"
 
 namespace Kestrin {
 
@@ -25,13 +26,15 @@ class HeatSource : public engine::Component {
     v("heat_range", heat_range);
   }
 
-  static inline std::vector<HeatSource*> heat_list;
-  static const std::vector<HeatSource*>& GetAll() { return heat_list; }
+  static const std::vector<HeatSource*>& GetAll() { return engine::Registry<HeatSource>::All(); }
   // The registered source strictly nearest to pos and strictly within range; ties keep the first.
   static HeatSource* GetNearest(const engine::Vec3& pos, float range = 999.f);
 
   void Awake() override;
   void OnDestroy() override;
+
+ private:
+  engine::Registry<HeatSource>::Link heat_list_;  // joined from Awake to OnDestroy
 };
 
 }  // namespace Kestrin

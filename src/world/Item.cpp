@@ -33,14 +33,11 @@ void Item::RegisterRestorer() {
                                   });
 }
 
-Item::~Item() { LeaveList(); }
-
 // ---- lifecycle ---------------------------------------------------------------------
 
 void Item::Awake() {
   Craftable::Awake();
-  if (!in_list_) item_list.push_back(this);
-  in_list_ = true;
+  item_list_.Join(this);
   selectable = GetComponent<Selectable>();
   unique_id = GetComponent<UniqueID>();
   if (selectable) {
@@ -57,7 +54,7 @@ void Item::Start() {
   if (!was_spawned && pdata && HasUID() && pdata->IsObjectRemoved(GetUID())) {
     // Taken in an earlier session.
     destroyed_ = true;
-    LeaveList();
+    item_list_.Leave();
     gameObject()->SetActive(false);  // not even this frame
     engine::Destroy(gameObject());
     return;
@@ -80,14 +77,8 @@ void Item::Update() {
 }
 
 void Item::OnDestroy() {
-  LeaveList();
+  item_list_.Leave();
   Craftable::OnDestroy();
-}
-
-void Item::LeaveList() {
-  if (!in_list_) return;
-  std::erase(item_list, this);
-  in_list_ = false;
 }
 
 // ---- per object --------------------------------------------------------------------
@@ -139,7 +130,7 @@ void Item::Forget() {
     else
       pdata->RemoveObject(GetUID());
   }
-  LeaveList();
+  item_list_.Leave();
   onDestroy.Raise();
 }
 
@@ -229,44 +220,25 @@ Item* Item::Spawn(const std::string& uid, engine::Transform* parent) {
 
 // ---- registry ----------------------------------------------------------------------
 
-Item* Item::GetNearest(const engine::Vec3& pos, float range) {
-  Item* best = nullptr;
-  float best_dist = range;
-  for (Item* item : item_list) {
-    const float d = engine::Distance(item->transform()->position(), pos);
-    if (d < best_dist) {
-      best = item;
-      best_dist = d;
-    }
-  }
-  return best;
-}
+namespace {
+using Items = engine::Registry<Item>;
+}  // namespace
 
-int Item::CountInRange(const engine::Vec3& pos, float range) {
-  int n = 0;
-  for (const Item* item : item_list) n += engine::Distance(item->transform()->position(), pos) < range;
-  return n;
-}
+Item* Item::GetNearest(const engine::Vec3& pos, float range) { return Items::Nearest(pos, range); }
+
+int Item::CountInRange(const engine::Vec3& pos, float range) { return Items::CountInRange(pos, range); }
 
 int Item::CountInRange(const ItemData* data, const engine::Vec3& pos, float range) {
-  int n = 0;
-  for (const Item* item : item_list)
-    n += item->data == data && engine::Distance(item->transform()->position(), pos) < range;
-  return n;
+  return Items::CountInRange(pos, range, [data](const Item* item) { return item->data == data; });
 }
 
 Item* Item::GetByUID(const std::string& uid) {
   if (uid.empty()) return nullptr;
-  for (Item* item : item_list)
-    if (item->GetUID() == uid) return item;
-  return nullptr;
+  return Items::Find([&uid](const Item* item) { return item->GetUID() == uid; });
 }
 
 std::vector<Item*> Item::GetAllOf(const ItemData* data) {
-  std::vector<Item*> out;
-  for (Item* item : item_list)
-    if (item->data == data) out.push_back(item);
-  return out;
+  return Items::Filter([data](const Item* item) { return item->data == data; });
 }
 
 }  // namespace Kestrin

@@ -11,6 +11,7 @@
 #include "engine/content/Reflect.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Event.h"
+#include "engine/scene/Registry.h"
 #include "world/Craftable.h"
 
 namespace engine {
@@ -56,8 +57,6 @@ class Item : public Craftable {
   Selectable* selectable = nullptr;
   UniqueID* unique_id = nullptr;
 
-  ~Item() override;
-
   // ---- per object ----
   void OnUse(PlayerCharacter* character);  // the player's inventory takes it
   void TakeItem();                         // called by the inventory once taken
@@ -84,13 +83,12 @@ class Item : public Craftable {
   static Item* Spawn(const std::string& uid, engine::Transform* parent = nullptr);
 
   // ---- registry ----
-  static inline std::vector<Item*> item_list;
   static Item* GetNearest(const engine::Vec3& pos, float range = 999.f);
   static int CountInRange(const engine::Vec3& pos, float range);
   static int CountInRange(const ItemData* data, const engine::Vec3& pos, float range);
   static Item* GetByUID(const std::string& uid);
   static std::vector<Item*> GetAllOf(const ItemData* data);
-  static const std::vector<Item*>& GetAll() { return item_list; }
+  static const std::vector<Item*>& GetAll() { return engine::Registry<Item>::All(); }
 
   // Registers the dropped-item records' restorer with TheGame (RegisterGameFeatures does).
   static void RegisterRestorer();
@@ -102,10 +100,9 @@ class Item : public Craftable {
 
  private:
   static Item* Instantiate(ItemData* data, const engine::Vec3& pos, engine::GameObject* parent);
-  void LeaveList();
   void Forget();  // out of the save and the registry, onDestroy raised
 
-  bool in_list_ = false;
+  engine::Registry<Item>::Link item_list_;  // joined from Awake to OnDestroy
   bool destroyed_ = false;
 };
 

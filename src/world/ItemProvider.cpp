@@ -9,6 +9,7 @@
 #include "engine/content/Serialize.h"
 #include "engine/core/Random.h"
 #include "player/PlayerCharacter.h"
+#include "player/PlayerCharacterAnim.h"
 #include "player/PlayerCharacterInventory.h"
 #include "world/Selectable.h"
 #include "world/WorldTools.h"
@@ -64,9 +65,7 @@ void ItemProvider::PlayTakeSound() { WorldTools::PlaySFX("item", take_sound, 0.8
 
 void ItemProvider::OnUse(PlayerCharacter* player) {
   if (nb_item <= 0 || !player) return;
-  // The take animation's name will come from the player's PlayerCharacterAnim,
-  // which is not built yet: until then the name is empty.
-  player->TriggerAnim("", transform()->position());
+  player->TriggerAnim(PlayerCharacterAnim::NameOf(player, &PlayerCharacterAnim::take_anim), transform()->position());
   engine::Ref<ItemProvider> self(this);
   engine::Ref<PlayerCharacter> taker(player);
   player->TriggerAction(kTakeDuration, [self, taker] {

@@ -1,7 +1,5 @@
 #include "world/Lure.h"
 
-#include <algorithm>
-
 #include "engine/content/Serialize.h"
 #include "engine/scene/Scene.h"
 #include "world/Selectable.h"
@@ -10,21 +8,12 @@ namespace Kestrin {
 
 KESTRIN_REFLECT_IMPL(Lure)
 
-Lure::~Lure() { LeaveList(); }
-
 void Lure::Awake() {
-  if (!in_list_) lure_list.push_back(this);
-  in_list_ = true;
+  lure_list_.Join(this);
   selectable = GetComponent<Selectable>();
 }
 
-void Lure::OnDestroy() { LeaveList(); }
-
-void Lure::LeaveList() {
-  if (!in_list_) return;
-  std::erase(lure_list, this);
-  in_list_ = false;
-}
+void Lure::OnDestroy() { lure_list_.Leave(); }
 
 void Lure::Kill() {
   if (selectable)
@@ -33,30 +22,11 @@ void Lure::Kill() {
     engine::Destroy(gameObject());
 }
 
-Lure* Lure::GetNearest(const engine::Vec3& pos, float range) {
-  Lure* best = nullptr;
-  float best_d = range;
-  for (Lure* l : lure_list) {
-    const float d = engine::Distance(l->transform()->position(), pos);
-    if (d < best_d) {
-      best = l;
-      best_d = d;
-    }
-  }
-  return best;
-}
+Lure* Lure::GetNearest(const engine::Vec3& pos, float range) { return engine::Registry<Lure>::Nearest(pos, range); }
 
 Lure* Lure::GetNearestInRange(const engine::Vec3& pos) {
-  Lure* best = nullptr;
-  float best_d = 999.f;
-  for (Lure* l : lure_list) {
-    const float d = engine::Distance(l->transform()->position(), pos);
-    if (d < l->range && d < best_d) {
-      best = l;
-      best_d = d;
-    }
-  }
-  return best;
+  return engine::Registry<Lure>::Nearest(
+      pos, 999.f, [&pos](const Lure* l) { return engine::Distance(l->transform()->position(), pos) < l->range; });
 }
 
 }  // namespace Kestrin

@@ -6,6 +6,7 @@
 #include "engine/content/Reflect.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Registry.h"
 
 namespace Kestrin {
 
@@ -25,12 +26,9 @@ class Lure : public engine::Component {
   // Runtime.
   Selectable* selectable = nullptr;
 
-  ~Lure() override;
-
   void Kill();  // eaten or spent
 
-  static inline std::vector<Lure*> lure_list;
-  static const std::vector<Lure*>& GetAll() { return lure_list; }
+  static const std::vector<Lure*>& GetAll() { return engine::Registry<Lure>::All(); }
   static Lure* GetNearest(const engine::Vec3& pos, float range = 999.f);
   // The nearest lure whose distance to pos is strictly below its own range.
   static Lure* GetNearestInRange(const engine::Vec3& pos);
@@ -39,8 +37,7 @@ class Lure : public engine::Component {
   void OnDestroy() override;
 
  private:
-  void LeaveList();
-  bool in_list_ = false;
+  engine::Registry<Lure>::Link lure_list_;  // joined from Awake to OnDestroy
 };
 
 }  // namespace Kestrin

@@ -45,14 +45,11 @@ void Plant::RegisterRestorer() {
                                   });
 }
 
-Plant::~Plant() { LeaveList(); }
-
 // ---- lifecycle ---------------------------------------------------------------------
 
 void Plant::Awake() {
   Craftable::Awake();
-  if (!in_list_) plant_list.push_back(this);
-  in_list_ = true;
+  plant_list_.Join(this);
   selectable = GetComponent<Selectable>();
   buildable = GetComponent<Buildable>();
   destruct = GetComponent<Destructible>();
@@ -68,7 +65,7 @@ void Plant::Start() {
   if (!was_spawned && pdata && HasUID() && pdata->IsObjectRemoved(GetUID())) {
     // Cut or grown in an earlier session.
     dead_ = true;
-    LeaveList();
+    plant_list_.Leave();
     gameObject()->SetActive(false);  // not even this frame
     engine::Destroy(gameObject());
     return;
@@ -121,14 +118,8 @@ void Plant::SlowUpdate() {
 }
 
 void Plant::OnDestroy() {
-  LeaveList();
+  plant_list_.Leave();
   Craftable::OnDestroy();
-}
-
-void Plant::LeaveList() {
-  if (!in_list_) return;
-  std::erase(plant_list, this);
-  in_list_ = false;
 }
 
 void Plant::RefreshStages() {
@@ -164,7 +155,7 @@ void Plant::GrowPlant(int grow_stage) {
   SaveProgress(0.f);
 
   replaced_ = true;
-  LeaveList();
+  plant_list_.Leave();
   // The next stage takes over the uid; this one lets go of it first, so that
   // its removal does not unregister the new object.
   if (unique_id) unique_id->SetUID("");
@@ -253,7 +244,7 @@ void Plant::OnDeath() {
   // A preview removed by a cancelled build was never a plant in the world.
   if (dead_ || replaced_ || !data || (buildable && buildable->IsBuilding())) return;
   dead_ = true;
-  LeaveList();
+  plant_list_.Leave();
   for (PlayerCharacter* player : PlayerCharacter::GetAll())
     if (PlayerCharacterData* pdata = PlayerCharacterData::Get(player->player_id)) pdata->AddKillCount(data->id);
   const engine::Vec3 pos = transform()->position();
@@ -351,45 +342,27 @@ Plant* Plant::Create(PlantData* data, const engine::Vec3& pos, const engine::Qua
 
 // ---- registry ----------------------------------------------------------------------
 
-Plant* Plant::GetNearest(const engine::Vec3& pos, float range) {
-  Plant* best = nullptr;
-  float best_dist = range;
-  for (Plant* p : plant_list) {
-    if (!p->IsBuilt()) continue;
-    const float d = engine::Distance(p->transform()->position(), pos);
-    if (d < best_dist) {
-      best = p;
-      best_dist = d;
-    }
-  }
-  return best;
-}
+namespace {
+using Plants = engine::Registry<Plant>;
+constexpr auto kBuilt = [](const Plant* p) { return p->IsBuilt(); };
+}  // namespace
 
-int Plant::CountInRange(const engine::Vec3& pos, float range) {
-  int n = 0;
-  for (const Plant* p : plant_list) n += p->IsBuilt() && engine::Distance(p->transform()->position(), pos) < range;
-  return n;
-}
+// Only built ones count.
+Plant* Plant::GetNearest(const engine::Vec3& pos, float range) { return Plants::Nearest(pos, range, kBuilt); }
+
+int Plant::CountInRange(const engine::Vec3& pos, float range) { return Plants::CountInRange(pos, range, kBuilt); }
 
 int Plant::CountInRange(const PlantData* data, const engine::Vec3& pos, float range) {
-  int n = 0;
-  for (const Plant* p : plant_list)
-    n += p->data == data && p->IsBuilt() && engine::Distance(p->transform()->position(), pos) < range;
-  return n;
+  return Plants::CountInRange(pos, range, [data](const Plant* p) { return p->data == data && p->IsBuilt(); });
 }
 
 Plant* Plant::GetByUID(const std::string& uid) {
   if (uid.empty()) return nullptr;
-  for (Plant* p : plant_list)
-    if (p->GetUID() == uid) return p;
-  return nullptr;
+  return Plants::Find([&uid](const Plant* p) { return p->GetUID() == uid; });
 }
 
 std::vector<Plant*> Plant::GetAllOf(const PlantData* data) {
-  std::vector<Plant*> out;
-  for (Plant* p : plant_list)
-    if (p->data == data) out.push_back(p);
-  return out;
+  return Plants::Filter([data](const Plant* p) { return p->data == data; });
 }
 
 }  // namespace Kestrin

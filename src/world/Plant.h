@@ -11,6 +11,7 @@
 
 #include "engine/content/Reflect.h"
 #include "engine/core/Math.h"
+#include "engine/scene/Registry.h"
 #include "world/Craftable.h"
 
 namespace engine {
@@ -78,8 +79,6 @@ class Plant : public Craftable {
   float boost_timer = 0.f;  // game hours of watering left
   float update_timer = 0.f;
 
-  ~Plant() override;
-
   // ---- growth and fruit ----
   void GrowPlant();  // the next stage, when there is one
   void GrowPlant(int grow_stage);
@@ -124,13 +123,12 @@ class Plant : public Craftable {
   static Plant* Create(PlantData* data, const engine::Vec3& pos, const engine::Quat& rot, int stage);
 
   // ---- registry (the queries by place count built plants only) ----
-  static inline std::vector<Plant*> plant_list;
   static Plant* GetNearest(const engine::Vec3& pos, float range = 999.f);
   static int CountInRange(const engine::Vec3& pos, float range);
   static int CountInRange(const PlantData* data, const engine::Vec3& pos, float range);
   static Plant* GetByUID(const std::string& uid);
   static std::vector<Plant*> GetAllOf(const PlantData* data);
-  static const std::vector<Plant*>& GetAll() { return plant_list; }
+  static const std::vector<Plant*>& GetAll() { return engine::Registry<Plant>::All(); }
 
   // Registers the sowed-plant records' restorer with TheGame (RegisterGameFeatures does).
   static void RegisterRestorer();
@@ -144,11 +142,10 @@ class Plant : public Craftable {
   void SlowUpdate();
   void SaveProgress(float value);
   void RefreshStages();
-  void LeaveList();
   static Plant* Instantiate(PlantData* data, const engine::Vec3& pos, const engine::Quat* rot, int stage,
                             engine::GameObject* parent);
 
-  bool in_list_ = false;
+  engine::Registry<Plant>::Link plant_list_;  // joined from Awake to OnDestroy
   bool dead_ = false;      // its death was handled: the record is gone
   bool replaced_ = false;  // swapped for the object of its next stage
 };

@@ -1,6 +1,5 @@
 #include "world/Selectable.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "core/TheGame.h"
@@ -61,7 +60,6 @@ const std::string kNoUID;
 }  // namespace
 
 Selectable::~Selectable() {
-  Unregister();
   RemoveActive();
   // Only its own transform: children may be gone already.
   if (transf && transf->listener() == this) transf->SetListener(nullptr);
@@ -81,7 +79,7 @@ void Selectable::Awake() {
   active_groups = groups;
   is_active = true;
   Listen();
-  Register();
+  selectable_list_.Join(this);
   AddActive();
 }
 
@@ -151,23 +149,9 @@ void Selectable::Update() {
 }
 
 void Selectable::OnDestroy() {
-  Unregister();
+  selectable_list_.Leave();
   RemoveActive();
   StopListening();
-}
-
-void Selectable::Register() {
-  if (registered_) return;
-  selectable_list.push_back(this);
-  registered_ = true;
-}
-
-void Selectable::Unregister() {
-  if (!registered_) return;
-  // From the back: objects of a scene tend to go in the order they came.
-  auto it = std::find(selectable_list.rbegin(), selectable_list.rend(), this);
-  if (it != selectable_list.rend()) selectable_list.erase(std::next(it).base());
-  registered_ = false;
 }
 
 void Selectable::AddActive() {

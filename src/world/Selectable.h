@@ -12,6 +12,7 @@
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Event.h"
+#include "engine/scene/Registry.h"
 
 namespace engine {
 class Collider;
@@ -145,7 +146,7 @@ class Selectable : public engine::Component, public engine::Transform::Listener 
   static Selectable* GetByUID(const std::string& uid);
   // The active ones, as a set: the order changes as objects come and go.
   static const std::vector<Selectable*>& GetAllActive() { return active_list; }
-  static const std::vector<Selectable*>& GetAll() { return selectable_list; }
+  static const std::vector<Selectable*>& GetAll() { return engine::OrderedRegistry<Selectable>::All(); }
 
   // Holds the merge-hint effects.
   static inline engine::Ref<engine::GameObject> fx_parent;
@@ -165,6 +166,10 @@ class Selectable : public engine::Component, public engine::Transform::Listener 
   // point lies outside it), and whether it is enabled on an active object.
   // The copies are refreshed when the transforms they come from report a
   // change; an object whose transforms cannot report is read afresh.
+  // Kept instead of an engine::Registry of the active ones: walking these
+  // copies in place is about five times faster than a registry query that
+  // visits each selectable (world_bench, 5,000 active), and the other
+  // queries measure to interaction points, not to a position.
   struct ActiveEntry {
     engine::Vec3 pos{0.f};
     SelectableType type = SelectableType::Interact;
@@ -190,21 +195,18 @@ class Selectable : public engine::Component, public engine::Transform::Listener 
   static Selectable* NearestInGroup(const Groups& groups, const engine::Vec3& pos, float range);
   float InteractDistance(const engine::Vec3& position, const engine::Vec3& pos, float surface_penalty) const;
 
-  void Register();
-  void Unregister();
   void AddActive();
   void RemoveActive();
   void SetScriptsEnabled(bool enabled);
   void GenerateOutline();
   void CreateMergeFX();
 
-  static inline std::vector<Selectable*> selectable_list;
   static inline std::vector<Selectable*> active_list;
   static inline std::vector<ActiveEntry> active_entries;
   static inline std::vector<ActiveBox> active_boxes;
   static inline uint64_t shape_count_seen_ = 0;  // colliders' shape changes the boxes know of
   int active_index_ = -1;  // in active_list, -1 when not in it
-  bool registered_ = false;
+  engine::OrderedRegistry<Selectable>::Link selectable_list_;  // from Awake to OnDestroy
   bool listens_ = false;      // to its own transform
   bool listens_all_ = false;  // and to the transform of every collider
   std::vector<engine::Ref<engine::GameObject>> listened_;  // children whose transforms it listens to

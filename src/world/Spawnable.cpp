@@ -29,11 +29,8 @@ void Spawnable::RegisterRestorer() {
                                   });
 }
 
-Spawnable::~Spawnable() { LeaveList(); }
-
 void Spawnable::Awake() {
-  if (!in_list_) spawnable_list.push_back(this);
-  in_list_ = true;
+  spawnable_list_.Join(this);
   unique_id = GetComponent<UniqueID>();
   // A spawned object removed without a destructible must not come back either.
   if (Selectable* select = GetComponent<Selectable>())
@@ -42,13 +39,7 @@ void Spawnable::Awake() {
     });
 }
 
-void Spawnable::OnDestroy() { LeaveList(); }
-
-void Spawnable::LeaveList() {
-  if (!in_list_) return;
-  std::erase(spawnable_list, this);
-  in_list_ = false;
-}
+void Spawnable::OnDestroy() { spawnable_list_.Leave(); }
 
 const std::string& Spawnable::GetUID() const { return unique_id ? unique_id->unique_id : kNoUID; }
 
@@ -103,25 +94,21 @@ engine::GameObject* Spawnable::Spawn(const std::string& uid, engine::Transform* 
 
 // ---- registry ----------------------------------------------------------------------
 
+namespace {
+using Spawnables = engine::Registry<Spawnable>;
+}  // namespace
+
 Spawnable* Spawnable::GetByUID(const std::string& uid) {
   if (uid.empty()) return nullptr;
-  for (Spawnable* s : spawnable_list)
-    if (s->GetUID() == uid) return s;
-  return nullptr;
+  return Spawnables::Find([&uid](const Spawnable* s) { return s->GetUID() == uid; });
 }
 
 std::vector<Spawnable*> Spawnable::GetAllOf(const SpawnData* data) {
-  std::vector<Spawnable*> out;
-  for (Spawnable* s : spawnable_list)
-    if (s->data == data) out.push_back(s);
-  return out;
+  return Spawnables::Filter([data](const Spawnable* s) { return s->data == data; });
 }
 
 int Spawnable::CountInRange(const SpawnData* data, const engine::Vec3& pos, float range) {
-  int n = 0;
-  for (const Spawnable* s : spawnable_list)
-    n += s->data == data && !s->IsDead() && engine::Distance(s->transform()->position(), pos) < range;
-  return n;
+  return Spawnables::CountInRange(pos, range, [data](const Spawnable* s) { return s->data == data && !s->IsDead(); });
 }
 
 }  // namespace Kestrin

@@ -10,6 +10,7 @@
 
 #include "engine/content/Reflect.h"
 #include "engine/core/Math.h"
+#include "engine/scene/Registry.h"
 #include "world/SObject.h"
 
 namespace engine {
@@ -37,8 +38,6 @@ class Spawnable : public SObject {
   // Runtime.
   UniqueID* unique_id = nullptr;
 
-  ~Spawnable() override;
-
   const std::string& GetUID() const;  // "" without a uid
   bool IsDead() const;                // its destructible died
   IdData* GetData() const override;
@@ -54,10 +53,9 @@ class Spawnable : public SObject {
   static engine::GameObject* Spawn(const std::string& uid, engine::Transform* parent = nullptr);
 
   // ---- registry ----
-  static inline std::vector<Spawnable*> spawnable_list;
   static Spawnable* GetByUID(const std::string& uid);
   static std::vector<Spawnable*> GetAllOf(const SpawnData* data);
-  static const std::vector<Spawnable*>& GetAll() { return spawnable_list; }
+  static const std::vector<Spawnable*>& GetAll() { return engine::Registry<Spawnable>::All(); }
   // Living ones of the definition strictly closer than range to pos.
   static int CountInRange(const SpawnData* data, const engine::Vec3& pos, float range);
 
@@ -70,8 +68,7 @@ class Spawnable : public SObject {
  private:
   static engine::GameObject* Instantiate(SpawnData* data, const engine::Vec3& pos, const engine::Quat& rot,
                                          float scale, const std::string& uid, engine::GameObject* parent);
-  void LeaveList();
-  bool in_list_ = false;
+  engine::Registry<Spawnable>::Link spawnable_list_;  // joined from Awake to OnDestroy
 };
 
 }  // namespace Kestrin

@@ -1,7 +1,5 @@
 #include "world/Storage.h"
 
-#include <algorithm>
-
 #include "core/PlayerData.h"
 #include "core/UniqueID.h"
 #include "data/CraftData.h"
@@ -22,11 +20,8 @@ namespace {
 const std::string kNoUID;
 }
 
-Storage::~Storage() { LeaveList(); }
-
 void Storage::Awake() {
-  if (!in_list_) storage_list.push_back(this);
-  in_list_ = true;
+  storage_list_.Join(this);
   unique_id = GetComponent<UniqueID>();
 }
 
@@ -36,13 +31,7 @@ void Storage::Start() {
   if (InventoryData* inventory = InventoryData::Get(InventoryType::Storage, GetUID())) FillStartingItems(*inventory);
 }
 
-void Storage::OnDestroy() { LeaveList(); }
-
-void Storage::LeaveList() {
-  if (!in_list_) return;
-  std::erase(storage_list, this);
-  in_list_ = false;
-}
+void Storage::OnDestroy() { storage_list_.Leave(); }
 
 void Storage::FillStartingItems(InventoryData& inventory) const {
   for (const SData* entry : starting_items) {
@@ -77,16 +66,7 @@ InventoryData* Storage::GetInventory() const {
 }
 
 Storage* Storage::GetNearest(const engine::Vec3& pos, float range) {
-  Storage* best = nullptr;
-  float best_d = range;
-  for (Storage* s : storage_list) {
-    const float d = engine::Distance(s->transform()->position(), pos);
-    if (d < best_d) {
-      best = s;
-      best_d = d;
-    }
-  }
-  return best;
+  return engine::Registry<Storage>::Nearest(pos, range);
 }
 
 void Storage::CheckSceneNeeds(std::vector<std::string>& missing) const {

@@ -9,6 +9,7 @@
 #include "engine/core/Math.h"
 #include "core/SceneNeeds.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Registry.h"
 
 namespace Kestrin {
 
@@ -33,16 +34,13 @@ class Storage : public engine::Component, public SceneNeeds {
   // Runtime.
   UniqueID* unique_id = nullptr;
 
-  ~Storage() override;
-
   void OpenStorage(PlayerCharacter* player);
   bool HasUID() const;
   const std::string& GetUID() const;
   // The storage inventory; none without uid or before its first visit.
   InventoryData* GetInventory() const;
 
-  static inline std::vector<Storage*> storage_list;
-  static const std::vector<Storage*>& GetAll() { return storage_list; }
+  static const std::vector<Storage*>& GetAll() { return engine::Registry<Storage>::All(); }
   static Storage* GetNearest(const engine::Vec3& pos, float range = 999.f);
 
   // Every player of the scene can open it.
@@ -54,8 +52,7 @@ class Storage : public engine::Component, public SceneNeeds {
 
  private:
   void FillStartingItems(InventoryData& inventory) const;
-  void LeaveList();
-  bool in_list_ = false;
+  engine::Registry<Storage>::Link storage_list_;  // joined from Awake to OnDestroy
 };
 
 }  // namespace Kestrin

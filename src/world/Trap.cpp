@@ -63,9 +63,8 @@ void Trap::ShowModels() {
 
 Selectable* Trap::SelectableOf(const Character* character) {
   if (!character) return nullptr;
-  for (Selectable* s : Selectable::GetAll())
-    if (s->GetCharacter() == character) return s;
-  return nullptr;
+  return engine::OrderedRegistry<Selectable>::Find(
+      [character](const Selectable* s) { return s->GetCharacter() == character; });
 }
 
 }  // namespace Kestrin

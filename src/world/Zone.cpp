@@ -1,7 +1,5 @@
 #include "world/Zone.h"
 
-#include <algorithm>
-
 #include "core/UniqueID.h"
 #include "engine/content/Serialize.h"
 #include "engine/core/Random.h"
@@ -21,23 +19,14 @@ PlayerCharacter* PlayerOf(engine::Collider* other) {
 }
 }  // namespace
 
-Zone::~Zone() { LeaveList(); }
-
 void Zone::Awake() {
-  if (!in_list_) zone_list.push_back(this);
-  in_list_ = true;
+  zone_list_.Join(this);
   unique_id = GetComponent<UniqueID>();
   collide = GetComponent<engine::Collider>();
   bounds = collide ? collide->bounds() : engine::Bounds(transform()->position(), engine::vec3::zero);
 }
 
-void Zone::OnDestroy() { LeaveList(); }
-
-void Zone::LeaveList() {
-  if (!in_list_) return;
-  std::erase(zone_list, this);
-  in_list_ = false;
-}
+void Zone::OnDestroy() { zone_list_.Leave(); }
 
 void Zone::OnTriggerEnter(engine::Collider* other) { OnEnter(PlayerOf(other)); }
 
@@ -66,24 +55,11 @@ bool Zone::IsInsideXZ(const engine::Vec3& pos) const {
 
 const std::string& Zone::GetUID() const { return unique_id ? unique_id->unique_id : kNoUID; }
 
-Zone* Zone::GetNearest(const engine::Vec3& pos, float range) {
-  Zone* best = nullptr;
-  float best_d = range;
-  for (Zone* z : zone_list) {
-    const float d = engine::Distance(z->transform()->position(), pos);
-    if (d < best_d) {
-      best = z;
-      best_d = d;
-    }
-  }
-  return best;
-}
+Zone* Zone::GetNearest(const engine::Vec3& pos, float range) { return engine::Registry<Zone>::Nearest(pos, range); }
 
 Zone* Zone::Get(const std::string& uid) {
   if (uid.empty()) return nullptr;
-  for (Zone* z : zone_list)
-    if (z->GetUID() == uid) return z;
-  return nullptr;
+  return engine::Registry<Zone>::Find([&uid](const Zone* z) { return z->GetUID() == uid; });
 }
 
 }  // namespace Kestrin

@@ -10,6 +10,7 @@
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Event.h"
+#include "engine/scene/Registry.h"
 
 namespace engine {
 class Collider;
@@ -36,8 +37,6 @@ class Zone : public engine::Component {
   engine::Bounds bounds;
   UniqueID* unique_id = nullptr;
 
-  ~Zone() override;
-
   void OnEnter(PlayerCharacter* player) { onEnter.Raise(player); }
   void OnExit(PlayerCharacter* player) { onExit.Raise(player); }
   engine::Vec3 PickRandomPosition() const;
@@ -45,8 +44,7 @@ class Zone : public engine::Component {
   bool IsInsideXZ(const engine::Vec3& pos) const;  // strictly, on x and z
   const std::string& GetUID() const;
 
-  static inline std::vector<Zone*> zone_list;
-  static const std::vector<Zone*>& GetAll() { return zone_list; }
+  static const std::vector<Zone*>& GetAll() { return engine::Registry<Zone>::All(); }
   static Zone* GetNearest(const engine::Vec3& pos, float range = 999.f);
   static Zone* Get(const std::string& uid);
 
@@ -56,8 +54,7 @@ class Zone : public engine::Component {
   void OnTriggerExit(engine::Collider* other) override;
 
  private:
-  void LeaveList();
-  bool in_list_ = false;
+  engine::Registry<Zone>::Link zone_list_;  // joined from Awake to OnDestroy
 };
 
 }  // namespace Kestrin

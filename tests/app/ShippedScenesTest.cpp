@@ -11,6 +11,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "player/PlayerCharacter.h"
+#include "player/PlayerCharacterAnim.h"
 #include "world/Storage.h"
 #include "world/WorldTest.h"
 
@@ -45,10 +46,12 @@ TEST_F(ShippedScenesTest, AFeaturePlacedWithoutWhatItNeedsIsNamed) {
   AddGame();
   MakePlayer(0, engine::Vec3(0.f));
   Make("Chest", engine::Vec3(2, 0, 0), [](engine::GameObject* go) { go->AddComponent<Storage>(); });
+  Make("Doll", engine::Vec3(4, 0, 0), [](engine::GameObject* go) { go->AddComponent<PlayerCharacterAnim>(); });
   StepFrames(1);
   const std::vector<std::string> lines = FindUnmetSceneNeeds(*engine::SceneManager::GetCurrentScene());
   auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
   EXPECT_TRUE(has("Chest: Storage needs a StoragePanel for player 0"));
+  EXPECT_TRUE(has("Doll: PlayerCharacterAnim needs an Animator under the character"));
   EXPECT_TRUE(has("Game: TheGame needs a TheUI"));
   EXPECT_TRUE(has("Game: TheGame needs a TheAudio"));
 }

@@ -28,6 +28,13 @@ struct Marker {
   Registry<Marker>::Link link;
 };
 
+struct Panel {
+  int player = 0;
+  Vec3 at{0.f};
+  OrderedRegistry<Panel>::Link link;
+  explicit Panel(int p = 0, Vec3 pos = Vec3(0.f)) : player(p), at(pos) { link.Join(this); }
+};
+
 class RegistryTest : public test::EngineTest {
  protected:
   void SetUp() override {
@@ -108,6 +115,31 @@ TEST_F(RegistryTest, CountsInRangeWithAPredicateAndACustomPosition) {
   auto any = [](const Marker*) { return true; };
   EXPECT_EQ(Registry<Marker>::Nearest(Vec2(3, 0), 999.f, any, at), &b);
   EXPECT_EQ(Registry<Marker>::CountInRange(Vec2(0, 0), 2.f, any, at), 1);
+}
+
+TEST_F(RegistryTest, AnOrderedRegistryKeepsJoinOrderWhateverLeaves) {
+  std::vector<std::unique_ptr<Panel>> p;
+  for (int i = 0; i < 6; ++i) p.push_back(std::make_unique<Panel>(i % 2, Vec3(static_cast<float>(i % 3), 0, 0)));
+  auto all = [] { return OrderedRegistry<Panel>::All(); };
+  p[0]->link.Leave();  // the front
+  p[3].reset();        // the middle, by the destructor
+  p[5]->link.Leave();  // the back
+  p[5]->link.Leave();  // idempotent
+  EXPECT_EQ(all(), (std::vector<Panel*>{p[1].get(), p[2].get(), p[4].get()}));
+  p[5]->link.Join(p[5].get());  // joins again at the end
+  p[0]->link.Join(p[0].get());
+  EXPECT_EQ(all(), (std::vector<Panel*>{p[1].get(), p[2].get(), p[4].get(), p[5].get(), p[0].get()}));
+  p[2]->link.Leave();
+  p[4]->link.Leave();
+  EXPECT_EQ(all(), (std::vector<Panel*>{p[1].get(), p[5].get(), p[0].get()}));
+
+  // "The first registered panel of player 1", and ties keep the earlier one.
+  EXPECT_EQ(OrderedRegistry<Panel>::Find([](const Panel* x) { return x->player == 1; }), p[1].get());
+  auto at = [](const Panel* x) { return x->at; };
+  auto any = [](const Panel*) { return true; };
+  EXPECT_EQ(OrderedRegistry<Panel>::Nearest(Vec3(1.5f, 0, 0), 999.f, any, at), p[1].get()) << "p[1] and p[5] tie";
+  p.clear();
+  EXPECT_EQ(OrderedRegistry<Panel>::Count(), 0u);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 
 #include "core/TheGame.h"
 #include "data/InventoryData.h"
@@ -13,6 +14,7 @@
 #include "engine/input/Input.h"
 #include "engine/scene/Scene.h"
 #include "player/PlayerCharacter.h"
+#include "player/PlayerControls.h"
 #include "player/PlayerLinks.h"
 #include "player/PlayerTestUtil.h"
 #include "ui/ItemSlot.h"
@@ -201,7 +203,7 @@ TEST_F(PlayerLinksTest, AFloorClickCarriesTheHUDsSelectedSlotToDropOnArrival) {
   EXPECT_FALSE(p->IsControlsEnabled());
 }
 
-TEST_F(PlayerLinksTest, TheRegistryKeepsTheLowestIdFirstAndReportsNegativeIds) {
+TEST_F(PlayerLinksTest, TheRegistryKeepsTheLowestIdFirstAndRegistrationOrderAndReportsNegativeIds) {
   LogCapture log;
   PlayerCharacter* a = Player({0, 0, 0}, 2);
   PlayerCharacter* b = Player({5, 0, 0}, 1);
@@ -215,9 +217,19 @@ TEST_F(PlayerLinksTest, TheRegistryKeepsTheLowestIdFirstAndReportsNegativeIds) {
   EXPECT_EQ(PlayerCharacter::GetNearest({4, 0, 0}, 1.f), nullptr);
   EXPECT_EQ(PlayerCharacter::GetNearest({2.5f, 0, 0}), a);  // a tie keeps the earlier one
   EXPECT_EQ(log.Count("Player ID should be 0 or more: -1 is reserved to indicate neutral (no player)"), 1);
+  // The first registered leaving keeps the others in order; Get finds the
+  // first registered of an id.
+  PlayerCharacter* d = Player({20, 0, 0}, 1);
   Destroy(a->gameObject());
   Frame();
-  EXPECT_EQ(PlayerCharacter::GetAll().size(), 2u);
+  EXPECT_EQ(PlayerCharacter::GetAll(), (std::vector<PlayerCharacter*>{b, c, d}));
+  EXPECT_EQ(GamePlayer::GetAll(), (std::vector<GamePlayer*>{b, c, d}));
+  EXPECT_EQ(PlayerCharacter::Get(1), b);
+  std::vector<PlayerControls*> controls;
+  for (PlayerCharacter* p : {b, c, d}) controls.push_back(p->GetComponent<PlayerControls>());
+  EXPECT_EQ(PlayerControls::GetAll(), controls);
+  EXPECT_EQ(PlayerControls::Get(1), controls[0]);
+  EXPECT_EQ(PlayerControls::GetFirst(), controls[1]);
 }
 
 }  // namespace

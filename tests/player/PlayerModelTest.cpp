@@ -86,7 +86,7 @@ TEST_F(PlayerModelTest, ThePlayerTemplateCarriesTheRigAndItsHandsFollowTheArms) 
 TEST_F(PlayerModelTest, TheWalkTakesTwoStepsASecondWithLegsAndArmsSwingingAgainstEachOther) {
   GameObject* model = Place("player_model");
   animator->SetBool("Move", true);
-  animator->SetFloat("MoveZ", 1.f);
+  animator->SetFloat("MoveZ", 0.5f);  // half the full speed walks; the full speed runs
   Seconds(1.f);  // well into the cycle after the fade
   ASSERT_EQ(animator->GetCurrentStateName(), "Move");
   float leg_lo = 0.f, leg_hi = 0.f, arm_at_leg_hi = 0.f;
@@ -112,6 +112,15 @@ TEST_F(PlayerModelTest, TheWalkTakesTwoStepsASecondWithLegsAndArmsSwingingAgains
   const float a = Swing(model, kLegLeft);
   Seconds(10.f / 60.f);
   EXPECT_GT(std::abs(Swing(model, kLegLeft) - a), 20.f);
+  // At full speed the strides widen into the run.
+  animator->SetFloat("MoveZ", 1.f);
+  Seconds(0.5f);
+  float run_hi = 0.f;
+  for (int i = 0; i < 40; ++i) {
+    StepFrames(1, kDt);
+    run_hi = std::max(run_hi, Swing(model, kLegLeft));
+  }
+  EXPECT_NEAR(run_hi, 50.f, 2.f);  // frames sample near the peak
   animator->SetBool("Move", false);
   Seconds(0.5f);
   EXPECT_EQ(animator->GetCurrentStateName(), "Idle");
@@ -161,10 +170,9 @@ TEST_F(PlayerModelTest, DeathTakesThePlayerDownFromWhateverItDoes) {
 
 TEST_F(PlayerModelTest, TheChestLidOpensAndClosesWithOpen) {
   GameObject* chest = Place("storage_box");
-  chest->GetComponent<Kestrin::ChestAnim>()->SetEnabled(false);  // its own lid turning would fight the clips
-  animator = chest->AddComponent<Animator>();
-  animator->controller = AssetDatabase::Main().Find<AnimatorController>("chest_anim");
-  ASSERT_NE(animator->controller, nullptr);
+  chest->GetComponent<Kestrin::ChestAnim>()->SetEnabled(false);  // "Open" is set by hand here
+  ASSERT_NE(animator, nullptr);
+  ASSERT_EQ(animator->controller, AssetDatabase::Main().Find<AnimatorController>("chest_anim"));
   Seconds(0.2f);
   EXPECT_NEAR(Swing(chest, "Lid"), 0.f, 1e-3f);
   animator->SetBool("Open", true);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/content/AssetDatabase.h"
-#include "engine/content/LoadReport.h"
 #include "engine/content/Template.h"
 #include "engine/input/Input.h"
 #include "engine/render/MeshRenderer.h"
@@ -11,7 +10,6 @@
 #include "data/AttributeData.h"
 #include "data/InventoryData.h"
 #include "data/ItemData.h"
-#include "data/TheData.h"
 #include "player/EquipAttach.h"
 #include "player/EquipItem.h"
 #include "player/JoystickMobile.h"
@@ -37,10 +35,7 @@ class PlayerTemplateTest : public test::PlayerTest {
  protected:
   void SetUp() override {
     PlayerTest::SetUp();
-    LoadReport report;
-    AssetDatabase::Main().LoadFolder(KESTRIN_SOURCE_CONTENT_DIR, report);
-    for (const auto& p : report.problems()) ADD_FAILURE() << p.ToString();
-    TheData::LoadRegistries();
+    LoadShippedContent();
   }
   const Template* T(const std::string& name) { return AssetDatabase::Main().Find<Template>(name); }
 };

@@ -6,6 +6,7 @@
 #include "data/ItemData.h"
 #include "data/TheData.h"
 #include "engine/content/AssetDatabase.h"
+#include "engine/content/LoadReport.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
@@ -104,6 +105,13 @@ PlayerCharacter* PlayerTest::Player(const Vec3& pos, int player_id, const std::f
   if (extra) extra(go);
   scene()->EndBuild();
   return player;
+}
+
+void PlayerTest::LoadShippedContent() {
+  LoadReport report;
+  AssetDatabase::Main().LoadFolder(KESTRIN_SOURCE_CONTENT_DIR, report);
+  for (const auto& p : report.problems()) ADD_FAILURE() << p.ToString();
+  TheData::LoadRegistries();
 }
 
 ItemData* PlayerTest::AddItem(const std::string& id, std::function<void(ItemData&)> setup) {

@@ -44,6 +44,8 @@ class PlayerTest : public EngineTest {
                                    const std::function<void(engine::GameObject*)>& extra = {});
   Kestrin::PlayerControlsMouse* Mouse();
 
+  // The shipped content from content/, its registries filled; a problem in it fails the test.
+  void LoadShippedContent();
   // Item definitions, registered at once.
   Kestrin::ItemData* AddItem(const std::string& id, std::function<void(Kestrin::ItemData&)> setup = {});
   Kestrin::GroupData* AddGroup(const std::string& id);

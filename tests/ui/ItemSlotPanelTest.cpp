@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "core/PlayerData.h"
 #include "data/DataTestUtil.h"
 #include "data/GroupData.h"
@@ -20,12 +23,14 @@
 #include "engine/ui/Text.h"
 #include "player/PlayerCharacter.h"
 #include "player/PlayerControlsMouse.h"
+#include "ui/BagPanel.h"
 #include "ui/EquipPanel.h"
 #include "ui/EquipSlotUI.h"
 #include "ui/InventoryPanel.h"
 #include "ui/ItemSlot.h"
 #include "ui/ItemSlotPanel.h"
 #include "ui/PanelTestUtil.h"
+#include "ui/StoragePanel.h"
 #include "ui/TheUI.h"
 #include "world/AAction.h"
 #include "world/MAction.h"
@@ -145,6 +150,24 @@ class ItemSlotPanelTest : public test::PanelTest {
     return p;
   }
   Vec2 ChestAt(int i) const { return SlotPos(4, Vec2(0.f, 100.f), i); }
+  // Three panels of a kind for the player; the first registered one goes.
+  // Get(player_id) keeps answering with the first registered one left.
+  template <class P>
+  void ExpectTheFirstRegisteredOfThePlayer(const char* kind) {
+    std::vector<P*> panels;
+    for (int i = 0; i < 3; ++i) {
+      panels.push_back(Panel<P>(kind + std::to_string(i), 2, Vec2(0.f, 100.f * static_cast<float>(i - 1))));
+      panels.back()->SetPlayer(player);
+    }
+    Frame();
+    EXPECT_EQ(P::Get(0), panels[0]) << kind;
+    Destroy(panels[0]->gameObject());
+    Frame();
+    EXPECT_EQ(P::Get(0), panels[1]) << kind;
+    EXPECT_EQ(P::Get(1), nullptr) << kind;
+    for (size_t i = 1; i < panels.size(); ++i) Destroy(panels[i]->gameObject());
+    Frame();
+  }
 
   InventoryData* main = nullptr;
   InventoryData* chest = nullptr;
@@ -409,6 +432,27 @@ TEST_F(ItemSlotPanelTest, TheInventoryBarBindsToItsPlayerAndDigitKeysClickItsSlo
   key(KeyCode::Alpha0);
   EXPECT_EQ(At(main, 9), "stick x4");
   EXPECT_EQ(At(main, 2), "stone x1");
+}
+
+TEST_F(ItemSlotPanelTest, EachPanelKindFindsTheFirstRegisteredOfAPlayer) {
+  ExpectTheFirstRegisteredOfThePlayer<InventoryPanel>("Inventory");
+  ExpectTheFirstRegisteredOfThePlayer<EquipPanel>("Equip");
+  ExpectTheFirstRegisteredOfThePlayer<BagPanel>("Bag");
+  ExpectTheFirstRegisteredOfThePlayer<StoragePanel>("Storage");
+
+  // The item panels by inventory: the bar came first.
+  ItemSlotPanel* chest_panel = Chest();
+  ItemSlotPanel* second = Panel<ItemSlotPanel>("Second", 2, Vec2(0.f, 200.f));
+  second->SetInventory(InventoryType::Storage, "chest", 4);
+  ItemSlotPanel* third = Panel<ItemSlotPanel>("Third", 2, Vec2(0.f, 250.f));
+  third->SetInventory(InventoryType::Storage, "chest", 4);
+  EXPECT_EQ(ItemSlotPanel::Get(InventoryType::Inventory), bar);
+  EXPECT_EQ(ItemSlotPanel::Get("chest"), chest_panel);
+  Destroy(chest_panel->gameObject());
+  Frame();
+  EXPECT_EQ(ItemSlotPanel::Get("chest"), second);
+  EXPECT_EQ(ItemSlotPanel::Get(InventoryType::Storage), second);
+  EXPECT_EQ(ItemSlotPanel::GetAll(), (std::vector<ItemSlotPanel*>{bar, second, third}));
 }
 
 TEST_F(ItemSlotPanelTest, TheBarWaitsHiddenUntilItsPlayersInventoryExists) {

@@ -6,6 +6,7 @@
 
 #include "core/PlayerData.h"
 #include "data/ItemData.h"
+#include "engine/anim/Animator.h"
 #include "engine/content/AssetDatabase.h"
 #include "engine/content/Template.h"
 #include "engine/scene/GameObject.h"
@@ -113,6 +114,34 @@ TEST_F(FurnaceTest, ABatchSavedHalfwayFinishesAfterTheRemainingTime) {
   StepSeconds(0.4f);
   ASSERT_EQ(Item::GetAll().size(), 1u);
   EXPECT_EQ(Item::GetAll().front()->data, I("ingot"));
+}
+
+TEST_F(FurnaceTest, ItsAnimatorBurnsWhileABatchIsInAlsoAfterAReload) {
+  Load({{"animated_furnace.json", R"([
+    {"kind": "AnimatorController", "name": "fire", "parameters": [{"name": "Active", "type": "Bool"}],
+     "layers": [{"name": "Fire", "states": [{"name": "Cold"}, {"name": "Burning"}],
+       "transitions": [
+         {"from": "Cold", "to": "Burning", "conditions": [{"parameter": "Active", "mode": "If"}], "duration": 0},
+         {"from": "Burning", "to": "Cold", "conditions": [{"parameter": "Active", "mode": "IfNot"}], "duration": 0}]}]},
+    {"kind": "Template", "name": "oven", "components": [{"type": "Selectable"}, {"type": "UniqueID"}, {"type": "Furnace"}],
+     "children": [{"name": "Model", "components": [{"type": "Animator", "controller": "fire"}]}]}])"}});
+  LoadIsland(R"({"template": "oven", "name": "Furnace1", "overrides": {"": {"UniqueID": {"unique_id": "oven"}}}})");
+  StepFrames(1);
+  const auto fire = [this] {
+    const engine::Animator* a = SceneFurnace()->animator.get();
+    return a ? a->GetCurrentStateName() : std::string("no animator");
+  };
+  EXPECT_EQ(fire(), "Cold");
+  ASSERT_EQ(SceneFurnace()->PutItem(I("ore"), I("ingot"), 2.f, 1), 1);
+  StepFrames(1);
+  EXPECT_EQ(fire(), "Burning");
+
+  SaveAndReload();
+  StepFrames(2);
+  EXPECT_EQ(fire(), "Burning") << "the saved batch lights it again";
+  StepSeconds(2.2f);
+  EXPECT_FALSE(SceneFurnace()->HasItem());
+  EXPECT_EQ(fire(), "Cold");
 }
 
 TEST_F(FurnaceTest, AProgressIndicatorFollowsALongBatchAndComesBackWithASavedOne) {

@@ -93,6 +93,44 @@ TEST_F(StorageTest, OpeningSizesTheInventoryShowsThePanelAndTheLidFollowsIt) {
   EXPECT_NEAR(engine::Angle(lid->local_rotation(), closed), 0.f, 0.5f);
 }
 
+TEST_F(StorageTest, AChestWithAnAnimatorPlaysItsOpenAndTheOutlineLidFollowsTheAnimatedLid) {
+  Load({{"animated_chest.json", R"([
+    {"kind": "AnimationClip", "name": "lid_shut",
+     "curves": [{"path": "Lid", "property": "rotation", "times": [0], "values": [[0, 0, 0]]}]},
+    {"kind": "AnimationClip", "name": "lid_up",
+     "curves": [{"path": "Lid", "property": "rotation", "times": [0], "values": [[-60, 0, 0]]}]},
+    {"kind": "AnimatorController", "name": "lid", "parameters": [{"name": "Open", "type": "Bool"}],
+     "layers": [{"name": "Lid", "states": [{"name": "Shut", "clip": "lid_shut"}, {"name": "Up", "clip": "lid_up"}],
+       "transitions": [
+         {"from": "Shut", "to": "Up", "conditions": [{"parameter": "Open", "mode": "If"}], "duration": 0},
+         {"from": "Up", "to": "Shut", "conditions": [{"parameter": "Open", "mode": "IfNot"}], "duration": 0}]}]},
+    {"kind": "Template", "name": "animated_chest", "components": [
+      {"type": "Selectable"}, {"type": "UniqueID"}, {"type": "Storage", "storage_size": 4},
+      {"type": "ChestAnim", "chest_lid": "Lid", "chest_lid_outline": "Outline/Lid"},
+      {"type": "Animator", "controller": "lid"}],
+     "children": [{"name": "Lid", "position": [0, 0.5, 0]}, {"name": "Outline", "children": [{"name": "Lid"}]}]}
+  ])"}});
+  LoadIsland(R"({"template": "animated_chest", "name": "ChestA",
+    "overrides": {"": {"UniqueID": {"unique_id": "chest_a"}}}})");
+  const test::BareHud ui = test::MakeBareHud(scene());
+  PlayerCharacter* player = MakePlayer(0, {1, 0, 0});
+  StepFrames(1);
+  engine::GameObject* chest = scene()->Find("ChestA");
+  auto swing = [&](const char* path) {
+    const float x = chest->FindChild(path)->transform()->local_euler_angles().x;
+    return x > 180.f ? x - 360.f : x;
+  };
+
+  chest->GetComponent<Storage>()->OpenStorage(player);
+  StepFrames(2);
+  EXPECT_NEAR(swing("Lid"), -60.f, 0.1f) << "the clip's pose, not the lid turned by hand";
+  EXPECT_NEAR(swing("Outline/Lid"), -60.f, 0.1f);
+  ui.storage->Hide();
+  StepFrames(2);
+  EXPECT_NEAR(swing("Lid"), 0.f, 0.1f);
+  EXPECT_NEAR(swing("Outline/Lid"), 0.f, 0.1f);
+}
+
 TEST_F(StorageTest, WithoutUidItLogsAndNeitherOpensNorFills) {
   LoadIsland("");
   const test::BareHud ui = test::MakeBareHud(scene());

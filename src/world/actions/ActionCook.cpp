@@ -7,6 +7,7 @@
 #include "data/ItemData.h"
 #include "engine/content/Serialize.h"
 #include "player/PlayerCharacter.h"
+#include "player/PlayerCharacterAnim.h"
 #include "player/PlayerCharacterInventory.h"
 #include "ui/ItemSlot.h"
 #include "world/Selectable.h"
@@ -27,7 +28,8 @@ void ActionCook::DoAction(PlayerCharacter* character, ItemSlot* slot, Selectable
   const std::string raw_id = item->id;
   const int index = slot->index;
   ItemData* cooked = cooked_item;
-  character->TriggerAnim("", select->transform()->position());
+  character->TriggerAnim(PlayerCharacterAnim::NameOf(character, &PlayerCharacterAnim::use_anim),
+                         select->transform()->position());
   character->TriggerProgressAction(duration, [character, type, uid, raw_id, index, cooked] {
     InventoryData* inv = InventoryData::Get(type, uid);
     if (!inv || !inv->IsItemIn(raw_id, index) || !character->Inventory()) return;

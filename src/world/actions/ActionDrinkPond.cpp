@@ -3,6 +3,7 @@
 #include "data/DataEnums.h"
 #include "engine/content/Serialize.h"
 #include "player/PlayerCharacter.h"
+#include "player/PlayerCharacterAnim.h"
 #include "player/PlayerLinks.h"
 #include "world/Selectable.h"
 
@@ -17,7 +18,8 @@ void ActionDrinkPond::DoAction(PlayerCharacter* character, Selectable* select) c
 void ActionDrinkPond::Drink(PlayerCharacter* character, Selectable* select, float hp, float hunger, float thirst,
                             float happy) {
   if (!character || !select) return;
-  character->TriggerAnim("", select->transform()->position());
+  character->TriggerAnim(PlayerCharacterAnim::NameOf(character, &PlayerCharacterAnim::take_anim),
+                         select->transform()->position());
   // The callback runs from the character's own action, so the character outlives it.
   character->TriggerAction(kDuration, [character, hp, hunger, thirst, happy] {
     PlayerAttributeLink* attr = character->Attributes();
