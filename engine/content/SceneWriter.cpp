@@ -24,12 +24,14 @@ std::vector<const GameObject*> WrittenChildren(const GameObject* o) {
 }
 
 // The component's fields; object references as paths from `root` (the
-// scene's roots when null).
-Json Fields(const Component* c, const GameObject* root) {
+// scene's roots when null), meshes and such made at run time as none: the
+// component makes them again.
+Json Fields(const Component* c, const GameObject* root, const AssetDatabase& db) {
   Json j = Json::object();
   WriteContext ctx;
   ctx.enums_as_names = true;
   ctx.ref_root = root;
+  ctx.assets = &db;
   JsonWriter w(j, ctx);
   c->Write(w);
   return j;
@@ -86,7 +88,7 @@ Json SceneWriter::WriteFull(const GameObject* obj, bool children) {
     Json comps = Json::array();
     for (const auto& c : obj->components()) {
       Json cj = {{"type", c->TypeName()}};
-      cj.update(Fields(c.get(), nullptr));
+      cj.update(Fields(c.get(), nullptr, db_));
       comps.push_back(std::move(cj));
     }
     n["components"] = std::move(comps);
@@ -139,10 +141,10 @@ bool SceneWriter::Diff(const GameObject* inst, const GameObject* ref, const std:
   for (size_t i = 0; i < rc.size(); ++i) {
     // References inside the instance compare by their path from its root.
     if (std::string_view(ic[i]->TypeName()) != rc[i]->TypeName()) return false;
-    Json a = Fields(ic[i].get(), inst_root);
-    Json b = Fields(rc[i].get(), ref_root);
+    Json a = Fields(ic[i].get(), inst_root, db_);
+    Json b = Fields(rc[i].get(), ref_root, db_);
     if (a == b) continue;
-    Json scene_paths = Fields(ic[i].get(), nullptr);
+    Json scene_paths = Fields(ic[i].get(), nullptr, db_);
     Json changed = Json::object();
     for (auto it = a.begin(); it != a.end(); ++it)
       if (!b.contains(it.key()) || b[it.key()] != it.value()) changed[it.key()] = scene_paths[it.key()];
@@ -154,7 +156,7 @@ bool SceneWriter::Diff(const GameObject* inst, const GameObject* ref, const std:
     if (!added.is_array()) added = Json::array();
     for (size_t i = rc.size(); i < ic.size(); ++i) {
       Json cj = {{"type", ic[i]->TypeName()}};
-      cj.update(Fields(ic[i].get(), nullptr));
+      cj.update(Fields(ic[i].get(), nullptr, db_));
       added.push_back(std::move(cj));
     }
   }

@@ -1,5 +1,6 @@
 #include "engine/content/Serialize.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -241,7 +242,14 @@ void QueueAssetRef(const Json& j, ReadContext& ctx, const JsonPath& at, std::str
   if (!ResolveAssetFixup(db, f)) ctx.Error(at, "no " + f.expected + " named \"" + f.name + "\"");
 }
 
-Json AssetNameJson(const Asset* asset) { return asset ? Json(asset->name) : Json(nullptr); }
+Json AssetNameJson(const Asset* asset, const WriteContext& ctx) {
+  if (!asset) return nullptr;
+  if (ctx.assets) {
+    const auto& held = ctx.assets->Candidates(asset->name);
+    if (std::find(held.begin(), held.end(), asset) == held.end()) return nullptr;
+  }
+  return asset->name;
+}
 
 std::unique_ptr<Reflected> CreateByType(const Json& j, ReadContext& ctx, const JsonPath& at) {
   if (!j.is_object()) {

@@ -10,6 +10,8 @@
 #include "engine/content/SceneWriter.h"
 #include "engine/content/Serialize.h"
 #include "engine/content/Template.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
@@ -414,4 +416,24 @@ TEST_F(ContentTest, WrittenScenesKeepTemplateInstancesAsOverridesAndBuildTheSame
   EXPECT_EQ(changed["children"].size(), 1u);
   ASSERT_EQ(third.notes().size(), 1u);
   EXPECT_NE(third.notes()[0].find("no longer matches its template \"tree\""), std::string::npos);
+}
+
+TEST_F(ContentTest, MeshesMadeAtRunTimeAreNotWrittenAsContentNames) {
+  Write("meshes.json", R"({"kind": "Mesh", "name": "crate", "primitive": "Box"})");
+  Write("templates/patch.json", R"({"kind": "Template", "name": "patch", "components": [{"type": "MeshFilter"}]})");
+  ASSERT_TRUE(Load()) << Problems();
+  Scene* s = SceneManager::CreateScene("live");
+  // As a component that builds its own mesh on waking would.
+  GameObject* patch = AssetDatabase::Main().Find<Template>("patch")->Instantiate(*s, Vec3(0), QuatIdentity(), nullptr);
+  std::shared_ptr<Mesh> made = Mesh::CreatePrimitive(PrimitiveType::Plane);
+  made->name = "crate";  // a content name on a mesh that is not the content's
+  patch->GetComponent<MeshFilter>()->SetMesh(made);
+  GameObject* box = s->CreateObject("Box");
+  box->AddComponent<MeshFilter>()->SetMesh(AssetDatabase::Main().Find<Mesh>("crate"));
+
+  SceneWriter writer(AssetDatabase::Main());
+  Json file = writer.WriteScene("copy", *s);
+  EXPECT_EQ(file["objects"][0]["template"], "patch");
+  EXPECT_FALSE(file["objects"][0].contains("overrides")) << file["objects"][0].dump();
+  EXPECT_EQ(file["objects"][1]["components"][0]["mesh"], "crate");
 }
