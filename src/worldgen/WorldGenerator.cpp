@@ -222,7 +222,7 @@ bool WorldGenerator::StepGeneration(long long budget) {
   if (step_ == Step::Navigation) {
     engine::NavMesh* nav = scene()->GetOrAddSystem<engine::NavMesh>();
     if (engine::NavMeshSurface* surface = nav_surface_.get()) {
-      nav->BeginBuild(scene(), surface->layer_mask, surface->BuildSettings(), tile_cache_.get());
+      nav->BeginBuild(scene(), surface->layer_mask, NavSettings(*surface), tile_cache_.get());
       nav_surface_ = nullptr;
     }
     if (nav->IsBuilding()) {
@@ -472,7 +472,7 @@ void WorldGenerator::BuildTerrainField() {
   s.sea_level = sea_level;
   if (coast_biome && coast_biome->floor_material) s.sand = coast_biome->floor_material->color();
   s.seed = static_cast<uint32_t>(seed);
-  s.threads = static_cast<int>(std::thread::hardware_concurrency());
+  s.threads = worker_threads > 0 ? worker_threads : static_cast<int>(std::thread::hardware_concurrency());
   terrain_.Build(map_size, std::move(sites), s);
 
   for (const auto& z : zones) {
@@ -611,9 +611,15 @@ void WorldGenerator::GenerateNavPath() {
   // other call builds now.
   if (step_ != Step::Navigation) {
     engine::NavMesh* nav = scene()->GetOrAddSystem<engine::NavMesh>();
-    nav->Build(scene(), surface->layer_mask, surface->BuildSettings(), tile_cache_.get());
+    nav->Build(scene(), surface->layer_mask, NavSettings(*surface), tile_cache_.get());
     tile_cache_.reset();
   }
+}
+
+engine::NavMeshBuildSettings WorldGenerator::NavSettings(const engine::NavMeshSurface& surface) const {
+  engine::NavMeshBuildSettings s = surface.BuildSettings();
+  s.threads = worker_threads;
+  return s;
 }
 
 void WorldGenerator::SaveWorld() {

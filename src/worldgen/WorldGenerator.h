@@ -35,6 +35,7 @@ class GameObject;
 class Material;
 class Mesh;
 class NavMeshSurface;
+struct NavMeshBuildSettings;
 class NavTileCache;
 class Template;
 }  // namespace engine
@@ -119,6 +120,11 @@ class WorldGenerator : public engine::Component {
 
   engine::Event<> afterWorldGen;  // after each generation
 
+  // Worker threads for the terrain and the navigation tiles; 0: one per
+  // hardware thread. Not a content field: how a machine builds a world
+  // changes nothing in it.
+  int worker_threads = 0;
+
   engine::Ref<engine::GameObject> world;
   std::vector<engine::Ref<BiomeZone>> zones;
   std::vector<engine::Ref<engine::GameObject>> points;  // distinct corner objects
@@ -193,6 +199,7 @@ class WorldGenerator : public engine::Component {
   void PlaceStart();
   void FillZone(BiomeZone& zone, size_t index);
   void FinishGeneration();
+  engine::NavMeshBuildSettings NavSettings(const engine::NavMeshSurface& surface) const;
   engine::Routine GenerationRoutine();
   // The world cache.
   std::string CacheKey() const;
