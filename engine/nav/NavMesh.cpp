@@ -290,12 +290,19 @@ uint64_t HashTile(const NavMeshBuildSettings& s, const NavMesh::Grid& g, const s
   h.Add(g.bmin[2]);
   h.Add(job.tx);
   h.Add(job.ty);
-  // A triangle's nine coordinates as one run of bytes.
+  // The ground is a set of triangles: colliders come in whatever order the
+  // physics world keeps them, which objects made and removed reshuffle. Each
+  // triangle's nine coordinates are hashed alone and the hashes summed.
+  uint64_t sum = 0;
   for (size_t t = 0; t + 2 < job.tris.size(); t += 3) {
     float tri[9];
     for (size_t k = 0; k < 3; ++k) std::memcpy(tri + 3 * k, &verts[static_cast<size_t>(job.tris[t + k]) * 3], 3 * sizeof(float));
-    h.Bytes(tri, sizeof(tri));
+    Hasher one;
+    one.Bytes(tri, sizeof(tri));
+    sum += one.h;
   }
+  h.Word(sum);
+  h.Word(job.tris.size());
   return h.h;
 }
 

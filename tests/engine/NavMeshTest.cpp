@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -190,6 +192,21 @@ TEST_F(NavMeshTest, ACachedTileIsTakenAsItIsAndOnlyChangedGroundIsBuiltAgain) {
   EXPECT_LT(nav->tiles_from_cache(), planned);
   EXPECT_GT(nav->tiles_from_cache(), planned - 20);
   EXPECT_EQ(static_cast<int>(loaded.size()), planned);  // stale tiles are dropped
+
+  // The same ground given in another order is the same ground.
+  auto ground = [](bool reversed) {
+    NavMeshGeometry g;
+    std::vector<std::pair<Vec3, Vec3>> boxes = {{{0, -0.5f, 0}, {10, 0.5f, 10}}, {{3, 0.5f, 2}, {1, 0.5f, 1}},
+                                                {{-4, 0.75f, -3}, {0.5f, 0.75f, 2}}};
+    if (reversed) std::reverse(boxes.begin(), boxes.end());
+    for (const auto& [at, half] : boxes) g.AddBox(at, QuatIdentity(), half);
+    return g;
+  };
+  NavTileCache ordered;
+  ASSERT_TRUE(nav->Build(ground(false), SmallTiles(), &ordered));
+  const int ground_tiles = nav->tiles_planned();
+  ASSERT_TRUE(nav->Build(ground(true), SmallTiles(), &ordered));
+  EXPECT_EQ(nav->tiles_from_cache(), ground_tiles);
 
   // A damaged file reads as nothing.
   std::string bytes;
