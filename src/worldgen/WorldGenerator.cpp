@@ -13,6 +13,7 @@
 #include "core/PlayerData.h"
 #include "core/TheGame.h"
 #include "core/UniqueID.h"
+#include "creatures/Character.h"
 #include "data/GroupData.h"
 #include "engine/content/AssetDatabase.h"
 #include "engine/content/Serialize.h"
@@ -748,10 +749,16 @@ engine::Json WorldGenerator::DescribeScene() {
       if (zone->data) ++biomes[zone->data->id];
       for (UniqueID* u : zone->gameObject()->GetComponentsInChildren<UniqueID>(true)) {
         if (u->gameObject()->IsDestroying()) continue;
-        const Vec3 p = u->transform()->position();
-        char pos[64];
-        std::snprintf(pos, sizeof(pos), "%.3f %.3f %.3f", p.x, p.y, p.z);
-        digest.Add(u->unique_id + " " + u->gameObject()->name + " " + pos);
+        // Animals wander from the first frame they live: where they are says
+        // how many frames the world took, not which world it is.
+        std::string where;
+        if (!u->GetComponent<Character>()) {
+          const Vec3 p = u->transform()->position();
+          char pos[64];
+          std::snprintf(pos, sizeof(pos), " %.3f %.3f %.3f", p.x, p.y, p.z);
+          where = pos;
+        }
+        digest.Add(u->unique_id + " " + u->gameObject()->name + where);
         ++objects;
       }
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -8,6 +9,8 @@
 #include "core/PlayerData.h"
 #include "core/TheGame.h"
 #include "core/UniqueID.h"
+#include "creatures/Character.h"
+#include "data/CharacterData.h"
 #include "data/TheData.h"
 #include "engine/content/AssetDatabase.h"
 #include "engine/nav/NavMesh.h"
@@ -92,6 +95,19 @@ TEST_F(ShippedWorldTest, TheGeneratedSceneIsAnIslandWithBeachesLakesACampAndWeat
   std::vector<UniqueID*> ids = gen->world->GetComponentsInChildren<UniqueID>(true);
   EXPECT_GT(ids.size(), 300u);
   for (UniqueID* u : ids) EXPECT_TRUE(u->HasUID());
+
+  // Animals in the land biomes, of several kinds; none at sea, on the beach or in a lake.
+  std::map<std::string, std::set<std::string>> animals;  // biome id: kinds
+  for (const auto& z : gen->zones)
+    for (Character* c : z->gameObject()->GetComponentsInChildren<Character>(true))
+      if (c->data) animals[z->data->id].insert(c->data->id);
+  EXPECT_FALSE(animals["grass_meadow"].empty());
+  EXPECT_FALSE(animals["forest"].empty());
+  EXPECT_FALSE(animals["rocky_hills"].empty());
+  EXPECT_EQ(animals.count("sea") + animals.count("beach") + animals.count("lake"), 0u);
+  std::set<std::string> kinds;
+  for (const auto& [biome, k] : animals) kinds.insert(k.begin(), k.end());
+  EXPECT_GE(kinds.size(), 4u);
 
   // The player starts on the ground of a starting zone, on the navigation mesh, beside the camp.
   engine::GameObject* player = scene()->Find("Player");
