@@ -76,3 +76,22 @@ TEST(GeneratedWorld, TheSameSeedGivesTheSameWorldAgainFromTheCacheAndFromABakedS
   fs::remove_all(data);
   fs::remove_all(content);
 }
+
+// The shipped script: a new game on a generated island begins at its camp.
+TEST(GeneratedWorld, ANewGameTakesTheBottleFromTheCampsSupplyChest) {
+  fs::path data = test::MakeTempFolder("newisland");
+  test::RunResult r = test::RunKestrin("--headless --scene generated --seed 5 --frames 1200 --print-state --data-dir " +
+                                           data.string() + " --autoplay " +
+                                           (ContentDir() / "autoplay" / "new_island.txt").string(),
+                                       test::Output::StdoutOnly);
+  ASSERT_EQ(r.code, 0) << r.out;
+  nlohmann::json state = nlohmann::json::parse(r.out, nullptr, false);
+  ASSERT_TRUE(state.is_object()) << r.out;
+  EXPECT_EQ(state["worldgen"]["state"], "done");
+  const nlohmann::json& bar = state["inventories"]["player_0"]["stacks"];
+  ASSERT_EQ(bar.size(), 1u) << bar;
+  EXPECT_EQ(bar[0]["item_id"], "empty_bottle");
+  EXPECT_EQ(bar[0]["slot"], 0);
+  EXPECT_EQ(state["filename"], "autoplay");
+  fs::remove_all(data);
+}
