@@ -223,6 +223,16 @@ void BiomeZone::GenerateTerrain() {
   RebuildFloor();
 }
 
+// The trigger a player drinks from (and fills a bottle at).
+void BiomeZone::AddDrinkSurface(GameObject* drink) const {
+  auto* select = drink->AddComponent<Selectable>();
+  select->type = SelectableType::InteractSurface;
+  select->actions.clear();
+  if (water_action) select->actions.push_back(water_action);
+  select->groups.clear();
+  if (water_group) select->groups.push_back(water_group);
+}
+
 void BiomeZone::GenerateWater() {
   GameObject* f = floor.get();
   if (!f) return;
@@ -236,13 +246,7 @@ void BiomeZone::GenerateWater() {
 
   auto drink_mesh = std::make_shared<Mesh>("water-drink");
   CreateFloorMesh(*drink_mesh, 1.f, -1.f);
-  GameObject* drink = MakeMeshObject(s, "water-drink", f, f->layer(), drink_mesh, nullptr, false, true);
-  auto* select = drink->AddComponent<Selectable>();
-  select->type = SelectableType::InteractSurface;
-  select->actions.clear();
-  if (water_action) select->actions.push_back(water_action);
-  select->groups.clear();
-  if (water_group) select->groups.push_back(water_group);
+  AddDrinkSurface(MakeMeshObject(s, "water-drink", f, f->layer(), drink_mesh, nullptr, false, true));
   s.EndBuild();
 }
 
@@ -316,13 +320,7 @@ void BiomeZone::GenerateIslandWater() {
   if (drinkable) {
     auto drink_mesh = std::make_shared<Mesh>("water-drink");
     CreatePrism(*drink_mesh, GetPolygon(), water_level + 0.05f, water_level - 1.f);
-    GameObject* drink = MakeMeshObject(s, "water-drink", f, kWaterLayer, drink_mesh, nullptr, false, true);
-    auto* select = drink->AddComponent<Selectable>();
-    select->type = SelectableType::InteractSurface;
-    select->actions.clear();
-    if (water_action) select->actions.push_back(water_action);
-    select->groups.clear();
-    if (water_group) select->groups.push_back(water_group);
+    AddDrinkSurface(MakeMeshObject(s, "water-drink", f, kWaterLayer, drink_mesh, nullptr, false, true));
   }
   s.EndBuild();
 }

@@ -115,6 +115,7 @@ class BiomeZone : public engine::Component {
                bool local) const;
   void GenerateIslandFloor();
   void GenerateIslandWater();
+  void AddDrinkSurface(engine::GameObject* drink) const;
   void PlaceCamp();
   Placement placement_{spawned_items, spawned_items_group};
 };

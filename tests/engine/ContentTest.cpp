@@ -128,6 +128,18 @@ class ContentTest : public test::EngineTest {
     EngineTest::TearDown();
   }
   void Write(const std::string& rel, const std::string& text) { test::WriteText(root / rel, text); }
+  // Items and a tree template whose parts refer to each other.
+  void WriteTreeTemplate() {
+    Write("items.json", R"([{"kind": "TestItem", "name": "log"}, {"kind": "TestItem", "name": "stick"}])");
+    Write("templates/tree.json", R"({
+      "kind": "Template", "name": "tree", "layer": 3,
+      "components": [{"type": "TestHealth", "hp": 40, "drop": "log", "target": "Trunk/Top", "buddy": "Trunk"}],
+      "children": [
+        {"name": "Trunk", "position": [0, 1, 0], "components": [{"type": "TestHealth", "hp": 5}],
+         "children": [{"name": "Top", "position": [0, 2, 0]}]},
+        {"name": "Leaves"}
+      ]})");
+  }
   bool Load() {
     report = LoadReport();
     return AssetDatabase::Main().LoadFolder(root, report);
@@ -224,15 +236,7 @@ TEST_F(ContentTest, ProblemsNameFilePointerAndReason) {
 }
 
 TEST_F(ContentTest, TemplateInstancesTakeOverridesAndWireReferences) {
-  Write("items.json", R"([{"kind": "TestItem", "name": "log"}, {"kind": "TestItem", "name": "stick"}])");
-  Write("templates/tree.json", R"({
-    "kind": "Template", "name": "tree", "layer": 3,
-    "components": [{"type": "TestHealth", "hp": 40, "drop": "log", "target": "Trunk/Top", "buddy": "Trunk"}],
-    "children": [
-      {"name": "Trunk", "position": [0, 1, 0], "components": [{"type": "TestHealth", "hp": 5}],
-       "children": [{"name": "Top", "position": [0, 2, 0]}]},
-      {"name": "Leaves"}
-    ]})");
+  WriteTreeTemplate();
   Write("templates/grove.json", R"({
     "kind": "Template", "name": "grove",
     "children": [
@@ -335,15 +339,7 @@ void BuildNodes(Scene& scene, const Json& file, LoadReport& report) {
 }  // namespace
 
 TEST_F(ContentTest, WrittenScenesKeepTemplateInstancesAsOverridesAndBuildTheSameObjects) {
-  Write("items.json", R"([{"kind": "TestItem", "name": "log"}, {"kind": "TestItem", "name": "stick"}])");
-  Write("templates/tree.json", R"({
-    "kind": "Template", "name": "tree", "layer": 3,
-    "components": [{"type": "TestHealth", "hp": 40, "drop": "log", "target": "Trunk/Top", "buddy": "Trunk"}],
-    "children": [
-      {"name": "Trunk", "position": [0, 1, 0], "components": [{"type": "TestHealth", "hp": 5}],
-       "children": [{"name": "Top", "position": [0, 2, 0]}]},
-      {"name": "Leaves"}
-    ]})");
+  WriteTreeTemplate();
   ASSERT_TRUE(Load()) << Problems();
   Scene* s = SceneManager::CreateScene("live");
   const Template* tree = AssetDatabase::Main().Find<Template>("tree");
