@@ -192,11 +192,20 @@ void WorldGenerator::BeginGeneration(int world_seed) {
     if (BiomeZone* z = zones[i].get())
       attempts_total_ += have_cache_ ? static_cast<long long>(cached_[i].size()) * kCachedObjectCost + 1 : ZoneCost(*z);
   step_ = Step::Objects;
+  timing_.objects_ms += NowMs() - step_started_at_;
 }
 
 bool WorldGenerator::StepGeneration(long long budget) {
   if (step_ == Step::Done) return true;
   ++timing_.frames;
+  // The generator's own work, frame by frame: what the rest of each frame
+  // costs is not generation.
+  step_started_at_ = NowMs();
+  auto charge = [this](double& step_ms) {
+    const double now = NowMs();
+    step_ms += now - step_started_at_;
+    step_started_at_ = now;
+  };
   long long spent = 0;
   auto room = [&] { return budget <= 0 || spent < budget; };
   if (step_ == Step::Objects) {
@@ -211,14 +220,16 @@ bool WorldGenerator::StepGeneration(long long budget) {
       }
       ++next_zone_;
     }
+    charge(timing_.objects_ms);
     if (next_zone_ < zones.size()) return false;
-    timing_.objects_ms = NowMs() - step_started_at_;
-    step_started_at_ = NowMs();
     step_ = Step::Navigation;
     GenerateNavPath();
     // Over frames, the new objects settle (items drop onto the ground) in
     // the frame between, so the ground the tiles see is always the same.
-    if (budget > 0) return false;
+    if (budget > 0) {
+      charge(timing_.navigation_ms);
+      return false;
+    }
   }
   if (step_ == Step::Navigation) {
     engine::NavMesh* nav = scene()->GetOrAddSystem<engine::NavMesh>();
@@ -228,9 +239,11 @@ bool WorldGenerator::StepGeneration(long long budget) {
     }
     if (nav->IsBuilding()) {
       const long long left = budget <= 0 ? 0 : std::max<long long>(1, (budget - spent) / kTileCost);
-      if (!nav->StepBuild(static_cast<int>(left))) return false;
+      if (!nav->StepBuild(static_cast<int>(left))) {
+        charge(timing_.navigation_ms);
+        return false;
+      }
     }
-    timing_.navigation_ms = NowMs() - step_started_at_;
     if (tile_cache_ && nav && nav->tiles_from_cache() < nav->tiles_planned()) {
       // Tiles were built: keep them for the next start of this world.
       nav->ExportTiles(*tile_cache_);
@@ -245,7 +258,9 @@ bool WorldGenerator::StepGeneration(long long budget) {
     cached_.clear();
     SaveWorld();
     step_ = Step::Done;
-    timing_.total_ms = NowMs() - started_at_;
+    charge(timing_.navigation_ms);
+    timing_.total_ms = timing_.layout_ms + timing_.objects_ms + timing_.navigation_ms;
+    timing_.waited_ms = NowMs() - started_at_;
     afterWorldGen.Raise();
   }
   return true;
@@ -771,6 +786,7 @@ engine::Json WorldGenerator::DescribeScene() {
            {"objects_digest", digest.Hex()},
            {"from_cache", gen->timing_.from_cache},
            {"generation_ms", gen->timing_.total_ms},
+           {"waited_ms", gen->timing_.waited_ms},
            {"steps_ms",
             {{"layout", gen->timing_.layout_ms},
              {"objects", gen->timing_.objects_ms},

@@ -187,7 +187,9 @@ class WorldGenerator : public engine::Component {
  private:
   enum class Step { Objects, Navigation, Done };
   struct Timing {
-    double layout_ms = 0, objects_ms = 0, navigation_ms = 0, total_ms = 0;
+    // The generator's own work per step and in all; waited: from the start
+    // to the world standing, frames between included.
+    double layout_ms = 0, objects_ms = 0, navigation_ms = 0, total_ms = 0, waited_ms = 0;
     int frames = 0;
     bool from_cache = false;
   };
