@@ -305,11 +305,6 @@ def add_creatures(objects):
 
 add_creatures(objects)
 
-# The house ads of the shell, placed by hand at first; kept here so that a
-# re-run does not drop them.
-objects.append({"name": "Ads", "children": [{"template": "shell_ads", "name": "Shell"}]})
-
-
 # Areas filled at every start by a BiomeGenerator from the world seed
 # (content/island/biomes.json): name, centre x and z, width and depth,
 # authored seed, biome.
