@@ -129,8 +129,10 @@
 #include "world/actions/ActionSleep.h"
 #include "world/actions/ActionStorage.h"
 #include "worldgen/BiomeData.h"
+#include "worldgen/BiomeGenerator.h"
 #include "worldgen/BiomeZone.h"
 #include "worldgen/WorldGenObject.h"
+#include "worldgen/WorldGenProgress.h"
 #include "worldgen/WorldGenerator.h"
 
 namespace Kestrin {
@@ -175,8 +177,9 @@ void RegisterGameFeatures() {
                              ActionDrinkPond, ActionEat, ActionEatAuto, ActionFill, ActionFurnace, ActionSleep,
                              ActionStorage>();
   // worldgen/
-  TypeRegistry::RegisterAll<WorldGen::BiomeData, WorldGen::BiomeSpawnData, WorldGen::BiomeZone,
-                             WorldGen::WorldGenObject, WorldGen::WorldGenerator>();
+  TypeRegistry::RegisterAll<WorldGen::BiomeData, WorldGen::BiomeGenerator, WorldGen::BiomeSpawnData,
+                             WorldGen::BiomeZone, WorldGen::WorldGenObject, WorldGen::WorldGenProgress,
+                             WorldGen::WorldGenerator>();
 
   // The restorers of the saved record maps (TheGame runs each at its own slot).
   Construction::RegisterRestorer();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/PlayerCharacterData.h"
@@ -14,6 +16,7 @@
 #include "data/PlantData.h"
 #include "data/SpawnData.h"
 #include "engine/content/AssetDatabase.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -101,6 +104,37 @@ TEST_F(ConstructionTest, BuildingMakesTheRecordAndGivesTheObjectItsUid) {
   EXPECT_EQ(Construction::Create(nullptr, Vec3(0)), nullptr);
   EXPECT_EQ(Data().built_constructions.size(), 3u);
   EXPECT_EQ(Construction::GetByUID(""), nullptr);
+}
+
+TEST_F(ConstructionTest, ABuiltConstructionCutsTheWalkableGroundUntilItGoes) {
+  Ground();
+  engine::NavMesh* nav = scene()->GetOrAddSystem<engine::NavMesh>();
+  ASSERT_TRUE(nav->Build(scene()));
+  auto walkable_at_centre = [&] {
+    for (int i = 0; i < 5000 && nav->HasDirtyTiles(); ++i) {  // rebuilt on a worker thread
+      StepFrames(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    Vec3 out;
+    return nav->SamplePosition(Vec3(0.f), 0.3f, -1, out);
+  };
+  EXPECT_TRUE(walkable_at_centre());
+  Construction* wall = Construction::Create(Def("wall"), Vec3(0));
+  ASSERT_NE(wall, nullptr);
+  EXPECT_TRUE(nav->HasDirtyTiles());
+  EXPECT_FALSE(walkable_at_centre());
+  EXPECT_GT(nav->tile_rebuilds(), 0);
+  wall->Kill();
+  StepFrames(1);
+  EXPECT_TRUE(walkable_at_centre());
+  // A preview is not ground yet, and a cancelled one leaves none behind.
+  const int rebuilds = nav->tile_rebuilds();
+  Construction* preview = Construction::CreateBuildMode(Def("wall"), Vec3(0));
+  preview->buildable->StartBuild(nullptr);
+  preview->GetSelectable()->Destroy();
+  StepFrames(2);
+  EXPECT_FALSE(nav->HasDirtyTiles());
+  EXPECT_EQ(nav->tile_rebuilds(), rebuilds);
 }
 
 TEST_F(ConstructionTest, DeathDeletesTheRecordCountsTheKillAndMarksSceneConstructionsRemoved) {
