@@ -77,6 +77,10 @@ void ActionSelector::Update() {
     if (engine::SqrMagnitude(front) > 0.f) transform()->SetRotation(engine::LookRotation(front, engine::Vec3(0, 1, 0)));
   }
   if (!select.get()) Hide();
+  // The cancel keys close it, as a right click does.
+  if (const PlayerControls* keys = c ? PlayerControls::Get(c->player_id) : nullptr;
+      keys && (keys->IsPressUICancel() || keys->IsPressPause()))
+    Hide();
   if (!visible) return;
 
   const bool free_look = camera && camera->IsFreeRotation();

@@ -4,6 +4,7 @@
 #include "data/ItemData.h"
 #include "engine/content/Serialize.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
@@ -34,6 +35,8 @@ void TooltipUI::Awake() {
   UIPanel::Awake();
   instance_ = this;
   rect = GetComponent<engine::RectTransform>();
+  // It sits under the pointer: it must not take the pointer from what it describes.
+  if (canvas_group) canvas_group->blocks_raycasts = false;
 }
 
 void TooltipUI::OnDestroy() {

@@ -157,7 +157,7 @@ TEST_F(SelectableTest, UsePicksTheHeldItemsMergeThenTheAutoActionThenTheMenuAndA
       {"held item without a merge action", true, "twig", true, {"auto_ok"}, {"auto", "use"}},
       {"empty slot", true, nullptr, true, {"auto_ok"}, {"auto", "use"}},
       {"merge target not on the object", true, "flint", false, {"auto_ok"}, {"auto", "use"}},
-      // The object action menu comes with ActionSelector; until then these do no action.
+      // These open the object action menu (ActionSelectorTest) and do no action.
       {"auto action that cannot be done opens the menu", true, nullptr, false, {"auto_no"}, {"use"}},
       {"plain actions open the menu", false, nullptr, false, {"plain", "auto_no"}, {"use"}},
       {"nothing to do still raises onUse", true, "flint", false, {}, {"use"}},
