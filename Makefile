@@ -43,7 +43,7 @@ sanitize:
 # Every fuzz target runs FUZZ_SECONDS at once (scripts/fuzz.sh says where
 # new inputs and findings go); the run fails on anything found.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS = SaveFile SavePayload ContentDocument StoredSettings AutoplayScript
+FUZZ_TARGETS = SaveFile SavePayload ContentDocument StoredSettings AutoplayScript CrossPromotionList IconImage
 fuzz: deps
 	cmake -S . -B $(SANITIZE_BUILD) $(SANITIZE_FLAGS)
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))

@@ -21,7 +21,7 @@ struct Verb {
 };
 constexpr Verb kVerbs[] = {
     {"wait", 1, 1},       {"key", 1, 1},  {"hold", 2, 2}, {"point", 1, 3}, {"click", 0, 3}, {"hold_click", 1, 4},
-    {"wait_gone", 2, 2},  {"save", 1, 1}, {"load", 1, 1}, {"quit", 0, 0},
+    {"wait_gone", 2, 2},  {"wait_for", 2, 2}, {"save", 1, 1}, {"load", 1, 1}, {"quit", 0, 0},
 };
 
 bool Seconds(const std::string& text, float& out) {
@@ -91,7 +91,7 @@ bool Autoplay::Parse(const std::string& text, std::vector<Command>& out, std::st
     if ((c.verb == "wait" || c.verb == "hold_click") && !Seconds(c.args[0], s))
       return fail("\"" + c.args[0] + "\" is not a number of seconds");
     if (c.verb == "hold" && !Seconds(c.args[1], s)) return fail("\"" + c.args[1] + "\" is not a number of seconds");
-    if (c.verb == "wait_gone" && !Seconds(c.args[1], s))
+    if ((c.verb == "wait_gone" || c.verb == "wait_for") && !Seconds(c.args[1], s))
       return fail("\"" + c.args[1] + "\" is not a number of seconds");
     if ((c.verb == "key" || c.verb == "hold") && engine::KeyCodeFromName(c.args[0]) == KeyCode::None)
       return fail("unknown key \"" + c.args[0] + "\"");
@@ -238,6 +238,12 @@ bool Autoplay::Continue(const Command& c, float dt) {
     engine::GameObject* obj = find ? find(c.args[0]) : nullptr;
     if (!obj) return true;
     if (elapsed_ >= seconds) Fail(c, "\"" + c.args[0] + "\" is still there after " + c.args[1] + " s");
+    return false;
+  }
+  if (c.verb == "wait_for") {
+    Seconds(c.args[1], seconds);
+    if (find && find(c.args[0])) return true;
+    if (elapsed_ >= seconds) Fail(c, "\"" + c.args[0] + "\" did not show within " + c.args[1] + " s");
     return false;
   }
   return true;  // point, save, load, quit: done when started

@@ -12,6 +12,7 @@
 //   click [TARGET]           left click at the pointer (after pointing at TARGET)
 //   hold_click 2 [TARGET]    hold the left button for that long
 //   wait_gone TARGET 20      wait until no such object is left (fails after 20 s)
+//   wait_for TARGET 20       wait until such an object is shown (fails after 20 s)
 //   save autoplay            save the game under that name
 //   load autoplay
 //   quit

@@ -14,6 +14,10 @@
 #include "core/SaveSystem.h"
 #include "core/SceneUIDs.h"
 #include "core/TheGame.h"
+#include "creatures/AnimalWild.h"
+#include "creatures/Bird.h"
+#include "creatures/Character.h"
+#include "data/CharacterData.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/input/Input.h"
@@ -26,6 +30,9 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/platform/App.h"
+#include "engine/platform/OnlineSettings.h"
+#include "engine/platform/PlatformServices.h"
+#include "engine/platform/StoredSettings.h"
 #include "engine/platform/Notices.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
@@ -35,10 +42,14 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
+#include "shell/GameEntry.h"
+#include "shell/MoreGamesManager.h"
+#include "shell/MyAdsSettings.h"
 #include "player/PlayerCharacter.h"
 #include "player/PlayerCharacterAnim.h"
 #include "ui/PlayerUI.h"
 #include "ui/UIPanel.h"
+#include "world/Destructible.h"
 
 #include <imgui.h>
 
@@ -188,6 +199,67 @@ nlohmann::json DescribeUI() {
   return {{"players", players}};
 }
 
+// Every creature of the scene: its uid, its definition, what it is doing
+// (its behaviour's state), its hit points and where it is.
+nlohmann::json DescribeCreatures() {
+  nlohmann::json list = nlohmann::json::array();
+  for (const Kestrin::Character* c : Kestrin::Character::GetAll()) {
+    std::string state;
+    if (const auto* wild = c->GetComponent<Kestrin::AnimalWild>())
+      state = engine::EnumName(wild->GetState());
+    else if (const auto* bird = c->GetComponent<Kestrin::Bird>())
+      state = engine::EnumName(bird->GetState());
+    else
+      state = c->IsDead() ? "Dead" : c->IsTryMoving() ? "Move" : "Idle";
+    const engine::Vec3 p = c->transform()->position();
+    const Kestrin::Destructible* d = c->GetDestructible();
+    list.push_back({{"id", c->GetUID()},
+                    {"kind", c->data ? c->data->id : c->gameObject()->name},
+                    {"state", state},
+                    {"hp", d ? d->hp : 0},
+                    {"position", {p.x, p.y, p.z}}});
+  }
+  return list;
+}
+
+// Ad pacing, the remote settings and the cross-promotion panel.
+nlohmann::json DescribeShell() {
+  nlohmann::json shell = nlohmann::json::object();
+  const engine::RemoteSettings& remote = engine::PlatformServices::Remote();
+  shell["remote_settings"] = {{"url", remote.url()},
+                              {"origin", engine::ToString(remote.origin())},
+                              {"fetches", remote.completed_fetches()}};
+  const engine::AdsProvider& provider = engine::PlatformServices::Ads();
+  const engine::AdsStats& stats = provider.stats();
+  nlohmann::json ads = {{"provider", provider.Name()},
+                        {"interstitials_shown", stats.interstitials_shown},
+                        {"rewarded_shown", stats.rewarded_shown},
+                        {"rewarded_completed", stats.rewarded_completed},
+                        {"eligible_requests", MyAdsSettings::Adsincrement - 1},
+                        {"last_shown", MyAdsSettings::TimeWhenLastAdsShown}};
+  if (const MyAdsSettings* settings = MyAdsSettings::Instance()) {
+    ads["interval"] = settings->AdsIntervalTime;
+    ads["frequency"] = settings->AdsFrequency;
+  }
+  shell["ads"] = ads;
+  shell["PASSED"] = engine::StoredSettings::GetInt("PASSED");
+  engine::Scene* scene = engine::SceneManager::GetCurrentScene();
+  if (const MoreGamesManager* more = scene ? scene->FindObjectOfType<MoreGamesManager>(true) : nullptr) {
+    shell["show_more_games"] = more->isShowMoreGames;
+    shell["passed_review"] = more->isPassedReview;
+    shell["ads_frequency"] = more->adsFrequency;
+    const engine::GameObject* panel = more->allMoreGames.get();
+    shell["more_games_visible"] = panel && panel->IsActiveInHierarchy();
+    nlohmann::json entries = nlohmann::json::array();
+    for (const auto& ref : more->entries())
+      if (const GameEntry* e = ref.get())
+        entries.push_back({{"index", e->index}, {"title", e->GetTitle()}, {"url", e->GameUrl}, {"icon", e->icon() != nullptr}});
+    shell["entries"] = entries;
+  }
+  shell["urls_opened"] = engine::PlatformServices::Urls().opened();
+  return shell;
+}
+
 namespace {
 
 // The local rotations (Euler degrees, within +-180) of the joints the
@@ -243,6 +315,8 @@ nlohmann::json DescribeState() {
                  {"visible_renderers", r.visible_renderers},
                  {"draw_calls", r.draw_calls}};
   j["ui"] = DescribeUI();
+  j["creatures"] = DescribeCreatures();
+  j["shell"] = DescribeShell();
   DescribeAnimation(j["players"]);
   return j;
 }
@@ -276,6 +350,12 @@ int RunGame(const Options& o, const char* argv0) {
   if (!LoadContent(o, argv0, report))
     Fail("kestrin: the content has " + std::to_string(report.error_count()) +
          " error(s); kestrin tool validate lists them");
+
+  engine::OnlineConfig online = engine::OnlineConfig::From(engine::OnlineSettings::Find());
+  if (!o.remote_settings_url.empty()) online.remote_settings_url = o.remote_settings_url;
+  online.offline = o.offline;
+  online.open_urls = show;  // a run without a window only logs the pages it would open
+  engine::PlatformServices::Install(online);
 
   std::string scene = o.scene;
   if (scene.empty()) {
@@ -318,7 +398,14 @@ int RunGame(const Options& o, const char* argv0) {
   int exit_code = 0;
   for (long long frame = 0; !engine::App::quit_requested() && (frames < 0 || frame < frames); ++frame) {
     float dt = fixed_dt;
-    if (!fixed) {
+    if (fixed) {
+      // Downloads take real seconds: while one is out, the fixed steps keep
+      // to the clock, or a run of N frames would end before its answers came.
+      if (engine::PlatformServices::Busy())
+        std::this_thread::sleep_until(last + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                 std::chrono::duration<float>(fixed_dt)));
+      last = std::chrono::steady_clock::now();
+    } else {
       auto now = std::chrono::steady_clock::now();
       dt = std::chrono::duration<float>(now - last).count();
       last = now;
@@ -374,6 +461,8 @@ int RunGame(const Options& o, const char* argv0) {
     std::fflush(stdout);  // out before the teardown, which a signal may cut short
   }
   engine::SceneManager::Unload();
+  // Stops the transfer thread and lets the cache writes land.
+  engine::PlatformServices::Reset();
   engine::AudioMixer::Main().CloseDevice();
   video.Close();
   engine::UIContext::Shutdown();

@@ -1,6 +1,7 @@
 #include "Options.h"
 
 #include "engine/core/Strings.h"
+#include "engine/platform/Url.h"
 
 namespace kestrin_app {
 
@@ -21,6 +22,8 @@ std::string UsageText() {
          "  --screenshot FILE render offscreen too and write the last frame to FILE (PNG) at exit\n"
          "  --autoplay FILE   play the game with a bot script (see app/Autoplay.h)\n"
          "  --mobile          the touch user interface\n"
+         "  --remote-settings-url URL  fetch the remote settings (ads, cross-promotion) from URL\n"
+         "  --offline         make no network requests: kept remote settings, no internet\n"
          "  --width N         window and screenshot width in pixels (default 1280)\n"
          "  --height N        window and screenshot height in pixels (default 720)\n"
          "  --version         print the version\n"
@@ -92,6 +95,15 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
       if (!value(a, out.autoplay)) return false;
     } else if (a == "--mobile") {
       out.mobile = true;
+    } else if (a == "--offline") {
+      out.offline = true;
+    } else if (a == "--remote-settings-url") {
+      if (!value(a, out.remote_settings_url)) return false;
+      if (!engine::IsWebUrl(out.remote_settings_url) && !engine::IsFileUrl(out.remote_settings_url)) {
+        error = "kestrin: --remote-settings-url needs an http, https or file URL, got \"" +
+                engine::ForLog(out.remote_settings_url) + "\"";
+        return false;
+      }
     } else if (a == "--screenshot") {
       if (!value(a, out.screenshot)) return false;
       if (out.screenshot.empty()) {

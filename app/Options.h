@@ -22,6 +22,8 @@ struct Options {
   std::string autoplay;           // bot script to play; empty: none
   bool mobile = false;           // touch user interface
   std::string screenshot;        // PNG written at exit; empty: none
+  std::string remote_settings_url;  // overrides the content's; empty: the content's
+  bool offline = false;          // no network requests at all
   int width = 1280;              // window and screenshot size in pixels
   int height = 720;
   bool help = false;

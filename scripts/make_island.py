@@ -56,6 +56,18 @@ def place(r, near=None, spread=0.0):
     raise SystemExit("island too crowded")
 
 
+def spot_near(cx, cz, r):
+    """The first free spot on rings of half a metre around a point."""
+    for ring in range(1, 40):
+        for step in range(12):
+            a = 2 * math.pi * step / 12
+            x, z = cx + math.cos(a) * ring * 0.5, cz + math.sin(a) * ring * 0.5
+            if free(x, z, r):
+                taken.append((x, z, r))
+                return round(x, 2), round(z, 2)
+    raise SystemExit("no room for " + str((cx, cz)))
+
+
 def instance(template, name, x, z, y=0.0, yaw=None, scale=None, overrides=None):
     node = {"template": template, "name": name, "position": [x, y, z]}
     if yaw is not None:
@@ -200,16 +212,6 @@ def add_plants_and_spawners(objects):
     def own_uid():
         return "".join(prng.choice(ALPHABET) for _ in range(12))
 
-    def spot_near(cx, cz, r):
-        for ring in range(1, 40):
-            for step in range(12):
-                a = 2 * math.pi * step / 12
-                x, z = cx + math.cos(a) * ring * 0.5, cz + math.sin(a) * ring * 0.5
-                if free(x, z, r):
-                    taken.append((x, z, r))
-                    return round(x, 2), round(z, 2)
-        raise SystemExit("no room for " + str((cx, cz)))
-
     for group in objects:
         if group.get("name") == "Trees":
             for tree in group["children"]:
@@ -263,6 +265,45 @@ def add_lake_water(objects):
 
 
 add_lake_water(objects)
+
+
+def add_creatures(objects):
+    """The animals, in one group: a rabbit near the start and one by the
+    snare and bait in the east, one more in the south-west, deer in the
+    south-east meadow, a boar in the north, the wolf's den in the western
+    woods, and birds about the camp. Draws from a generator of its own."""
+    crng = random.Random(SEED + 41)
+
+    def own_uid():
+        return "".join(crng.choice(ALPHABET) for _ in range(12))
+
+    group = {"name": "Creatures", "children": []}
+    for template, name, (cx, cz), extra in [
+            ("rabbit", "Rabbit01", (7.5, -1.5), None),
+            ("rabbit", "Rabbit02", (-18.0, -24.0), None),
+            ("rabbit", "Rabbit03", (23.0, -7.0), None),
+            ("deer", "Deer01", (28.0, -30.0), None),
+            ("deer", "Deer02", (33.0, -22.0), None),
+            ("boar", "Boar01", (-19.0, 30.0), None),
+            ("wolf", "Wolf01", (-38.0, 24.0), None),
+            ("bird", "Bird01", (-9.5, -11.0), None),
+            ("bird", "Bird02", (12.0, -16.0), None),
+            ("bird", "Bird03", (-21.0, 3.0), None),
+            ("snare_trap", "Snare01", (20.5, -5.5), {"Construction": {"data": "snare_trap"}}),
+            ("bait_pile", "Bait01", (25.0, -9.5), {"Construction": {"data": "bait_pile"}})]:
+        if free(cx, cz, 0.5):
+            x, z = cx, cz
+            taken.append((x, z, 0.5))
+        else:
+            x, z = spot_near(cx, cz, 0.5)
+        overrides = {"UniqueID": {"unique_id": own_uid()}}
+        overrides.update(extra or {})
+        group["children"].append({"template": template, "name": name, "position": [x, 0.0, z],
+                                  "overrides": {"": overrides}})
+    objects.append(group)
+
+
+add_creatures(objects)
 
 scene = {"kind": "Scene", "name": "island",
          "//": "The demo island. Laid out by scripts/make_island.py; edit freely.",

@@ -17,6 +17,8 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/platform/HouseAdView.h"
+#include "engine/platform/OnlineSettings.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Environment.h"
 #include "engine/render/Light.h"
@@ -51,6 +53,8 @@ void RegisterEngineTypes() {
   TypeRegistry::RegisterAll<NavMeshSurface>();
   // physics/
   TypeRegistry::RegisterAll<BoxCollider, CapsuleCollider, MeshCollider, Rigidbody, SphereCollider>();
+  // platform/
+  TypeRegistry::RegisterAll<HouseAdView, OnlineSettings>();
   // render/
   TypeRegistry::RegisterAll<Camera, Environment, Light, Material, Mesh, MeshFilter, MeshRenderer,
                              SkinnedMeshRenderer, Texture>();

@@ -73,6 +73,19 @@ bool ParseFloat(std::string_view text, double& out) {
   return end == s.c_str() + s.size();
 }
 
+std::string ForLog(std::string_view text, size_t max_length) {
+  std::string out;
+  const bool cut = text.size() > max_length;
+  if (cut) text = text.substr(0, max_length);
+  out.reserve(text.size() + 3);
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    out.push_back(u < 0x20 || u == 0x7f ? '?' : c);
+  }
+  if (cut) out += "...";
+  return out;
+}
+
 bool IsValidUtf8(std::string_view text) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const auto* end = p + text.size();

@@ -16,6 +16,9 @@ std::string Join(const std::vector<std::string>& parts, std::string_view sep);
 std::string FormatFloat(double v);
 bool ParseInt(std::string_view text, long long& out);
 bool ParseFloat(std::string_view text, double& out);
+// Text from outside (a downloaded document, a URL) made safe for one log
+// line: control characters become '?', and it is cut at `max_length` bytes.
+std::string ForLog(std::string_view text, size_t max_length = 200);
 // Well-formed UTF-8: no stray continuation bytes, overlong forms, surrogates
 // or code points past U+10FFFF.
 bool IsValidUtf8(std::string_view text);

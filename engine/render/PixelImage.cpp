@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include <stb_image.h>
 #include <stb_image_write.h>
@@ -46,26 +47,44 @@ void PixelImage::FlipVertically() {
 bool ReadPng(const std::filesystem::path& file, PixelImage& out, std::string* error) {
   std::string bytes;
   if (!files::ReadFile(file, bytes, error)) return false;
+  return DecodeImage(bytes, out, error);
+}
+
+bool DecodeImage(std::string_view bytes, PixelImage& out, std::string* error, int max_side) {
+  if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) {
+    if (error) *error = "not a readable image: no data";
+    return false;
+  }
+  const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+  const int size = static_cast<int>(bytes.size());
   int w = 0, h = 0, channels = 0;
-  stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
-                                        static_cast<int>(bytes.size()), &w, &h, &channels, 4);
-  if (!data) {
+  if (!stbi_info_from_memory(data, size, &w, &h, &channels)) {
+    if (error) *error = std::string("not a readable image: ") + stbi_failure_reason();
+    return false;
+  }
+  if (max_side > 0 && (w > max_side || h > max_side)) {
+    if (error) *error = "the image is " + std::to_string(w) + " x " + std::to_string(h) + " pixels, more than " +
+                        std::to_string(max_side) + " on a side";
+    return false;
+  }
+  stbi_uc* pixels = stbi_load_from_memory(data, size, &w, &h, &channels, 4);
+  if (!pixels) {
     if (error) *error = std::string("not a readable image: ") + stbi_failure_reason();
     return false;
   }
   out.width = w;
   out.height = h;
-  out.pixels.assign(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-  stbi_image_free(data);
+  out.pixels.assign(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  stbi_image_free(pixels);
   return true;
 }
 
-bool WritePng(const std::filesystem::path& file, const PixelImage& image, std::string* error) {
+bool EncodePng(const PixelImage& image, std::string& png, std::string* error) {
   if (image.empty() || image.pixels.size() != static_cast<size_t>(image.width) * image.height * 4) {
     if (error) *error = "no picture to write";
     return false;
   }
-  std::string png;
+  png.clear();
   auto append = [](void* ctx, void* data, int size) {
     static_cast<std::string*>(ctx)->append(static_cast<const char*>(data), static_cast<size_t>(size));
   };
@@ -73,7 +92,12 @@ bool WritePng(const std::filesystem::path& file, const PixelImage& image, std::s
     if (error) *error = "PNG encoding failed";
     return false;
   }
-  return files::WriteFileAtomic(file, png, error);
+  return true;
+}
+
+bool WritePng(const std::filesystem::path& file, const PixelImage& image, std::string* error) {
+  std::string png;
+  return EncodePng(image, png, error) && files::WriteFileAtomic(file, png, error);
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Color.h"
@@ -25,6 +26,11 @@ struct PixelImage {
 };
 
 bool ReadPng(const std::filesystem::path& file, PixelImage& out, std::string* error = nullptr);
+// A picture in memory (PNG, JPEG, and the other kinds stb reads). With
+// `max_side` above 0, a picture wider or taller is refused before it is
+// decoded, so a small file cannot claim an enormous one.
+bool DecodeImage(std::string_view bytes, PixelImage& out, std::string* error = nullptr, int max_side = 0);
+bool EncodePng(const PixelImage& image, std::string& png, std::string* error = nullptr);
 // Written through a temporary file, so a crash never leaves half a picture.
 bool WritePng(const std::filesystem::path& file, const PixelImage& image, std::string* error = nullptr);
 

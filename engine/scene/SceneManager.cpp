@@ -3,6 +3,7 @@
 #include "engine/content/AssetDatabase.h"
 #include "engine/content/SceneAsset.h"
 #include "engine/core/Time.h"
+#include "engine/platform/PlatformServices.h"
 
 namespace engine {
 
@@ -81,6 +82,8 @@ void SceneManager::Unload() {
 }
 
 void SceneManager::Step(float unscaled_dt) {
+  // Downloads and background jobs that finished since the last frame.
+  PlatformServices::Poll();
   if (g_has_pending) {
     g_has_pending = false;
     LoadNow(g_pending);

@@ -176,7 +176,7 @@ void Image::Draw(UIDrawContext& ctx, const UIElement& e) const {
   ImVec2 uv0(0.f, 0.f), uv1(1.f, 1.f);
   if (sprite && sprite->is_textured()) {
     // The renderer draws a Texture handed to it as the ImGui texture id.
-    if (Texture* t = AssetDatabase::Main().Find<Texture>(sprite->texture)) {
+    if (Texture* t = sprite->GetTexture()) {
       texture = static_cast<void*>(t);
       const Vec2 size(static_cast<float>(t->width()), static_cast<float>(t->height()));
       Vec4 r = sprite->rect;

@@ -6,12 +6,15 @@
 //   {"kind": "Sprite", "name": "icon_stone", "shape": "Circle",
 //    "color": "#8a8d91", "glyph": "\u25c6", "glyph_color": "#ffffff"}
 
+#include <memory>
 #include <string>
 
 #include "engine/content/Asset.h"
 #include "engine/core/Color.h"
 
 namespace engine {
+
+class Texture;
 
 enum class SpriteShape { Rect = 0, RoundedRect = 1, Circle = 2, None = 3 };
 KESTRIN_ENUM_NAMES(SpriteShape, {"Rect", 0}, {"RoundedRect", 1}, {"Circle", 2}, {"None", 3})
@@ -44,7 +47,14 @@ class Sprite : public Asset {
     v("glyph_scale", glyph_scale);
   }
 
-  bool is_textured() const { return !texture.empty(); }
+  // A picture made at run time (a downloaded icon) instead of a texture asset.
+  std::shared_ptr<Texture> runtime_texture;
+
+  bool is_textured() const { return !texture.empty() || runtime_texture; }
+  // The texture drawn: the run-time one, else the asset named `texture`.
+  Texture* GetTexture() const;
+  // A sprite showing all of `texture`.
+  static std::shared_ptr<Sprite> FromTexture(std::shared_ptr<Texture> texture);
 };
 
 }  // namespace engine

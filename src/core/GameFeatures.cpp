@@ -3,6 +3,11 @@
 #include "core/HideShowObject.h"
 #include "core/TheGame.h"
 #include "core/UniqueID.h"
+#include "creatures/Animal.h"
+#include "creatures/AnimalAnim.h"
+#include "creatures/AnimalWild.h"
+#include "creatures/Bird.h"
+#include "creatures/Character.h"
 #include "data/AssetData.h"
 #include "data/AttributeData.h"
 #include "data/BonusEffectData.h"
@@ -47,6 +52,9 @@
 #include "render/TheAudio.h"
 #include "render/TheRender.h"
 #include "render/TransparentBehindFX.h"
+#include "shell/GameEntry.h"
+#include "shell/MoreGamesManager.h"
+#include "shell/MyAdsSettings.h"
 #include "ui/ActionProgress.h"
 #include "ui/ActionSelector.h"
 #include "ui/ActionSelectorButton.h"
@@ -147,6 +155,8 @@ void RegisterGameFeatures() {
 
   // core/
   TypeRegistry::RegisterAll<HideShowObject, TheGame, UniqueID>();
+  // creatures/
+  TypeRegistry::RegisterAll<Animal, AnimalAnim, AnimalWild, Bird, Character>();
   // data/
   TypeRegistry::RegisterAll<AssetData, AttributeData, BonusEffectData, CharacterData, ConstructionData,
                              CraftData, GameData, GroupData, IdData, ItemData, LootData, PlantData, SData,
@@ -159,6 +169,8 @@ void RegisterGameFeatures() {
   // render/
   TypeRegistry::RegisterAll<GrassCircle, GrassMesh, ItemAnimFX, ItemDragFX, ItemMergeFX, ItemSelectedFX,
                              ItemTakeFX, PlayAudioAnim, TheAudio, TheRender, TransparentBehindFX>();
+  // shell/ (global namespace)
+  TypeRegistry::RegisterAll<::GameEntry, ::MoreGamesManager, ::MyAdsSettings>();
   // ui/
   TypeRegistry::RegisterAll<ActionProgress, ActionSelector, ActionSelectorButton, ActionSelectorUI, AttributeBar,
                              BagPanel, BlackPanel, CategorySlot, CraftInfoPanel, CraftPanel, CraftSubPanel,
@@ -185,6 +197,7 @@ void RegisterGameFeatures() {
 
   // The restorers of the saved record maps (TheGame runs each at its own slot).
   Construction::RegisterRestorer();
+  Character::RegisterRestorer();
   Plant::RegisterRestorer();
   Spawnable::RegisterRestorer();
   Item::RegisterRestorer();

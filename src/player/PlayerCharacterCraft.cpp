@@ -4,6 +4,7 @@
 
 #include "core/PlayerCharacterData.h"
 #include "core/TheGame.h"
+#include "creatures/Character.h"
 #include "data/AssetData.h"
 #include "data/CharacterData.h"
 #include "data/ConstructionData.h"
@@ -196,8 +197,8 @@ void PlayerCharacterCraft::CraftCharacterBuildMode(CharacterData* data, bool pay
                                                    BuildCallback callback) {
   if (!data || !character || (pay_craft_cost && !CanCraft(data))) return;
   CancelCrafting();
-  // The preview is made here by Character::CreateBuildMode(data, InFront(1.f)) and
-  // placed through EnterBuildMode; it comes with the creatures.
+  Character* preview = Character::CreateBuildMode(data, InFront(1.f));
+  EnterBuildMode(preview ? preview->gameObject() : nullptr, data, pay_craft_cost, std::move(callback));
 }
 
 void PlayerCharacterCraft::TryBuildAt(const engine::Vec3& pos) {
@@ -336,32 +337,36 @@ void PlayerCharacterCraft::CraftItem(ItemData* item, bool pay_craft_cost) {
   Crafted(item);
 }
 
-// The world objects are made before anything is paid: a recipe whose
-// object could not be made costs nothing.
-engine::GameObject* PlayerCharacterCraft::CraftConstruction(ConstructionData* data, bool pay_craft_cost) {
+engine::GameObject* PlayerCharacterCraft::CraftInWorld(CraftData* data, bool pay_craft_cost,
+                                                   const std::function<engine::GameObject*()>& make) {
   if (!data || !character) return nullptr;
   if (pay_craft_cost && !CanCraft(data)) return nullptr;
-  Construction* construction = Construction::Create(data, InFront(1.f));
-  if (!construction) return nullptr;
+  engine::GameObject* made = make();
+  if (!made) return nullptr;
   if (pay_craft_cost) PayCraftingCost(data);
   Crafted(data);
-  return construction->gameObject();
+  return made;
+}
+
+engine::GameObject* PlayerCharacterCraft::CraftConstruction(ConstructionData* data, bool pay_craft_cost) {
+  return CraftInWorld(data, pay_craft_cost, [&]() -> engine::GameObject* {
+    Construction* construction = Construction::Create(data, InFront(1.f));
+    return construction ? construction->gameObject() : nullptr;
+  });
 }
 
 engine::GameObject* PlayerCharacterCraft::CraftPlant(PlantData* data, int stage, bool pay_craft_cost) {
-  if (!data || !character) return nullptr;
-  if (pay_craft_cost && !CanCraft(data)) return nullptr;
-  Plant* plant = Plant::Create(data, InFront(0.4f), stage);
-  if (!plant) return nullptr;
-  if (pay_craft_cost) PayCraftingCost(data);
-  Crafted(data);
-  return plant->gameObject();
+  return CraftInWorld(data, pay_craft_cost, [&]() -> engine::GameObject* {
+    Plant* plant = Plant::Create(data, InFront(0.4f), stage);
+    return plant ? plant->gameObject() : nullptr;
+  });
 }
 
 engine::GameObject* PlayerCharacterCraft::CraftCharacter(CharacterData* data, bool pay_craft_cost) {
-  // The creature is made here by Character::Create(data, InFront(0.8f)), then paid for
-  // and counted like a plant; it comes with the creatures, so nothing is made or paid yet.
-  return nullptr;
+  return CraftInWorld(data, pay_craft_cost, [&]() -> engine::GameObject* {
+    Character* creature = Character::Create(data, InFront(0.8f));
+    return creature ? creature->gameObject() : nullptr;
+  });
 }
 
 // ---- knowledge and statistics ------------------------------------------------------------

@@ -127,6 +127,10 @@ class PlayerCharacterCraft : public engine::Component, public PlayerCraftLink {
   void ClearBuild();
   engine::Vec3 InFront(float distance) const;
   void Crafted(CraftData* data);
+  // The world object of a recipe, made by `make` before anything is paid:
+  // a recipe whose object could not be made costs nothing.
+  engine::GameObject* CraftInWorld(CraftData* data, bool pay_craft_cost,
+                                   const std::function<engine::GameObject*()>& make);
 };
 
 }  // namespace Kestrin

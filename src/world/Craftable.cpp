@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "creatures/Character.h"
+#include "data/CharacterData.h"
 #include "data/ConstructionData.h"
 #include "data/ItemData.h"
 #include "data/PlantData.h"
@@ -58,7 +60,10 @@ engine::GameObject* Craftable::Create(CraftData* data, const engine::Vec3& pos) 
     Construction* created = Construction::Create(construction, pos);
     return created ? created->gameObject() : nullptr;
   }
-  // A creature will be made here by Character::Create, which comes with the creatures.
+  if (CharacterData* creature = data->GetCharacter()) {
+    Character* created = Character::Create(creature, pos);
+    return created ? created->gameObject() : nullptr;
+  }
   return nullptr;
 }
 
@@ -69,7 +74,7 @@ int Craftable::CountSceneObjects(const CraftData* data) {
 int Craftable::CountSceneObjects(const CraftData* data, const engine::Vec3& pos, float range) {
   if (!data) return 0;
   int n = 0;
-  // Creatures will be counted here by Character::CountInRange, which comes with the creatures.
+  if (const CharacterData* creature = data->GetCharacter()) n += Character::CountInRange(creature, pos, range);
   if (const PlantData* plant = data->GetPlant()) n += Plant::CountInRange(plant, pos, range);
   if (const ConstructionData* construction = data->GetConstruction())
     n += Construction::CountInRange(construction, pos, range);
@@ -86,7 +91,8 @@ std::vector<engine::GameObject*> Craftable::GetAllObjectsOf(const CraftData* dat
     for (Plant* p : Plant::GetAllOf(plant)) out.push_back(p->gameObject());
   if (const ConstructionData* construction = data->GetConstruction())
     for (Construction* c : Construction::GetAllOf(construction)) out.push_back(c->gameObject());
-  // Creatures will be listed here by Character::GetAllOf, which comes with the creatures.
+  if (const CharacterData* creature = data->GetCharacter())
+    for (Character* c : Character::GetAllOf(creature)) out.push_back(c->gameObject());
   return out;
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/TheGame.h"
 #include "core/UniqueID.h"
+#include "creatures/Character.h"
 #include "data/AssetData.h"
 #include "data/GroupData.h"
 #include "data/ItemData.h"
@@ -71,6 +72,7 @@ Selectable::~Selectable() {
 void Selectable::Awake() {
   transf = transform();
   destruct = GetComponent<Destructible>();
+  character = GetComponent<Character>();
   unique_id = GetComponent<UniqueID>();
   colliders.clear();
   for (engine::Collider* c : GetComponentsInChildren<engine::Collider>()) colliders.emplace_back(c);

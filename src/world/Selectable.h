@@ -75,8 +75,7 @@ class Selectable : public engine::Component, public engine::Transform::Listener 
   engine::Event<PlayerCharacter*> onUse;
   engine::Event<> onDestroy;
 
-  // Found at creation. The object's Character sets `character` itself when
-  // it is created (creatures live in their own module).
+  // Found at creation.
   std::vector<engine::Ref<engine::Collider>> colliders;  // the object's and its children's
   Destructible* destruct = nullptr;
   Character* character = nullptr;

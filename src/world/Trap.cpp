@@ -1,6 +1,7 @@
 #include "world/Trap.h"
 
 #include "core/WorldRecords.h"
+#include "creatures/Character.h"
 #include "data/ConstructionData.h"
 #include "data/GroupData.h"
 #include "engine/content/Serialize.h"
@@ -30,12 +31,11 @@ void Trap::Update() { trigger_timer += engine::Time::unscaled_delta_time; }
 
 void Trap::OnTriggerEnter(engine::Collider* other) {
   if (triggered || !other) return;
-  // A creature's Character tells its selectable it is there; the player has none.
+  // Only a creature's selectable has a Character; the player has none.
   Selectable* select = other->gameObject()->GetComponentInParent<Selectable>();
   Character* character = select ? select->GetCharacter() : nullptr;
   if (!character) return;
-  // Character::HasGroup (its definition's groups too) answers this once creatures exist.
-  if (target_group && !select->HasGroup(target_group)) return;
+  if (target_group && !character->HasGroup(target_group)) return;
   Trigger(character);
 }
 
@@ -45,8 +45,7 @@ void Trap::Trigger(Character* triggerer) {
   ShowModels();
   if (BuiltConstructionData* record = construct ? construct->SaveData() : nullptr)
     if (construct->data && construct->data->durability_type == DurabilityType::UsageCount) record->durability -= 1.f;
-  if (Selectable* select = SelectableOf(triggerer))
-    if (Destructible* destruct = select->GetDestructible()) destruct->TakeDamage(damage);
+  if (Destructible* destruct = triggerer ? triggerer->GetDestructible() : nullptr) destruct->TakeDamage(damage);
 }
 
 void Trap::Activate() {
@@ -59,12 +58,6 @@ void Trap::Activate() {
 void Trap::ShowModels() {
   if (active_model) active_model->SetActive(!triggered);
   if (triggered_model) triggered_model->SetActive(triggered);
-}
-
-Selectable* Trap::SelectableOf(const Character* character) {
-  if (!character) return nullptr;
-  return engine::OrderedRegistry<Selectable>::Find(
-      [character](const Selectable* s) { return s->GetCharacter() == character; });
 }
 
 }  // namespace Kestrin

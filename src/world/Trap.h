@@ -15,7 +15,6 @@ class Buildable;
 class Character;
 class Construction;
 class GroupData;
-class Selectable;
 
 class Trap : public engine::Component {
   KESTRIN_REFLECT(Trap)
@@ -50,7 +49,6 @@ class Trap : public engine::Component {
 
  private:
   void ShowModels();
-  static Selectable* SelectableOf(const Character* character);
 };
 
 }  // namespace Kestrin

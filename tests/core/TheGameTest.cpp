@@ -365,12 +365,12 @@ TEST_F(TheGameTest, RestoreRunsInOrderForThisSceneOnly) {
   AddRestorer("after players", TheGame::RestoreOrder::kPlayers + 1, [&] {
     calls.push_back("after players at " + engine::ToString(Player()->transform()->position()));
   });
-  // "built_constructions", "sowed_plants", "spawned_objects" and "dropped_items" are the world objects'
-  // own, registered with the game's features.
+  // "built_constructions", "trained_characters", "sowed_plants", "spawned_objects" and "dropped_items" are
+  // the world objects' own, registered with the game's features.
   EXPECT_EQ(TheGame::GetRestorerNames(),
             (std::vector<std::string>{"built_constructions", "constructions", "players", "after players", "pets",
-                                      "characters", "sowed_plants", "plants", "spawned_objects", "spawned",
-                                      "dropped_items", "items"}));
+                                      "trained_characters", "characters", "sowed_plants", "plants",
+                                      "spawned_objects", "spawned", "dropped_items", "items"}));
 
   PlayerData* d = PlayerData::NewGame("slot");
   d->current_scene = "island";

@@ -43,5 +43,7 @@ INSTANTIATE_TEST_SUITE_P(Targets, FuzzCorpusTest,
                                            Target{"SavePayload", kestrin_fuzz::SavePayload},
                                            Target{"ContentDocument", kestrin_fuzz::ContentDocument},
                                            Target{"StoredSettings", kestrin_fuzz::StoredSettings},
-                                           Target{"AutoplayScript", kestrin_fuzz::AutoplayScript}),
+                                           Target{"AutoplayScript", kestrin_fuzz::AutoplayScript},
+                                           Target{"CrossPromotionList", kestrin_fuzz::CrossPromotionList},
+                                           Target{"IconImage", kestrin_fuzz::IconImage}),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -12,6 +12,9 @@
 #include "engine/content/SceneAsset.h"
 #include "engine/core/Log.h"
 #include "engine/platform/StoredSettings.h"
+#include "engine/render/PixelImage.h"
+#include "shell/GameData.h"
+#include "shell/JsonHelper.h"
 
 namespace kestrin_fuzz {
 
@@ -80,6 +83,32 @@ void AutoplayScript(const uint8_t* data, size_t size) {
   if (!kestrin_app::Autoplay::Parse(std::string(Bytes(data, size)), commands, error)) return;
   kestrin_app::Autoplay bot;
   bot.SetCommands(std::move(commands));
+}
+
+void CrossPromotionList(const uint8_t* data, size_t size) {
+  std::vector<GameData> games;
+  std::string error;
+  JsonHelper::FromJson(std::string(Bytes(data, size)), games, error);
+  // What was read writes back, and reads again as the same.
+  std::vector<GameData> again;
+  if (!JsonHelper::FromJson(JsonHelper::ToJson(games), again, error) || again.size() != games.size()) std::abort();
+  for (size_t i = 0; i < games.size(); ++i)
+    if (again[i].GameName != games[i].GameName || again[i].GameUrl != games[i].GameUrl ||
+        again[i].GameIconUrl != games[i].GameIconUrl)
+      std::abort();
+}
+
+void IconImage(const uint8_t* data, size_t size) {
+  engine::PixelImage image;
+  std::string error;
+  if (!engine::DecodeImage(Bytes(data, size), image, &error, 512)) return;
+  if (image.width > 512 || image.height > 512) std::abort();
+  // The icon cache keeps it as PNG; that must give the same pixels back.
+  std::string png;
+  engine::PixelImage again;
+  if (!engine::EncodePng(image, png, &error) || !engine::DecodeImage(png, again, &error, 512) ||
+      again.pixels != image.pixels)
+    std::abort();
 }
 
 }  // namespace kestrin_fuzz

@@ -20,5 +20,9 @@ void ContentDocument(const uint8_t* data, size_t size);
 void StoredSettings(const uint8_t* data, size_t size);
 // An autoplay script.
 void AutoplayScript(const uint8_t* data, size_t size);
+// The cross-promotion list of the remote settings, as JsonHelper reads it.
+void CrossPromotionList(const uint8_t* data, size_t size);
+// A downloaded cross-promotion icon, decoded with the panel's pixel cap.
+void IconImage(const uint8_t* data, size_t size);
 
 }  // namespace kestrin_fuzz

@@ -17,6 +17,9 @@
 #include "engine/content/AssetDatabase.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Scene.h"
+#include "core/WorldRecords.h"
+#include "creatures/Character.h"
+#include "data/CharacterData.h"
 #include "player/PlayerCharacter.h"
 #include "player/PlayerBuildKey.h"
 #include "player/PlayerCharacterCraft.h"
@@ -82,7 +85,13 @@ const char* kContent = R"([
     {"type": "Buildable", "build_obstacle_radius": 0.3}]},
   {"kind": "PlantData", "name": "sapling", "id": "sapling", "craft_items": ["twig"], "plant_template": "sapling_1",
    "growth_stage_templates": ["sapling_0", "sapling_1"]},
-  {"kind": "ConstructionData", "name": "workbench", "id": "workbench", "construction_template": "fire_pit"}
+  {"kind": "ConstructionData", "name": "workbench", "id": "workbench", "construction_template": "fire_pit"},
+  {"kind": "Template", "name": "pup", "components": [
+    {"type": "Rigidbody", "use_gravity": false, "constraints": 112},
+    {"type": "BoxCollider", "center": [0, 0.25, 0], "size": [0.4, 0.5, 0.6]},
+    {"type": "Selectable"}, {"type": "UniqueID"}, {"type": "Buildable", "build_obstacle_radius": 0.3},
+    {"type": "Character", "move_enabled": false}]},
+  {"kind": "CharacterData", "name": "pup", "id": "pup", "character_template": "pup", "craft_items": ["stone"]}
 ])";
 
 class PlayerCraftTest : public test::PlayerTest {
@@ -476,7 +485,7 @@ TEST_F(PlayerCraftTest, TheHUDsCancelAbandonsBuildModeAndABuildCancelsTheHUDsSel
   EXPECT_EQ(Count("log"), 1);
 }
 
-TEST_F(PlayerCraftTest, PlantsAndCreaturesGoThroughTheirKindsAndCostNothingWhileThoseAreAbsent) {
+TEST_F(PlayerCraftTest, PlantsGoThroughTheirKind) {
   MakePlayer();
   Give("twig", 1);
   // A plant without stage templates cannot be made.
@@ -501,6 +510,38 @@ TEST_F(PlayerCraftTest, PlantsAndCreaturesGoThroughTheirKindsAndCostNothingWhile
   EXPECT_EQ(craft->CountTotalCrafted(sapling), 1);
   ASSERT_EQ(Plant::GetAllOf(sapling).size(), 1u);
   EXPECT_TRUE(Plant::GetAllOf(sapling)[0]->IsBuilt());
+}
+
+TEST_F(PlayerCraftTest, ACreatureIsMadeInFrontPaidAndSavedOrPlacedAndSavedWhenBuilt) {
+  MakePlayer();
+  CharacterData* pup = CharacterData::Get("pup");
+  ASSERT_NE(pup, nullptr);
+  EXPECT_EQ(craft->CraftCharacter(pup, true), nullptr) << "no stone";
+  Give("stone", 2);
+  GameObject* made = craft->CraftCharacter(pup, true);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(Count("stone"), 1);
+  EXPECT_EQ(craft->CountTotalCrafted(pup), 1);
+  const Vec3 ahead = p->GetPosition() + p->transform()->forward() * 0.8f;
+  EXPECT_LT(Distance(made->transform()->position(), ahead), 0.05f);
+  Character* creature = made->GetComponent<Character>();
+  ASSERT_NE(creature->SaveData(), nullptr);
+  EXPECT_EQ(creature->SaveData()->character_id, "pup");
+  made->transform()->SetPosition(p->GetPosition() + Vec3(4, 0, 0));  // out of the next one's way
+
+  craft->CraftCharacterBuildMode(pup, true);
+  ASSERT_TRUE(craft->IsBuildMode());
+  Character* preview = craft->GetCurrentBuildable()->GetComponent<Character>();
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(preview->SaveData(), nullptr) << "nothing is stored for a preview";
+  Seconds(0.6f);
+  Frame([] { Input::InjectKeyDown(KeyCode::Space); });
+  EXPECT_FALSE(craft->IsBuildMode());
+  EXPECT_EQ(Count("stone"), 0);
+  EXPECT_EQ(craft->CountTotalCrafted(pup), 2);
+  ASSERT_NE(preview->SaveData(), nullptr) << "built: saved";
+  EXPECT_EQ(PlayerData::Get()->trained_characters.size(), 2u);
+  EXPECT_EQ(Character::GetAllOf(pup).size(), 2u);
 }
 
 }  // namespace

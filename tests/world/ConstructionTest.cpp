@@ -257,8 +257,8 @@ TEST_F(ConstructionTest, CreationByDefinitionMakesEachKindOrNone) {
   EXPECT_TRUE(wall->GetComponent<Construction>()->IsBuilt());
   EXPECT_NE(wall->GetComponent<Construction>()->SaveData(), nullptr);
 
-  // Plants and spawned objects are made by their own classes; creatures come
-  // with their own feature, so a creature's definition makes nothing yet.
+  // Plants and spawned objects are made by their own classes; a creature's
+  // definition without a template makes nothing (creatures are tested with them).
   auto* sapling = Find<PlantData>("sapling");
   auto* wolf = Find<CharacterData>("wolf");
   auto* boulder = Find<SpawnData>("boulder");

@@ -30,10 +30,7 @@ class WorldContentTest : public test::WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
-    engine::LoadReport report;
-    engine::AssetDatabase::Main().LoadFolder(KESTRIN_SOURCE_CONTENT_DIR, report);
-    for (const auto& p : report.problems()) ADD_FAILURE() << p.ToString();
-    TheData::LoadRegistries();
+    LoadShippedContent();
     OpenScene();
     Make("Ground", Vec3(0, -0.5f, 0), [](engine::GameObject* o) {
       o->AddComponent<engine::BoxCollider>()->SetSize(Vec3(40, 1, 40));
@@ -46,11 +43,13 @@ class WorldContentTest : public test::WorldTest {
 
 TEST_F(WorldContentTest, EveryItemCanLieInTheWorldAndSettlesOnTheGround) {
   ASSERT_FALSE(ItemData::GetAll().empty());
-  float x = -15.f;
+  int n = 0;
   for (ItemData* data : ItemData::GetAll()) {
     ASSERT_TRUE(data->CanBeDropped()) << data->id;
-    Item* item = Item::Create(data, Vec3(x, 1.5f, 10), 2);
-    x += 2.f;
+    // In rows of 15, all on the ground.
+    const Vec3 at(-15.f + 2.f * static_cast<float>(n % 15), 1.5f, 10.f - 2.f * static_cast<float>(n / 15));
+    ++n;
+    Item* item = Item::Create(data, at, 2);
     ASSERT_NE(item, nullptr) << data->id;
     EXPECT_EQ(item->data, data);
     EXPECT_NE(item->GetSelectable(), nullptr) << data->id;

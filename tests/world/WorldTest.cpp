@@ -2,6 +2,7 @@
 
 #include "core/PlayerData.h"
 #include "core/TheGame.h"
+#include "data/TheData.h"
 #include "engine/content/AssetDatabase.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
@@ -47,6 +48,13 @@ void WorldTest::TearDown() {
 void WorldTest::Load(const ContentFiles& files) {
   engine::LoadReport report = LoadDefinitions(files);
   ASSERT_TRUE(report.ok()) << report.problems().front().ToString();
+}
+
+void WorldTest::LoadShippedContent() {
+  engine::LoadReport report;
+  engine::AssetDatabase::Main().LoadFolder(KESTRIN_SOURCE_CONTENT_DIR, report);
+  for (const auto& p : report.problems()) ADD_FAILURE() << p.ToString();
+  Kestrin::TheData::LoadRegistries();
 }
 
 void WorldTest::OpenScene() {

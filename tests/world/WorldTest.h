@@ -36,6 +36,9 @@ class WorldTest : public CoreTest {
 
   // Definitions (and templates) written inline; fails the test on a problem.
   void Load(const ContentFiles& files);
+  // Everything under content/, as the game loads it, with the registries
+  // filled; fails the test on a problem.
+  void LoadShippedContent();
   // A fresh scene "island" with a new current saved state and no TheGame.
   void OpenScene();
   // A TheGame whose clock runs `hours_per_second` game hours per real second.

@@ -1,0 +1,9 @@
+#include "creatures/Animal.h"
+
+#include "engine/content/Serialize.h"
+
+namespace Kestrin {
+
+KESTRIN_REFLECT_IMPL(Animal)
+
+}  // namespace Kestrin
