@@ -1,6 +1,8 @@
 #include "world/actions/ActionTake.h"
 
 #include "core/WorldRecords.h"
+#include "creatures/Character.h"
+#include "data/CharacterData.h"
 #include "data/ConstructionData.h"
 #include "data/InventoryData.h"
 #include "data/ItemData.h"
@@ -23,14 +25,20 @@ void ActionTake::DoAction(PlayerCharacter* character, Selectable* select) const 
   PlayerCharacterInventory* inventory = character ? character->Inventory() : nullptr;
   if (!inventory || !select) return;
   const Construction* construction = select->GetComponent<Construction>();
-  ItemData* item = construction && construction->data ? construction->data->take_item_data : nullptr;
-  // A creature with its own take_item_data is taken the same way, with the
-  // item's full durability (Character, which comes with the creatures).
+  const Character* creature = select->GetComponent<Character>();
+  ItemData* item = nullptr;
+  float durability = 0.f;
+  if (construction && construction->data && construction->data->take_item_data) {
+    item = construction->data->take_item_data;
+    const BuiltConstructionData* record = construction->SaveData();
+    durability = record && record->durability > kWornOut ? record->durability : item->durability;
+  } else if (creature && creature->data && creature->data->take_item_data) {
+    item = creature->data->take_item_data;
+    durability = item->durability;
+  }
   if (!item) return;
   InventoryData* target = inventory->GetValidInventory(item, 1);
-  if (!target) return;
-  const BuiltConstructionData* record = construction->SaveData();
-  const float durability = record && record->durability > kWornOut ? record->durability : item->durability;
+  if (!target) return;  // without room it stays in the world
   target->AddItem(item->id, 1, durability, select->GetUID());
   select->Destroy();
 }
