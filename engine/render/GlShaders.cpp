@@ -29,6 +29,7 @@ layout(location = 8) in vec4 a_model3;
 uniform mat4 u_view_proj;
 uniform mat4 u_shadow_matrix;
 uniform float u_shadow_normal_offset;
+uniform float u_outline;
 
 out vec3 v_world;
 out vec3 v_normal;
@@ -47,6 +48,8 @@ void main() {
   vec3 n = m * (a_normal * inv_sq);
   float len = length(n);
   n = len > 0.0 ? n / len : vec3(0.0, 1.0, 0.0);
+  // An outline shell: the surface pushed out along its normals.
+  world.xyz += n * u_outline;
   v_world = world.xyz;
   v_normal = n;
   v_uv = a_uv;
