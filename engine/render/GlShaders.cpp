@@ -48,8 +48,14 @@ void main() {
   vec3 n = m * (a_normal * inv_sq);
   float len = length(n);
   n = len > 0.0 ? n / len : vec3(0.0, 1.0, 0.0);
-  // An outline shell: the surface pushed out along its normals.
-  world.xyz += n * u_outline;
+  // An outline shell: the surface pushed out from the model's origin.
+  // Vertices at one place move together, so a flat-shaded model's split
+  // normals open no cracks.
+  if (u_outline != 0.0) {
+    vec3 out_dir = m * a_position;
+    float out_len = length(out_dir);
+    world.xyz += (out_len > 1e-6 ? out_dir / out_len : n) * u_outline;
+  }
   v_world = world.xyz;
   v_normal = n;
   v_uv = a_uv;
