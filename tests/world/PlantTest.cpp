@@ -26,6 +26,9 @@
 #include "world/WeatherSystem.h"
 #include "world/WorldTest.h"
 #include "world/actions/ActionPlantCare.h"
+#include "ui/ItemSlot.h"
+#include "world/DigSpot.h"
+#include "world/Destructible.h"
 #include "data/InventoryData.h"
 #include "engine/content/AssetDatabase.h"
 
@@ -72,6 +75,9 @@ const char* kContent = R"([
   {"kind": "ItemData", "name": "empty_bucket", "id": "empty_bucket", "type": "Equipment", "equip_slot": "Hand"},
   {"kind": "ActionWaterPlant", "name": "water", "required_item": "group_can"},
   {"kind": "ActionHarvest", "name": "harvest"},
+  {"kind": "ActionDig", "name": "dig", "dig_range": 3},
+  {"kind": "ItemData", "name": "shovel", "id": "shovel", "type": "Equipment", "equip_slot": "Hand",
+   "durability_type": "UsageCount", "durability": 10},
   {"kind": "ActionCutPlant", "name": "cut_plant"},
   {"kind": "WeatherData", "name": "clear", "id": "clear"},
   {"kind": "WeatherData", "name": "rain", "id": "rain", "effect": "Rain"}
@@ -382,6 +388,52 @@ TEST_F(PlantTest, HarvestIsOfferedOnARipeFruitAndCuttingAPlantBringsItBackToItsF
   Selectable* rock = nullptr;
   Make("Rock", Vec3(3, 0, 3), [&](engine::GameObject* o) { rock = o->AddComponent<Selectable>(); });
   EXPECT_FALSE(cut->CanDoAction(picker, rock));
+}
+
+}  // namespace
+
+namespace {
+
+// The hand slot of the equipment, as its equipment panel shows it.
+class HandSlot : public ItemSlot {
+ public:
+  InventoryData* inv = nullptr;
+  ItemData* GetItem() const override { return inv ? inv->GetItemData(index) : nullptr; }
+  InventoryData* GetInventory() const override { return inv; }
+  InventoryItemData* GetInventoryItem() const override { return inv ? inv->GetItem(index) : nullptr; }
+};
+
+// A shovel digs the dig spot in range rather than a plant there, and wears by one.
+TEST_F(PlantTest, DiggingWithTheEquippedShovelDigsTheSpotAndLeavesThePlant) {
+  PlayerCharacter* digger = Picker(5);
+  const auto* dig = engine::AssetDatabase::Main().Find<SAction>("dig");
+  Plant::Create(Def("herb"), Vec3(1.5f, 0, 0), 0);
+  Destructible* spot = nullptr;
+  Make("Spot", Vec3(2.5f, 0, 0), [&](engine::GameObject* o) {
+    o->AddComponent<Selectable>();
+    spot = o->AddComponent<Destructible>();
+    spot->hp = 1;
+    o->AddComponent<DigSpot>();
+  });
+  StepFrames(1);
+  InventoryData* equip = digger->GetEquipData();
+  equip->EquipItem(EquipSlot::Hand, "shovel", 10.f, "shovel_uid");
+  HandSlot hand;
+  hand.inv = equip;
+  hand.index = static_cast<int>(EquipSlot::Hand);
+  HandSlot bag;
+  bag.inv = Data().GetInventory(InventoryType::Inventory, 0);
+  EXPECT_FALSE(dig->CanDoAction(digger, &bag)) << "a shovel digs from the hand only";
+  ASSERT_TRUE(dig->CanDoAction(digger, &hand));
+
+  dig->DoAction(digger, &hand);
+  StepFrames(60);  // 1.5 s of digging
+  EXPECT_FALSE(spot->IsDead()) << "not before the time is over";
+  StepFrames(30);
+  EXPECT_TRUE(spot->IsDead());
+  ASSERT_NE(Only(), nullptr) << "the plant is left";
+  EXPECT_FALSE(Only()->IsDead());
+  EXPECT_FLOAT_EQ(equip->GetEquippedItem(EquipSlot::Hand)->durability, 9.f);
 }
 
 }  // namespace
