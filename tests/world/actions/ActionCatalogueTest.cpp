@@ -46,6 +46,8 @@
 #include "world/actions/ActionSlotItem.h"
 #include "world/actions/ActionRepair.h"
 #include "world/actions/ActionRead.h"
+#include "world/actions/ActionLearn.h"
+#include "player/PlayerCharacterCraft.h"
 #include "world/actions/MyMissionHooks.h"
 #include "engine/core/Log.h"
 #include "engine/platform/StoredSettings.h"
@@ -99,6 +101,8 @@ const char* kContent = R"([
   {"kind": "ItemData", "name": "old_map", "id": "old_map", "groups": ["group_tool"], "durability_type": "Spoilage",
    "durability": 40},
   {"kind": "ActionRead", "name": "read"},
+  {"kind": "ActionLearn", "name": "learn", "learn_list": ["axe", "kit"]},
+  {"kind": "ItemData", "name": "book", "id": "book", "inventory_max": 5},
   {"kind": "ItemData", "name": "note", "id": "note", "title": "Note", "desc": "Dig by the rock."},
   {"kind": "MyActionFindMap", "name": "find_map"},
   {"kind": "MyFindTreasure", "name": "find_treasure"},
@@ -575,6 +579,28 @@ TEST_F(ActionCatalogueTest, AnEmptyBottleOnAnotherItemIsNoFill) {
   other.inv = main;
   other.index = 1;
   EXPECT_FALSE(fill->CanDoAction(p, &slot, &other));
+}
+
+}  // namespace
+
+namespace {
+
+// A recipe book teaches its list, is used up, and is offered no more once all is known.
+TEST_F(ActionCatalogueTest, LearningTeachesTheListOnceAndUsesTheBookUp) {
+  const auto* learn = A<SAction>("learn");
+  EXPECT_FALSE(learn->CanDoAction(p, &slot)) << "nobody to learn without crafting";
+  auto* craft = p->gameObject()->AddComponent<PlayerCharacterCraft>();
+  Frame();
+  Put("book", 2);
+  craft->LearnCraft("axe");
+  ASSERT_TRUE(learn->CanDoAction(p, &slot)) << "the kit is still to learn";
+  learn->DoAction(p, &slot);
+  EXPECT_TRUE(craft->HasLearnt("axe"));
+  EXPECT_TRUE(craft->HasLearnt("kit"));
+  EXPECT_EQ(Count("book"), 1);
+  EXPECT_FALSE(learn->CanDoAction(p, &slot));
+  learn->DoAction(p, &slot);
+  EXPECT_EQ(Count("book"), 1) << "a known list uses nothing";
 }
 
 }  // namespace
