@@ -7,6 +7,8 @@
 #include <fstream>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/content/AssetDatabase.h"
 #include "engine/core/Files.h"
 #include "engine/core/Random.h"
@@ -78,5 +80,30 @@ void EngineTest::StepFrames(int frames, float dt) {
 }
 
 engine::Scene* EngineTest::scene() const { return engine::SceneManager::GetCurrentScene(); }
+
+std::filesystem::path ContentDir() {
+  return std::filesystem::path(KESTRIN_TEST_FIXTURES).parent_path().parent_path() / "content";
+}
+
+const nlohmann::json* FindSceneNode(const nlohmann::json& nodes, const std::string& name) {
+  for (const auto& n : nodes) {
+    if (n.value("name", "") == name) return &n;
+    if (auto c = n.find("children"); c != n.end())
+      if (const nlohmann::json* found = FindSceneNode(*c, name)) return found;
+  }
+  return nullptr;
+}
+
+std::string SceneObjectUID(const std::string& scene, const std::string& object) {
+  std::ifstream file(ContentDir() / "scenes" / (scene + ".json"));
+  const nlohmann::json doc = nlohmann::json::parse(file, nullptr, false);
+  const nlohmann::json* node = doc.is_object() && doc.contains("objects") ? FindSceneNode(doc["objects"], object) : nullptr;
+  if (!node) return "";
+  if (auto c = node->find("components"); c != node->end())
+    for (const auto& comp : *c)
+      if (comp.value("type", "") == "UniqueID") return comp.value("unique_id", "");
+  const nlohmann::json::json_pointer at("/overrides//UniqueID/unique_id");
+  return node->contains(at) && (*node)[at].is_string() ? (*node)[at].get<std::string>() : "";
+}
 
 }  // namespace test

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include <nlohmann/json_fwd.hpp>
+
 namespace engine {
 class Scene;
 }
@@ -35,6 +37,12 @@ struct RunResult {
 enum class Output { Both, StdoutOnly };
 RunResult RunKestrin(const std::string& args, Output output = Output::Both);
 std::filesystem::path FixturePath(const std::string& relative);
+// The shipped content folder, and the uid a shipped scene file gives one of
+// its objects by name (searched through every node; "" when there is none).
+std::filesystem::path ContentDir();
+std::string SceneObjectUID(const std::string& scene, const std::string& object);
+// An object of a scene file's tree by name, searched through every node.
+const nlohmann::json* FindSceneNode(const nlohmann::json& nodes, const std::string& name);
 void WriteText(const std::filesystem::path& file, const std::string& text);
 
 }  // namespace test

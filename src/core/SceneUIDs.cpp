@@ -163,6 +163,31 @@ void ReportSceneUIDs(const engine::SceneAsset& scene, const engine::AssetDatabas
   }
 }
 
+namespace {
+// Writes value at a JSON pointer, making the objects on the way. The library's
+// own pointer access takes an empty token ("overrides//UniqueID", the root of
+// an instance) under a missing member for an array index and throws.
+void SetAtPointer(nlohmann::ordered_json& doc, const std::string& pointer, const std::string& value) {
+  nlohmann::ordered_json* at = &doc;
+  for (size_t pos = 1; pos <= pointer.size();) {
+    size_t next = pointer.find('/', pos);
+    if (next == std::string::npos) next = pointer.size();
+    std::string token;
+    for (size_t i = pos; i < next; ++i)
+      if (pointer[i] == '~' && i + 1 < next) token += pointer[++i] == '1' ? '/' : '~';
+      else token += pointer[i];
+    if (at->is_array())
+      at = &(*at)[std::stoul(token)];
+    else {
+      if (!at->is_object()) *at = nlohmann::ordered_json::object();
+      at = &(*at)[token];
+    }
+    pos = next + 1;
+  }
+  *at = value;
+}
+}  // namespace
+
 bool FixSceneUIDs(nlohmann::ordered_json& doc, const engine::AssetDatabase& db, std::vector<std::string>& changes) {
   auto objects = doc.find("objects");
   if (objects == doc.end()) return false;
@@ -178,7 +203,7 @@ bool FixSceneUIDs(nlohmann::ordered_json& doc, const engine::AssetDatabase& db, 
     while (uid.empty() || taken.count(uid) > 0);
     taken.insert(uid);
     seen.insert(uid);
-    doc[nlohmann::ordered_json::json_pointer(s.pointer)] = uid;
+    SetAtPointer(doc, s.pointer, uid);
     changes.push_back(s.pointer + ": " + s.object + ": " +
                       (s.uid.empty() ? "had no uid" : "shared the uid \"" + s.uid + "\"") + ", now \"" + uid + "\"");
     changed = true;

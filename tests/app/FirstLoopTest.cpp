@@ -13,30 +13,16 @@
 
 using namespace Kestrin;
 
-namespace {
-std::filesystem::path ContentDir() { return std::filesystem::path(KESTRIN_TEST_FIXTURES).parent_path().parent_path() / "content"; }
-
-// An object of the island scene by name, searched through every node.
-const nlohmann::json* FindNode(const nlohmann::json& nodes, const std::string& name) {
-  for (const auto& n : nodes) {
-    if (n.value("name", "") == name) return &n;
-    if (auto c = n.find("children"); c != n.end())
-      if (const nlohmann::json* found = FindNode(*c, name)) return found;
-  }
-  return nullptr;
-}
-}  // namespace
-
 class FirstLoopTest : public test::EngineTest {};
 
 TEST_F(FirstLoopTest, TheBotChopsATreeTakesItsWoodPicksBerriesAndSaves) {
   test::RunResult run = test::RunKestrin("--headless --data-dir " + data_dir.string() + " --autoplay " +
-                                         (ContentDir() / "autoplay" / "first_loop.txt").string());
+                                         (test::ContentDir() / "autoplay" / "first_loop.txt").string());
   ASSERT_EQ(run.code, 0) << run.out;
 
-  std::ifstream scene_file(ContentDir() / "scenes" / "island.json");
+  std::ifstream scene_file(test::ContentDir() / "scenes" / "island.json");
   nlohmann::json scene = nlohmann::json::parse(scene_file);
-  const nlohmann::json* tree = FindNode(scene["objects"], "Tree01");
+  const nlohmann::json* tree = test::FindSceneNode(scene["objects"], "Tree01");
   ASSERT_NE(tree, nullptr);
   const std::string tree_uid = (*tree)["overrides"][""]["UniqueID"]["unique_id"];
   const auto& p = (*tree)["position"];

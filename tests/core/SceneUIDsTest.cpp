@@ -93,3 +93,15 @@ TEST_F(SceneUIDsTest, FixingGivesEachItsOwnAndLeavesTheRestAsItWas) {
   changes.clear();
   EXPECT_FALSE(FixSceneUIDs(doc, fixed, changes));  // nothing left to do
 }
+
+TEST_F(SceneUIDsTest, AnInstanceWithoutOverridesGetsItsUidInNewOnes) {
+  nlohmann::ordered_json doc = nlohmann::ordered_json::parse(
+      R"({"kind": "Scene", "name": "glade", "objects": [{"template": "tree", "name": "Lone", "position": [1, 0, 2]}]})");
+  std::vector<std::string> changes;
+  ASSERT_TRUE(FixSceneUIDs(doc, db, changes));
+  ASSERT_EQ(changes.size(), 1u) << changes[0];
+  const auto& uid = doc["objects"][0]["overrides"][""]["UniqueID"]["unique_id"];
+  ASSERT_TRUE(uid.is_string());
+  EXPECT_GE(uid.get<std::string>().size(), 11u);
+  EXPECT_EQ(doc["objects"][0]["position"], nlohmann::ordered_json::parse("[1, 0, 2]"));
+}

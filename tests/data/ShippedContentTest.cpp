@@ -5,6 +5,7 @@
 #include "TestUtil.h"
 #include "data/AssetData.h"
 #include "data/AttributeData.h"
+#include "data/CraftData.h"
 #include "data/GameData.h"
 #include "data/GroupData.h"
 #include "data/InventoryData.h"
@@ -81,6 +82,19 @@ TEST_F(ShippedContentTest, ItemsOfEveryKindWorkTogether) {
   from.AddItemAt(bag->id, 0, 1, 0.f, "b");
   InventoryData::SwapInventoryItems(&from, 0, &in_bag, 0);
   EXPECT_TRUE(from.HasItemIn(0));
+}
+
+TEST_F(ShippedContentTest, EveryCraftableShowsATitleAnIconAndADescriptionAndRecipesMakeASound) {
+  ASSERT_FALSE(CraftData::GetAll().empty());
+  for (const CraftData* d : CraftData::GetAll()) {
+    EXPECT_FALSE(d->title.empty()) << d->id;
+    EXPECT_NE(d->icon, nullptr) << d->id;
+    EXPECT_FALSE(d->desc.empty()) << d->id;
+    const bool recipe = d->craftable || !d->craft_items.empty() || !d->craft_fillers.empty();
+    if (recipe) {
+      EXPECT_NE(d->craft_sound, nullptr) << d->id;
+    }
+  }
 }
 
 }  // namespace

@@ -42,10 +42,12 @@ class ConstructionContentTest : public test::WorldTest {
 
 TEST_F(ConstructionContentTest, EveryShippedConstructionPreviewsValidOnOpenFloorAndBuilds) {
   ASSERT_GE(ConstructionData::GetAll().size(), 3u);
-  float x = -12.f;
+  int n = 0;
   for (ConstructionData* data : ConstructionData::GetAll()) {
-    Construction* c = Construction::CreateBuildMode(data, Vec3(x, 0, 5));
-    x += 4.f;
+    // Rows of 7, four metres apart, all on the 40 m ground.
+    const Vec3 at(-12.f + 4.f * static_cast<float>(n % 7), 0.f, 5.f - 5.f * static_cast<float>(n / 7));
+    ++n;
+    Construction* c = Construction::CreateBuildMode(data, at);
     ASSERT_NE(c, nullptr) << data->id;
     ASSERT_NE(c->buildable, nullptr) << data->id;
     c->buildable->StartBuild(nullptr);

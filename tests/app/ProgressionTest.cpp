@@ -1,0 +1,74 @@
+// The island's progression and its second area, played headless by the
+// shipped bot scripts through input events; the saves and stored settings
+// they leave are checked.
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "TestUtil.h"
+#include "core/PlayerData.h"
+#include "core/WorldRecords.h"
+#include "data/InventoryData.h"
+#include "engine/platform/StoredSettings.h"
+
+using namespace Kestrin;
+
+namespace {
+
+class ProgressionTest : public test::EngineTest {
+ protected:
+  // A new game played by the script, seeded so the loot it counts on is the same every run.
+  void Play(const std::string& script) {
+    test::RunResult run = test::RunKestrin("--headless --seed 7 --data-dir " + data_dir.string() + " --autoplay " +
+                                           (test::ContentDir() / "autoplay" / script).string());
+    ASSERT_EQ(run.code, 0) << run.out;
+    engine::StoredSettings::Reload();
+  }
+};
+
+TEST_F(ProgressionTest, FromANewGameToTheWorkshopAndTheBattleAxe) {
+  Play("progression.txt");
+  // The missions of crafting the workshop and the battle axe are done.
+  EXPECT_EQ(engine::StoredSettings::GetInt("ClaimedReward3"), 1);
+  EXPECT_EQ(engine::StoredSettings::GetInt("ClaimedReward6"), 1);
+
+  PlayerData* save = PlayerData::LoadReplacing("autoplay");  // not one an earlier test left loaded
+  ASSERT_NE(save, nullptr);
+  InventoryData* bag = save->GetInventory(InventoryType::Inventory, 0);
+  ASSERT_NE(bag, nullptr);
+  EXPECT_EQ(bag->CountItem("battle_axe"), 1);
+  // Both stations stand on the island, and the smelted iron went into the axe.
+  std::multiset<std::string> built;
+  for (const auto& [uid, c] : save->built_constructions) {
+    EXPECT_EQ(c.scene, "island") << uid;
+    built.insert(c.construction_id);
+  }
+  EXPECT_EQ(built, (std::multiset<std::string>{"furnace", "station_workshop"}));
+  EXPECT_EQ(bag->CountItem("iron_ingot") + bag->CountItem("iron_ore"), 0);
+}
+
+TEST_F(ProgressionTest, ThroughTheExitToTheIsletForItsOreAndBack) {
+  Play("second_area.txt");
+  PlayerData* save = PlayerData::LoadReplacing("autoplay");  // not one an earlier test left loaded
+  ASSERT_NE(save, nullptr);
+  EXPECT_EQ(save->current_scene, "island");
+  // One lump of ore from each scene; each scene keeps its own records.
+  InventoryData* bag = save->GetInventory(InventoryType::Inventory, 0);
+  ASSERT_NE(bag, nullptr);
+  EXPECT_EQ(bag->CountItem("iron_ore"), 2);
+  const std::string island_ore = test::SceneObjectUID("island", "OreNugget01");
+  const std::string islet_ore = test::SceneObjectUID("islet", "OreNugget01");
+  ASSERT_FALSE(island_ore.empty());
+  ASSERT_FALSE(islet_ore.empty());
+  ASSERT_NE(island_ore, islet_ore);
+  EXPECT_TRUE(save->IsObjectRemoved(island_ore));
+  EXPECT_TRUE(save->IsObjectRemoved(islet_ore));
+  ASSERT_TRUE(save->world_regrowth.count(island_ore));
+  ASSERT_TRUE(save->world_regrowth.count(islet_ore));
+  EXPECT_EQ(save->world_regrowth.at(island_ore).scene, "island");
+  EXPECT_EQ(save->world_regrowth.at(islet_ore).scene, "islet");
+  EXPECT_EQ(save->world_regrowth.at(islet_ore).data_id, "iron_ore");
+}
+
+}  // namespace
