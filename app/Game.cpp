@@ -1,5 +1,6 @@
 #include "Game.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -7,6 +8,8 @@
 #include <random>
 #include <set>
 #include <thread>
+
+#include <SDL.h>
 
 #include "Autoplay.h"
 #include "core/GamePlayer.h"
@@ -21,7 +24,10 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/input/Input.h"
+#include "engine/fx/ParticleSystem.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/RenderWorld.h"
 #include "engine/ui/UIContext.h"
 #include "engine/content/AssetDatabase.h"
 #include "engine/content/SceneAsset.h"
@@ -42,6 +48,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
+#include "render/FallingTree.h"
+#include "render/SkyCycle.h"
 #include "shell/GameEntry.h"
 #include "shell/MoreGamesManager.h"
 #include "shell/MyAdsSettings.h"
@@ -49,6 +57,7 @@
 #include "player/PlayerCharacterAnim.h"
 #include "ui/PlayerUI.h"
 #include "ui/UIPanel.h"
+#include "world/WeatherSystem.h"
 #include "world/Destructible.h"
 
 #include <imgui.h>
@@ -155,6 +164,21 @@ std::unique_ptr<Autoplay> MakeBot(const std::string& file, std::string& error) {
   return bot;
 }
 
+bool ForceWeather(const std::string& id) {
+  Kestrin::WeatherSystem* weather = Kestrin::WeatherSystem::Get();
+  Kestrin::WeatherData* data = weather ? weather->GetWeather(id) : nullptr;
+  if (!data) {
+    Fail("kestrin: --weather: the scene has no weather \"" + id + "\"");
+    return false;
+  }
+  weather->ChangeWeather(data);
+  // Today's weather: the morning draw must not replace it.
+  if (Kestrin::PlayerData* pdata = Kestrin::PlayerData::Get()) pdata->SetCustomInt(weather->GetWeatherDayUID(), pdata->day);
+  // Started in it, not changing into it: the sky is grey at once.
+  if (Kestrin::SkyCycle* sky = Kestrin::SkyCycle::Get()) sky->rain = data->effect == Kestrin::WeatherEffect::Rain ? 1.f : 0.f;
+  return true;
+}
+
 // Messages for the player (which copy of a save was loaded, ...), at the top.
 void DrawNotices(int width) {
   if (!engine::Gui::IsActive()) return;
@@ -168,12 +192,6 @@ void DrawNotices(int width) {
     draw->AddText(at, IM_COL32(255, 236, 200, 255), text.c_str());
     y += size.y + 14.f;
   }
-}
-
-void DrawVersionLabel(int height) {
-  if (!engine::Gui::IsActive()) return;
-  ImGui::GetForegroundDrawList()->AddText(ImVec2(10.f, static_cast<float>(height) - 28.f),
-                                          IM_COL32(255, 255, 255, 210), "Kestrin " KESTRIN_VERSION);
 }
 
 void SaveBeforeQuitting(int sig) {
@@ -261,7 +279,49 @@ nlohmann::json DescribeShell() {
 }
 
 namespace {
+std::string Hex(const engine::Color& c) {
+  char buf[8];
+  auto byte = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); };
+  std::snprintf(buf, sizeof buf, "#%02x%02x%02x", byte(c.r), byte(c.g), byte(c.b));
+  return buf;
+}
+}  // namespace
 
+// What the picture is made of: the sky's colours now, the weather, the
+// particles in the air and the lights, and the trees falling over.
+nlohmann::json DescribeLook() {
+  nlohmann::json look = nlohmann::json::object();
+  engine::Scene* scene = engine::SceneManager::GetCurrentScene();
+  engine::RenderWorld* world = engine::RenderWorld::Of(scene);
+  if (world) {
+    const engine::RenderSettings& s = world->settings;
+    look["sky"] = {{"on", s.sky},
+                   {"horizon", Hex(s.sky_horizon)},
+                   {"zenith", Hex(s.sky_zenith)},
+                   {"stars", s.sky_stars},
+                   {"ambient", s.ambient_intensity},
+                   {"fog", {s.fog_start_distance, s.fog_end_distance}}};
+    int points = 0;
+    for (const engine::Light* l : world->lights()) points += l->light_type == engine::LightType::Point;
+    look["point_lights"] = points;
+    if (const engine::Light* sun = world->GetSun()) look["sun"] = sun->intensity;
+  }
+  const Kestrin::WeatherSystem* weather = Kestrin::WeatherSystem::Get();
+  const Kestrin::WeatherData* w = weather ? weather->GetCurrentWeather() : nullptr;
+  look["weather"] = w ? w->id : "";
+  const engine::ParticleSystem* fx = scene ? scene->GetSystem<engine::ParticleSystem>() : nullptr;
+  look["particles"] = fx ? fx->particle_count() : 0;
+  look["emitters"] = fx ? fx->emitters().size() : 0;
+  int falling = 0;
+  if (scene)
+    scene->ForEachObject([&](engine::GameObject* go) {
+      if (const auto* tree = go->GetComponent<Kestrin::FallingTree>(); tree && tree->falling) ++falling;
+    });
+  look["trees_falling"] = falling;
+  return look;
+}
+
+namespace {
 // The local rotations (Euler degrees, within +-180) of the joints the
 // animator's clips turn, by path below the animator.
 nlohmann::json DescribePose(engine::Animator& animator) {
@@ -315,6 +375,7 @@ nlohmann::json DescribeState() {
                  {"visible_renderers", r.visible_renderers},
                  {"draw_calls", r.draw_calls}};
   j["ui"] = DescribeUI();
+  j["look"] = DescribeLook();
   j["creatures"] = DescribeCreatures();
   j["shell"] = DescribeShell();
   DescribeAnimation(j["players"]);
@@ -381,18 +442,25 @@ int RunGame(const Options& o, const char* argv0) {
     return 1;
   }
   engine::Screen::SetSize(o.width, o.height);
-  if (video.window && !screenshot)
+  if (video.window && !screenshot) {
     engine::Screen::SetSize(video.window->drawable_width(), video.window->drawable_height());
+    // The density the UI scales its smallest controls by; screenshots keep the default.
+    float ddpi = 0.f;
+    if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0) engine::Screen::SetDpi(ddpi);
+  }
   engine::Input::SetScreenSize(engine::Vec2(static_cast<float>(engine::Screen::width()),
                                             static_cast<float>(engine::Screen::height())));
   if (show) engine::AudioMixer::Main().OpenDevice();
   engine::SceneManager::LoadNow(scene);
+  if (o.day_time)
+    if (Kestrin::PlayerData* data = Kestrin::PlayerData::Get()) data->day_time = static_cast<float>(*o.day_time);
 
   // Runs without a window step a fixed frame time as fast as they can; a
   // window paces itself to the clock. An offscreen screenshot without
   // --frames draws one frame.
   const bool fixed = o.fixed_dt.has_value() || o.headless || (screenshot && !show);
-  const long long frames = o.frames >= 0 ? o.frames : (screenshot && !show ? 1 : -1);
+  // With a bot, its script says when to stop.
+  const long long frames = o.frames >= 0 ? o.frames : (screenshot && !show && !bot ? 1 : -1);
   const float fixed_dt = static_cast<float>(o.fixed_dt.value_or(1.0 / 60.0));
   auto last = std::chrono::steady_clock::now();
   int exit_code = 0;
@@ -425,9 +493,13 @@ int RunGame(const Options& o, const char* argv0) {
       if (bot->quit_requested()) engine::App::RequestQuit(0);
     }
     engine::UIContext::BeginFrame(dt);
-    DrawVersionLabel(h);
     DrawNotices(w);
     engine::SceneManager::Step(dt);
+    // The weather asked for, once the scene's weather system has started with its own.
+    if (frame == 0 && !o.weather.empty() && !ForceWeather(o.weather)) {
+      exit_code = 1;
+      break;
+    }
     engine::Scene* current = engine::SceneManager::GetCurrentScene();
     engine::UIContext::DrawScene(current);
     ImDrawData* ui = engine::UIContext::EndFrame();

@@ -12,5 +12,7 @@ int RunGame(const Options& options, const char* argv0);
 int RunTool(const Options& options, const char* argv0);
 // What --print-state prints.
 nlohmann::json DescribeState();
+// Its "look": sky, weather, particles, lights, falling trees.
+nlohmann::json DescribeLook();
 
 }  // namespace kestrin_app

@@ -22,6 +22,8 @@ std::string UsageText() {
          "  --screenshot FILE render offscreen too and write the last frame to FILE (PNG) at exit\n"
          "  --autoplay FILE   play the game with a bot script (see app/Autoplay.h)\n"
          "  --mobile          the touch user interface\n"
+         "  --day-time H      set the clock of the loaded game to this hour (0 to 24)\n"
+         "  --weather ID      start in this weather (an id of the scene's weather system)\n"
          "  --remote-settings-url URL  fetch the remote settings (ads, cross-promotion) from URL\n"
          "  --offline         make no network requests: kept remote settings, no internet\n"
          "  --width N         window and screenshot width in pixels (default 1280)\n"
@@ -95,6 +97,16 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
       if (!value(a, out.autoplay)) return false;
     } else if (a == "--mobile") {
       out.mobile = true;
+    } else if (a == "--day-time") {
+      double h;
+      if (!value(a, v)) return false;
+      if (!engine::ParseFloat(v, h) || !(h >= 0.0) || h >= 24.0) {
+        error = "kestrin: --day-time needs an hour from 0 to below 24, got \"" + v + "\"";
+        return false;
+      }
+      out.day_time = h;
+    } else if (a == "--weather") {
+      if (!value(a, out.weather)) return false;
     } else if (a == "--offline") {
       out.offline = true;
     } else if (a == "--remote-settings-url") {

@@ -21,6 +21,8 @@ struct Options {
   bool print_state = false;
   std::string autoplay;           // bot script to play; empty: none
   bool mobile = false;           // touch user interface
+  std::optional<double> day_time;  // the hour the loaded game starts at
+  std::string weather;           // the weather id it starts in; empty: as saved
   std::string screenshot;        // PNG written at exit; empty: none
   std::string remote_settings_url;  // overrides the content's; empty: the content's
   bool offline = false;          // no network requests at all

@@ -110,26 +110,28 @@ objects = [
         {"type": "TheGame"}, {"type": "TheData", "data": "game", "assets": "assets"},
         # Walkable floor (9), with trees and rocks (0) and the water blockers (14) cut out.
         {"type": "NavMeshSurface", "layer_mask": (1 << 0) | (1 << 9) | (1 << 14)}]},
+    # The sky, the fog and the light's colours follow the clock (SkyCycle on Render).
     {"name": "Environment", "components": [
-        {"type": "Environment", "ambient_light": "#6c7888", "fog": True, "fog_color": "#b4d2e6",
-         "fog_start_distance": 45, "fog_end_distance": 170, "shadow_distance": 50}]},
+        {"type": "Environment", "ambient_light": "#3c4654", "fog": True, "fog_color": "#bfe3f5",
+         "fog_start_distance": 40, "fog_end_distance": 120, "shadow_distance": 45, "sky": True}]},
     {"name": "Sun", "rotation": [48, -35, 0], "components": [
         {"type": "Light", "light_type": "Directional", "color": "#fff0d6", "intensity": 1.0, "shadows": "Soft"}]},
-    {"name": "Sea", "layer": 4, "position": [0, -0.45, 0], "scale": [600, 1, 600], "components": [
-        {"type": "MeshFilter", "mesh": "ground_plane"}, {"type": "MeshRenderer", "materials": ["sea"], "cast_shadows": False}]},
+    # The sea: a ring of moving water from the beach out, foaming at the shore.
+    {"name": "Sea", "layer": 4, "position": [0, -0.3, 0], "components": [
+        {"type": "MeshFilter", "mesh": "sea_water"}, {"type": "MeshRenderer", "materials": ["kit_water"], "cast_shadows": False}]},
     {"name": "Sea Floor", "position": [0, -1.6, 0], "scale": [600, 1, 600], "components": [
         {"type": "MeshFilter", "mesh": "ground_plane"}, {"type": "MeshRenderer", "materials": ["sea_floor"], "cast_shadows": False}]},
-    {"name": "Beach", "position": [0, -0.55, 0], "scale": [2 * ISLAND_RADIUS + 10, 1, 2 * ISLAND_RADIUS + 10], "components": [
-        {"type": "MeshFilter", "mesh": "island_disc"}, {"type": "MeshRenderer", "materials": ["island_sand"]}]},
-    {"name": "Ground", "layer": 9, "position": [0, -1, 0], "scale": [2 * ISLAND_RADIUS + 2, 2, 2 * ISLAND_RADIUS + 2],
-     "components": [
-        {"type": "MeshFilter", "mesh": "island_disc"}, {"type": "MeshRenderer", "materials": ["island_grass"]},
-        {"type": "BoxCollider", "size": [1.2, 1, 1.2]}]},
+    # Grass in patches, a sandy rim and a beach sloping under the sea (island_ground);
+    # the floor collider stays the flat box it always was.
+    {"name": "Ground", "layer": 9, "components": [
+        {"type": "MeshFilter", "mesh": "island_ground"}, {"type": "MeshRenderer", "materials": ["kit"], "cast_shadows": False},
+        {"type": "BoxCollider", "center": [0, -1, 0], "size": [round(1.2 * (2 * ISLAND_RADIUS + 2), 2), 2,
+                                                              round(1.2 * (2 * ISLAND_RADIUS + 2), 2)]}]},
 ]
 
 cx, cz, hx, hz = LAKE
 objects.append({"name": "Lake", "layer": 4, "position": [cx, 0.03, cz], "scale": [2 * hx, 0.06, 2 * hz], "components": [
-    {"type": "MeshFilter", "mesh": "lake_disc"}, {"type": "MeshRenderer", "materials": ["lake_water"], "cast_shadows": False},
+    {"type": "MeshFilter", "mesh": "lake_water"}, {"type": "MeshRenderer", "materials": ["kit_water"], "cast_shadows": False},
     {"type": "BoxCollider", "size": [0.72, 1, 0.72]}]})
 
 # Water blockers (layer 14): around the shore and inside the lake, so the
@@ -183,9 +185,10 @@ add_camp_constructions(objects)
 
 objects.append({"template": "player", "name": "Player", "position": [START[0], 0.05, START[1]]})
 # Authored where the follow offset puts it, so the first frame already frames the player.
-objects.append({"template": "player_camera", "name": "Camera", "position": [START[0], 8, START[1] - 13], "overrides": {"": {
-    "rotation": [31, 0, 0], "TheCamera": {"follow_offset": [0, 8, -13]},
-    "Camera": {"far_clip_plane": 400, "background_color": "#b4d2e6"}}}})
+# 13.4 m from the player at 45 degrees, as the art direction frames it.
+objects.append({"template": "player_camera", "name": "Camera", "position": [START[0], 9.5, START[1] - 9.5], "overrides": {"": {
+    "rotation": [45, 0, 0], "TheCamera": {"follow_offset": [0, 9.5, -9.5]},
+    "Camera": {"field_of_view": 48, "far_clip_plane": 400, "background_color": "#bfe3f5", "culling_mask": 2147483647}}}})
 objects.append({"template": "joystick_mobile", "name": "Touch Joystick"})
 
 
@@ -197,7 +200,10 @@ def add_lighting(objects):
         if group.get("name") != "Trees":
             continue
         for tree in group["children"]:
-            tree.setdefault("components", []).append({"type": "TransparentBehindFX", "opacity": 0.35, "distance": 6})
+            # Only trees on the line of sight fade, and they keep their shadows (twins on
+            # layer 31, which the camera does not draw).
+            tree.setdefault("components", []).append({"type": "TransparentBehindFX", "opacity": 0.35, "distance": 9,
+                                                      "width": 2.2, "shadow_layer": 31})
             # The bar goes above the crown: inside it, the crown would hide it.
             root = tree["overrides"].setdefault("", {})
             root["Destructible"] = dict(root.get("Destructible", {}), hp_bar="hp_bar_tree")
@@ -304,6 +310,77 @@ def add_creatures(objects):
 
 
 add_creatures(objects)
+
+
+def sky_key(hour, horizon, zenith, sun_color, sun, ambient, fog_start, fog_end, stars):
+    return {"hour": hour, "horizon": horizon, "zenith": zenith, "sun_color": sun_color, "sun": sun,
+            "ambient": ambient, "fog_start": fog_start, "fog_end": fog_end, "stars": stars}
+
+
+def add_look(objects):
+    """The colours of the day (the art direction's table as SkyCycle keys),
+    and, in one group of its own, grass and small plants over the ground and
+    two torches by the camp. Draws from a generator of its own."""
+    render = next(o for o in objects if o.get("name") == "Render")
+    render["components"].append({"type": "SkyCycle", "ambient_sky_tint": 0.2, "keys": [
+        sky_key(4, "#1b2440", "#0a0f24", "#8ea6d9", 0.25, 0.18, 25, 80, 1),
+        sky_key(5, "#f6b28a", "#6c8fc7", "#ffb070", 0.0, 0.35, 30, 90, 0.3),
+        sky_key(7, "#f6b28a", "#6c8fc7", "#ffb070", 0.7, 0.7, 35, 105, 0),
+        sky_key(10, "#bfe3f5", "#4a90d9", "#fff4e0", 1.0, 1.0, 40, 120, 0),
+        sky_key(15, "#bfe3f5", "#4a90d9", "#fff4e0", 1.0, 1.0, 40, 120, 0),
+        sky_key(17.5, "#f28c5a", "#5a5a9e", "#ffb070", 0.7, 0.7, 35, 105, 0),
+        sky_key(19.5, "#f28c5a", "#5a5a9e", "#ffb070", 0.0, 0.3, 30, 90, 0.3),
+        sky_key(21, "#1b2440", "#0a0f24", "#8ea6d9", 0.25, 0.18, 25, 80, 1)]})
+
+    lrng = random.Random(SEED + 77)
+
+    def spot(margin):
+        for _ in range(200):
+            a = lrng.uniform(0, 2 * math.pi)
+            d = math.sqrt(lrng.uniform(0.0, 1.0)) * (ISLAND_RADIUS - margin)
+            x, z = math.cos(a) * d, math.sin(a) * d
+            if not in_lake(x, z, margin):
+                return round(x, 2), round(z, 2)
+        raise SystemExit("no room for the ground cover")
+
+    def decor(name, mesh, x, z, material="kit", shadows=True, scale=None):
+        node = {"name": name, "position": [x, 0.0, z], "rotation": [0, round(lrng.uniform(0, 360)), 0],
+                "components": [{"type": "MeshFilter", "mesh": mesh},
+                               {"type": "MeshRenderer", "materials": [material], "cast_shadows": shadows}]}
+        if scale:
+            node["scale"] = scale
+        return node
+
+    look = {"name": "Look", "children": []}
+    # Patches of grass near the start first, so the first view is not bare.
+    near_start = [(START[0] + dx, START[1] + dz) for dx, dz in [(-4, 2), (4.5, 1), (0, 8), (-7, -3), (6, -5), (-2, -6)]]
+    for i in range(34):
+        x, z = near_start[i] if i < len(near_start) else spot(3)
+        look["children"].append(decor("Grass%02d" % (i + 1), "grass_patch", round(x, 2), round(z, 2), shadows=False))
+    for i in range(12):
+        x, z = spot(3)
+        look["children"].append(decor("DryGrass%02d" % (i + 1), "grass_patch_dry", x, z, shadows=False))
+    for i in range(14):
+        x, z = spot(4)
+        if free(x, z, 0.6):
+            taken.append((x, z, 0.6))
+            look["children"].append(decor("Shrub%02d" % (i + 1), "bush_small", x, z,
+                                          scale=round(lrng.uniform(0.8, 1.3), 2)))
+    for i in range(16):
+        x, z = spot(2)
+        look["children"].append(decor("Pebble%02d" % (i + 1), "pebble", x, z, scale=round(lrng.uniform(0.8, 1.8), 2)))
+    # Two torches by the camp, so it is lit at night.
+    camp = next(o for o in objects if o.get("name") == "Camp")
+    fire = camp["children"][0]["position"]
+    for i, (dx, dz) in enumerate([(-1.7, 1.2), (1.9, 0.9)]):
+        look["children"].append({"template": "torch", "name": "Torch%02d" % (i + 1),
+                                 "position": [round(fire[0] + dx, 2), 0.0, round(fire[2] + dz, 2)],
+                                 "overrides": {"": {"UniqueID": {"unique_id": "".join(lrng.choice(ALPHABET) for _ in range(12))},
+                                                    "Construction": {"data": "torch"}}}})
+    objects.append(look)
+
+
+add_look(objects)
 
 scene = {"kind": "Scene", "name": "island",
          "//": "The demo island. Laid out by scripts/make_island.py; edit freely.",

@@ -9,6 +9,18 @@
 #include "engine/content/SceneAsset.h"
 #include "engine/content/Template.h"
 #include "engine/content/TypeRegistry.h"
+#include "engine/fx/Bob.h"
+#include "engine/fx/Flicker.h"
+#include "engine/fx/ParticleEmitter.h"
+#include "engine/kit/BushMesh.h"
+#include "engine/kit/FenceMesh.h"
+#include "engine/kit/GroundMesh.h"
+#include "engine/kit/MeshVariant.h"
+#include "engine/kit/PartsMesh.h"
+#include "engine/kit/RockMesh.h"
+#include "engine/kit/TreeMesh.h"
+#include "engine/kit/TuftMesh.h"
+#include "engine/kit/WaterMesh.h"
 #include "engine/model/Model.h"
 #include "engine/model/ModelInstance.h"
 #include "engine/nav/NavMeshSurface.h"
@@ -47,6 +59,10 @@ void RegisterEngineTypes() {
   TypeRegistry::RegisterAll<AudioClip, AudioListener, AudioSource>();
   // content/
   TypeRegistry::RegisterAll<SceneAsset, SceneList, Template>();
+  // fx/
+  TypeRegistry::RegisterAll<Bob, Flicker, ParticleEmitter>();
+  // kit/
+  TypeRegistry::RegisterAll<BushMesh, FenceMesh, GroundMesh, MeshVariant, PartsMesh, RockMesh, TreeMesh, TuftMesh, WaterMesh>();
   // model/
   TypeRegistry::RegisterAll<Model, ModelInstance>();
   // nav/

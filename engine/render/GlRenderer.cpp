@@ -10,7 +10,9 @@
 #include <imgui.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/render/GlShaders.h"
+#include "engine/render/GlSky.h"
 #include "engine/render/GuiDepth.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -25,15 +27,19 @@ constexpr int kFloatsPerVertex = 16;  // position 3, normal 3, uv 2, colour 4, t
 constexpr int kSkinFloats = 8;        // then bone indices 4, weights 4 on skinned meshes
 constexpr size_t kPaletteBytes = sizeof(Mat4) * glsl::kMaxBones;
 
-// Program variants: bit 0 alpha-tested, bit 1 skinned.
+// Program variants: bit 0 alpha-tested, bit 1 skinned, bit 2 water (lit only).
 constexpr int kVariants = 4;
-int VariantOf(bool alpha_test, bool skinned) { return (alpha_test ? 1 : 0) | (skinned ? 2 : 0); }
+constexpr int kLitVariants = 8;
+int VariantOf(bool alpha_test, bool skinned, bool water = false) {
+  return (alpha_test ? 1 : 0) | (skinned ? 2 : 0) | (water ? 4 : 0);
+}
 
 GLuint Compile(GLenum stage, const char* body, bool gles, int variant, std::string& error) {
   std::string src = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
                          : "#version 330 core\nprecision highp float;\nprecision highp int;\n";
   if (variant & 1) src += "#define ALPHA_TEST 1\n";
   if (variant & 2) src += "#define SKINNED 1\n";
+  if (variant & 4) src += "#define WATER 1\n";
   if (stage == GL_FRAGMENT_SHADER) src += "precision highp sampler2DShadow;\n";
   src += body;
   GLuint s = glCreateShader(stage);
@@ -114,7 +120,7 @@ struct LitProgram {
   GLuint id = 0;
   GLint view_proj, shadow_matrix, shadow_normal_offset, color, main_tex, cutoff, premultiply, lit,
       sun_dir, sun_color, ambient, point_count, point_pos, point_color, fog_mode, fog_params, fog_color, camera_pos,
-      shadow_map, shadow_strength, shadow_soft, receive_shadows, shadow_texel, outline;
+      shadow_map, shadow_strength, shadow_soft, receive_shadows, shadow_texel, outline, time, wave, foam_color;
 };
 
 struct DepthProgram {
@@ -131,9 +137,10 @@ struct GuiProgram {
 
 struct GlRenderer::Impl {
   bool gles = false;
-  LitProgram lit[kVariants];  // by VariantOf
+  LitProgram lit[kLitVariants];  // by VariantOf
   DepthProgram depth[kVariants];
   GuiProgram gui;
+  GlSky sky;
   std::unordered_map<uint64_t, GpuMesh> meshes;
   std::unordered_map<uint64_t, GpuTexture> textures;
   GLuint white = 0;
@@ -403,12 +410,10 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(std::string* error) {
                 std::to_string(version / 10) + "." + std::to_string(version % 10));
   std::string why;
   auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-  for (int variant = 0; variant < kVariants; ++variant) {
+  for (int variant = 0; variant < kLitVariants; ++variant) {
     LitProgram& l = s.lit[variant];
-    DepthProgram& d = s.depth[variant];
     l.id = Link(glsl::kLitVertex, glsl::kLitFragment, s.gles, variant, why);
-    if (l.id) d.id = Link(glsl::kDepthVertex, glsl::kDepthFragment, s.gles, variant, why);
-    if (!d.id) return fail(why);
+    if (!l.id) return fail(why);
     l.view_proj = loc(l.id, "u_view_proj");
     l.shadow_matrix = loc(l.id, "u_shadow_matrix");
     l.shadow_normal_offset = loc(l.id, "u_shadow_normal_offset");
@@ -433,11 +438,20 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(std::string* error) {
     l.shadow_soft = loc(l.id, "u_shadow_soft");
     l.receive_shadows = loc(l.id, "u_receive_shadows");
     l.shadow_texel = loc(l.id, "u_shadow_texel");
+    l.time = loc(l.id, "u_time");
+    l.wave = loc(l.id, "u_wave");
+    l.foam_color = loc(l.id, "u_foam_color");
+  }
+  for (int variant = 0; variant < kVariants; ++variant) {
+    DepthProgram& d = s.depth[variant];
+    d.id = Link(glsl::kDepthVertex, glsl::kDepthFragment, s.gles, variant, why);
+    if (!d.id) return fail(why);
     d.view_proj = loc(d.id, "u_view_proj");
     d.main_tex = loc(d.id, "u_main_tex");
     d.color = loc(d.id, "u_color");
     d.cutoff = loc(d.id, "u_cutoff");
   }
+  if (!s.sky.Init(Link(glsl::kSkyVertex, glsl::kSkyFragment, s.gles, 0, why))) return fail(why);
   s.gui.id = Link(glsl::kGuiVertex, glsl::kGuiFragment, s.gles, false, why);
   if (!s.gui.id) return fail(why);
   s.gui.projection = loc(s.gui.id, "u_projection");
@@ -498,10 +512,8 @@ GlRenderer::~GlRenderer() {
   glDeleteBuffers(1, &s.gui_vbo);
   glDeleteBuffers(1, &s.gui_ibo);
   glDeleteBuffers(1, &s.bones_ubo);
-  for (int v = 0; v < kVariants; ++v) {
-    glDeleteProgram(s.lit[v].id);
-    glDeleteProgram(s.depth[v].id);
-  }
+  for (const LitProgram& l : s.lit) glDeleteProgram(l.id);
+  for (const DepthProgram& d : s.depth) glDeleteProgram(d.id);
   glDeleteProgram(s.gui.id);
 }
 
@@ -661,6 +673,10 @@ void GlRenderer::DrawCamera(const CameraPass& pass) {
     glClear(bits);
     glDisable(GL_SCISSOR_TEST);
   }
+  if (pass.clear == ClearFlags::SolidColor && s.sky.Draw(pass)) {
+    ++stats_.scene_draw_calls;
+    ++stats_.draw_calls;
+  }
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
 
@@ -698,6 +714,7 @@ void GlRenderer::DrawCamera(const CameraPass& pass) {
     glUniform1f(l.shadow_normal_offset, shadows ? pass.shadow->normal_offset : 0.f);
     glUniformMatrix4fv(l.shadow_matrix, 1, GL_FALSE, glm::value_ptr(shadows ? pass.shadow->view_proj : Mat4(1.f)));
     glUniform1i(l.main_tex, 0);
+    if (l.time >= 0) glUniform1f(l.time, static_cast<float>(Time::time));
   }
 
   s.UploadInstances(pass.list->matrices);
@@ -708,7 +725,7 @@ void GlRenderer::DrawCamera(const CameraPass& pass) {
   for (const auto* batches : {&pass.list->opaque, &pass.list->transparent})
     for (const DrawBatch& b : *batches) {
       const Material* m = b.material;
-      const int variant = VariantOf(m->IsKeywordEnabled("_ALPHATEST_ON"), Impl::IsSkinned(b));
+      const int variant = VariantOf(m->IsKeywordEnabled("_ALPHATEST_ON"), Impl::IsSkinned(b), m->shader() == "water");
       const LitProgram& l = s.lit[variant];
       if (variant != program) {
         program = variant;
@@ -726,6 +743,11 @@ void GlRenderer::DrawCamera(const CameraPass& pass) {
         glUniform1f(l.outline, m->GetFloat("_Outline"));
         glUniform1i(l.premultiply, m->IsKeywordEnabled("_ALPHAPREMULTIPLY_ON") ? 1 : 0);
         glUniform1i(l.lit, m->IsLit() ? 1 : 0);
+        if (variant & 4) {
+          glUniform3f(l.wave, m->GetFloat("_WaveHeight"), m->GetFloat("_WaveLength"), m->GetFloat("_WaveSpeed"));
+          const Color f = m->HasProperty("_FoamColor") ? m->GetColor("_FoamColor") : Color::White();
+          glUniform3f(l.foam_color, f.r, f.g, f.b);
+        }
       }
       if (receive != (b.receive_shadows ? 1 : 0)) {
         receive = b.receive_shadows ? 1 : 0;

@@ -30,6 +30,10 @@ uniform mat4 u_view_proj;
 uniform mat4 u_shadow_matrix;
 uniform float u_shadow_normal_offset;
 uniform float u_outline;
+#ifdef WATER
+uniform float u_time;
+uniform vec3 u_wave;  // height, length, speed
+#endif
 
 out vec3 v_world;
 out vec3 v_normal;
@@ -43,6 +47,14 @@ void main() {
   model = model * Skin();
 #endif
   vec4 world = model * vec4(a_position, 1.0);
+#ifdef WATER
+  // Two crossing swells in world space, so every water surface moves alike.
+  float k = 6.2831853 / max(u_wave.y, 0.01);
+  float t = u_time * u_wave.z;
+  // Only upward, from 0 to twice the height: the surface never dips under its shore.
+  world.y += u_wave.x * (1.6 + sin(dot(world.xz, vec2(0.8, 0.6)) * k + t) +
+                         0.6 * sin(dot(world.xz, vec2(-0.45, 0.9)) * k * 1.7 + t * 1.3)) / 1.6;
+#endif
   mat3 m = mat3(model);
   vec3 inv_sq = 1.0 / max(vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2])), vec3(1e-12));
   vec3 n = m * (a_normal * inv_sq);
@@ -95,6 +107,10 @@ uniform float u_shadow_strength;
 uniform int u_shadow_soft;
 uniform int u_receive_shadows;
 uniform float u_shadow_texel;
+#ifdef WATER
+uniform float u_time;
+uniform vec3 u_foam_color;
+#endif
 
 out vec4 o_color;
 
@@ -102,12 +118,12 @@ float SunVisibility() {
   vec3 p = v_shadow.xyz / v_shadow.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   if (u_shadow_soft == 0) return texture(u_shadow_map, p);
+  // Nine filtered taps a texel apart: a 4 x 4 texel soft edge.
   float t = u_shadow_texel;
-  float s = texture(u_shadow_map, vec3(p.xy + vec2(-0.75, -0.25) * t, p.z));
-  s += texture(u_shadow_map, vec3(p.xy + vec2(0.25, -0.75) * t, p.z));
-  s += texture(u_shadow_map, vec3(p.xy + vec2(0.75, 0.25) * t, p.z));
-  s += texture(u_shadow_map, vec3(p.xy + vec2(-0.25, 0.75) * t, p.z));
-  return s * 0.25;
+  float s = 0.0;
+  for (int y = -1; y <= 1; ++y)
+    for (int x = -1; x <= 1; ++x) s += texture(u_shadow_map, vec3(p.xy + vec2(float(x), float(y)) * t, p.z));
+  return s / 9.0;
 }
 
 void main() {
@@ -116,9 +132,15 @@ void main() {
   if (albedo.a < u_cutoff) discard;
 #endif
   vec3 rgb = albedo.rgb;
+  vec3 n = normalize(v_normal);
+  if (!gl_FrontFacing) n = -n;
+#ifdef WATER
+  // Facets from the moving surface itself, and a foam band that breathes.
+  n = normalize(cross(dFdx(v_world), dFdy(v_world)));
+  if (n.y < 0.0) n = -n;
+  float foam = smoothstep(0.35, 0.65, v_uv.x * (0.75 + 0.25 * sin(v_uv.y * 9.0 - u_time * 1.7)));
+#endif
   if (u_lit != 0) {
-    vec3 n = normalize(v_normal);
-    if (!gl_FrontFacing) n = -n;
     float ndl = max(dot(n, u_sun_dir), 0.0);
     float visible = 1.0;
     if (u_receive_shadows != 0 && u_shadow_strength > 0.0 && ndl > 0.0)
@@ -132,7 +154,15 @@ void main() {
       light += u_point_color[i] * (max(dot(n, d / max(dist, 1e-4)), 0.0) * fall * fall);
     }
     rgb *= light;
+#ifdef WATER
+    vec3 h = normalize(u_sun_dir + normalize(u_camera_pos - v_world));
+    rgb += u_sun_color * (pow(max(dot(n, h), 0.0), 60.0) * 0.5 * visible);
+    rgb = mix(rgb, u_foam_color * light, foam);
+#endif
   }
+#ifdef WATER
+  albedo.a = mix(albedo.a, 1.0, foam);
+#endif
   if (u_fog_mode != 0) {
     float dist = length(v_world - u_camera_pos);
     float f;
@@ -179,6 +209,47 @@ void main() {
 #ifdef ALPHA_TEST
   if (texture(u_main_tex, v_uv).a * u_color.a < u_cutoff) discard;
 #endif
+}
+)";
+
+// The sky: one triangle over the whole view, a gradient from the horizon to
+// the zenith by the height of each pixel's view ray, the sun's (or moon's)
+// disc with a glow, and stars when asked.
+const char* const kSkyVertex = R"(
+out vec2 v_ndc;
+void main() {
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  v_ndc = p;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(
+in vec2 v_ndc;
+uniform mat4 u_inv_view_proj;
+uniform vec3 u_horizon;
+uniform vec3 u_zenith;
+uniform vec3 u_disc_color;
+uniform vec3 u_disc_dir;
+uniform float u_disc_cos;
+uniform float u_stars;
+out vec4 o_color;
+float Hash(vec3 p) { return fract(sin(dot(p, vec3(12.9898, 78.233, 37.719))) * 43758.5453); }
+void main() {
+  vec4 a = u_inv_view_proj * vec4(v_ndc, -1.0, 1.0);
+  vec4 b = u_inv_view_proj * vec4(v_ndc, 1.0, 1.0);
+  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+  float h = clamp(dir.y, 0.0, 1.0);
+  vec3 sky = mix(u_horizon, u_zenith, pow(h, 0.6));
+  if (u_stars > 0.0) {
+    vec3 cell = floor(dir * 180.0);
+    float s = step(0.9975, Hash(cell)) * smoothstep(0.0, 0.1, dir.y);
+    sky += vec3(s * u_stars * (0.6 + 0.4 * Hash(cell + 3.0)));
+  }
+  float d = dot(dir, u_disc_dir);
+  sky += u_disc_color * (pow(max(d, 0.0), 48.0) * 0.35);
+  sky = mix(sky, u_disc_color, smoothstep(u_disc_cos - 0.0015, u_disc_cos, d));
+  o_color = vec4(sky, 1.0);
 }
 )";
 

@@ -5,7 +5,8 @@
 // depth shaders come in variants: with ALPHA_TEST defined they discard
 // cut-out fragments; without, they keep early depth testing, which a
 // shader that may discard loses on most GPUs. SKINNED variants draw
-// skinned meshes.
+// skinned meshes. WATER variants move the surface in waves, shade it by its
+// facets and draw shore foam.
 
 namespace engine::glsl {
 
@@ -21,6 +22,8 @@ extern const char* const kLitVertex;
 extern const char* const kLitFragment;
 extern const char* const kDepthVertex;
 extern const char* const kDepthFragment;
+extern const char* const kSkyVertex;
+extern const char* const kSkyFragment;
 extern const char* const kGuiVertex;
 extern const char* const kGuiFragment;
 

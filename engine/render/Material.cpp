@@ -23,6 +23,7 @@ constexpr ShaderInfo kShaders[] = {
     {"standard", true, true},
     {"unlit", false, true},
     {"vertex_color", true, false},
+    {"water", true, true},
 };
 
 const ShaderInfo* FindShader(std::string_view name) {

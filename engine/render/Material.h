@@ -1,7 +1,9 @@
 #pragma once
 // How a surface is drawn: a shader and its named properties. The built-in
 // shaders ("standard": lit; "unlit"; "vertex_color": lit by vertex colours
-// alone, no "_Color" or "_MainTex") read
+// alone, no "_Color" or "_MainTex"; "water": lit, moved in waves of
+// "_WaveHeight", "_WaveLength" and "_WaveSpeed", with foam of "_FoamColor"
+// where the mesh's first texture coordinate says so) read
 //   "_Color" (colour), "_MainTex" (texture), "_Cutoff" (alpha-test limit),
 //   "_SrcBlend", "_DstBlend" (blend factor codes, see BlendFactor),
 //   "_ZWrite" (1 writes depth), "_Cull" (0 off, 1 front, 2 back faces),

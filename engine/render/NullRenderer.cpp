@@ -2,6 +2,8 @@
 
 #include <imgui.h>
 
+#include "engine/render/RenderSettings.h"
+
 namespace engine {
 
 void NullRenderer::DrawShadows(const ShadowPass& pass) {
@@ -12,6 +14,8 @@ void NullRenderer::DrawShadows(const ShadowPass& pass) {
 
 void NullRenderer::DrawCamera(const CameraPass& pass) {
   int n = static_cast<int>(pass.list->opaque.size() + pass.list->transparent.size());
+  // The sky is one draw, as in the GL back end.
+  if (pass.clear == ClearFlags::SolidColor && pass.settings && pass.settings->sky) ++n;
   stats_.scene_draw_calls += n;
   stats_.draw_calls += n;
 }

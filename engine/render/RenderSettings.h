@@ -1,5 +1,5 @@
 #pragma once
-// Scene-wide lighting: ambient light, fog and the reach of sun shadows.
+// Scene-wide lighting: ambient light, fog, the reach of sun shadows and the sky.
 // Each scene has one set (RenderWorld::settings); an Environment component
 // authors it, and code such as a day/night controller changes it at run time
 // through RenderSettings::Current().
@@ -23,6 +23,14 @@ struct RenderSettings {
   float fog_end_distance = 150.f;
   float shadow_distance = 50.f;       // sun shadows reach this far from the camera; 0 turns them off
   int shadow_resolution = 2048;
+  // A gradient sky behind everything (instead of the camera's clear colour),
+  // with the disc of the sun light (the sun, or the moon at night) and stars.
+  bool sky = false;
+  Color sky_horizon{0.749f, 0.890f, 0.961f, 1.f};
+  Color sky_zenith{0.290f, 0.565f, 0.851f, 1.f};
+  Color sky_disc_color{1.f, 0.957f, 0.878f, 1.f};
+  float sky_disc_size = 2.5f;  // degrees across
+  float sky_stars = 0.f;       // brightness of the stars, 0 for none
 
   template <class V>
   void Fields(V& v) {
@@ -36,6 +44,12 @@ struct RenderSettings {
     v("fog_end_distance", fog_end_distance);
     v("shadow_distance", shadow_distance);
     v("shadow_resolution", shadow_resolution);
+    v("sky", sky);
+    v("sky_horizon", sky_horizon);
+    v("sky_zenith", sky_zenith);
+    v("sky_disc_color", sky_disc_color);
+    v("sky_disc_size", sky_disc_size);
+    v("sky_stars", sky_stars);
   }
 
   // The current scene's settings; a scratch set when no scene is loaded.

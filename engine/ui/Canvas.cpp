@@ -7,6 +7,7 @@
 
 #include "engine/content/Serialize.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Screen.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -33,7 +34,8 @@ float Canvas::GetScaleFactor() const {
   const float w = std::log2(screen.x / reference_resolution.x);
   const float h = std::log2(screen.y / reference_resolution.y);
   const float m = std::clamp(match_width_or_height, 0.f, 1.f);
-  return std::exp2(w + (h - w) * m);
+  const float by_size = std::exp2(w + (h - w) * m);
+  return std::max(by_size, min_dp_per_unit * Screen::dpi() / 160.f);
 }
 
 UIRect Canvas::GetRect() const {

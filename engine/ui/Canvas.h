@@ -42,6 +42,10 @@ class Canvas : public Component {
   Vec2 reference_resolution{1280.f, 720.f};
   float match_width_or_height = 0.5f;  // 0 follows the width, 1 the height
   float scale_factor = 1.f;            // pixels per unit with ConstantPixelSize
+  // With ScaleWithScreenSize, a unit is never smaller than this many dp
+  // (1/160 inch) on a screen of known density: small dense screens (phones)
+  // get larger controls. 0: the screen size alone decides.
+  float min_dp_per_unit = 0.f;
   Vec2 size{100.f, 100.f};             // world-space canvases, in canvas units
   int sorting_order = 0;               // higher draws above and is hit first
 
@@ -52,6 +56,7 @@ class Canvas : public Component {
     v("reference_resolution", reference_resolution);
     v("match_width_or_height", match_width_or_height);
     v("scale_factor", scale_factor);
+    v("min_dp_per_unit", min_dp_per_unit);
     v("size", size);
     v("sorting_order", sorting_order);
   }

@@ -5,9 +5,12 @@
 #include <string>
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Time.h"
+#include "engine/render/Renderer.h"
 #include "engine/content/Serialize.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/FrameTimer.h"
 #include "engine/ui/InspectorSection.h"
 #include "engine/ui/UIContext.h"
 
@@ -113,7 +116,15 @@ void DebugInspector::Draw(Scene* scene) {
   if (!UIContext::in_frame()) return;
   ImGui::SetNextWindowPos(ImVec2(10.f, 10.f), ImGuiCond_FirstUseEver);
   ImGui::SetNextWindowSize(ImVec2(560.f, 420.f), ImGuiCond_FirstUseEver);
+  FrameTimer& timer = FrameTimer::Main();
+  timer.Add(Time::unscaled_delta_time);
   if (ImGui::Begin("Inspector", &visible)) {
+    // The last frame drawn: its pace and what it cost the renderer.
+    const FrameStats& r = Renderer::Main().stats();
+    ImGui::Text("%.0f FPS  %.1f ms a frame, worst %.1f ms", timer.fps(), timer.average_ms(), timer.worst_ms());
+    ImGui::Text("%d draw calls (scene %d, shadows %d, UI %d), %llu triangles, %d visible", r.draw_calls,
+                r.scene_draw_calls, r.shadow_draw_calls, r.gui_draw_calls, static_cast<unsigned long long>(r.triangles),
+                r.visible_renderers);
     ImGui::Text("%s: %zu objects", scene ? scene->name().c_str() : "(no scene)", scene ? scene->object_count() : 0);
     ImGui::BeginChild("tree", ImVec2(ImGui::GetContentRegionAvail().x * 0.45f, 0.f), true);
     if (scene)

@@ -1,5 +1,6 @@
 #pragma once
-// The F1 debug window: the scene tree, the selected object's components with
+// The F1 debug window: frames per second, frame time and the renderer's draw
+// calls, the scene tree, the selected object's components with
 // their fields (through reflection; an Animator adds its current states,
 // normalised times and parameters), and a window for each InspectorSection
 // of the scene (the game's saved state).

@@ -203,6 +203,18 @@ void Image::Draw(UIDrawContext& ctx, const UIElement& e) const {
   BuildMesh(sz.y != 0.f ? sz.x / sz.y : 1.f, tris);
   if (col.a > 0.f) ctx.Triangles(tris, e.map, rect, ToImColor(col), texture, uv0, uv1);
 
+  // Drawn parts, each in its colour, tinted like the rest of the image.
+  if (sprite && !sprite->is_textured() && !sprite->parts.empty() && image_type != ImageType::Filled) {
+    const float aspect = sz.y != 0.f ? sz.x / sz.y : 1.f;
+    for (const IconPart& part : sprite->parts) {
+      const Color pc = part.color * DrawColor(e.alpha);
+      if (pc.a <= 0.f) continue;
+      std::vector<UITriangle> shape;
+      TessellateIconPart(part, aspect, shape);
+      if (!shape.empty()) ctx.Triangles(shape, e.map, rect, ToImColor(pc), nullptr, ImVec2(0.f, 0.f), ImVec2(1.f, 1.f));
+    }
+  }
+
   if (sprite && !sprite->is_textured() && !sprite->glyph.empty()) {
     ImFont* font = UIContext::ui_font();
     const float ppu = ctx.PixelsPerUnit(e.map, rect.center());

@@ -5,12 +5,17 @@
 //
 //   {"kind": "Sprite", "name": "icon_stone", "shape": "Circle",
 //    "color": "#8a8d91", "glyph": "\u25c6", "glyph_color": "#ffffff"}
+//
+// or from drawn parts (polygons, circles, boxes, lines) over the shape.
 
 #include <memory>
 #include <string>
 
+#include <vector>
+
 #include "engine/content/Asset.h"
 #include "engine/core/Color.h"
+#include "engine/ui/IconShapes.h"
 
 namespace engine {
 
@@ -33,6 +38,7 @@ class Sprite : public Asset {
   std::string glyph;           // UTF-8 text centred on the shape
   Color glyph_color = Color::Black();
   float glyph_scale = 0.7f;    // glyph height as a fraction of the shorter side
+  std::vector<IconPart> parts;  // drawn over the shape, before the glyph (see IconShapes.h)
 
   template <class V>
   void Fields(V& v) {
@@ -45,6 +51,7 @@ class Sprite : public Asset {
     v("glyph", glyph);
     v("glyph_color", glyph_color);
     v("glyph_scale", glyph_scale);
+    v("parts", parts);
   }
 
   // A picture made at run time (a downloaded icon) instead of a texture asset.

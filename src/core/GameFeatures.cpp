@@ -40,8 +40,12 @@
 #include "player/PlayerControlsMouse.h"
 #include "player/Projectile.h"
 #include "player/TheCamera.h"
+#include "render/BuildPreviewFX.h"
+#include "render/FallingTree.h"
+#include "render/FootstepFX.h"
 #include "render/GrassCircle.h"
 #include "render/GrassMesh.h"
+#include "render/HitFlash.h"
 #include "render/ItemAnimFX.h"
 #include "render/ItemDragFX.h"
 #include "render/ItemMergeFX.h"
@@ -49,6 +53,7 @@
 #include "render/ItemSelectedFX.h"
 #include "render/ItemTakeFX.h"
 #include "render/PlayAudioAnim.h"
+#include "render/SkyCycle.h"
 #include "render/TheAudio.h"
 #include "render/TheRender.h"
 #include "render/TransparentBehindFX.h"
@@ -80,6 +85,7 @@
 #include "ui/TheUI.h"
 #include "ui/TimeClockUI.h"
 #include "ui/TooltipUI.h"
+#include "ui/TouchActionButton.h"
 #include "ui/UIPanel.h"
 #include "ui/UISlot.h"
 #include "ui/UISlotPanel.h"
@@ -167,8 +173,9 @@ void RegisterGameFeatures() {
                              PlayerCharacterCraft, PlayerCharacterHeat, PlayerCharacterInventory, PlayerControls,
                              PlayerControlsGamepad, PlayerControlsMouse, Projectile, TheCamera>();
   // render/
-  TypeRegistry::RegisterAll<GrassCircle, GrassMesh, ItemAnimFX, ItemDragFX, ItemMergeFX, ItemSelectedFX,
-                             ItemTakeFX, PlayAudioAnim, TheAudio, TheRender, TransparentBehindFX>();
+  TypeRegistry::RegisterAll<BuildPreviewFX, FallingTree, FootstepFX, GrassCircle, GrassMesh, HitFlash, ItemAnimFX,
+                             ItemDragFX, ItemMergeFX, ItemSelectedFX, ItemTakeFX, PlayAudioAnim, SkyCycle, TheAudio,
+                             TheRender, TransparentBehindFX>();
   // shell/ (global namespace)
   TypeRegistry::RegisterAll<::GameEntry, ::MoreGamesManager, ::MyAdsSettings>();
   // ui/
@@ -176,7 +183,7 @@ void RegisterGameFeatures() {
                              BagPanel, BlackPanel, CategorySlot, CraftInfoPanel, CraftPanel, CraftSubPanel,
                              EquipPanel, EquipSlotUI, InventoryPanel, ItemSlot, ItemSlotPanel, MixingPanel,
                              PanelKeyToggle, PlayerUI, ProgressBar, ReadPanel, StoragePanel, TheUI, TimeClockUI,
-                             TooltipUI, UIPanel, UISlot, UISlotPanel>();
+                             TooltipUI, TouchActionButton, UIPanel, UISlot, UISlotPanel>();
   // world/
   TypeRegistry::RegisterAll<AAction, BonusAura, Buildable, ChestAnim, Construction, CraftStation, Destructible,
                              DigSpot, ExitZone, Firepit, Furnace, GoldCoin, HPBar, HeatSource, Item,

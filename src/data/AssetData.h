@@ -23,6 +23,7 @@ class AssetData : public engine::Asset {
   const engine::Template* item_select_fx = nullptr;
   const engine::Template* item_drag_fx = nullptr;
   const engine::Template* item_merge_fx = nullptr;
+  const engine::Template* eat_fx = nullptr;  // at the player's mouth as it eats or drinks
 
   template <class V>
   void Fields(V& v) {
@@ -36,6 +37,7 @@ class AssetData : public engine::Asset {
     v("item_select_fx", item_select_fx);
     v("item_drag_fx", item_drag_fx);
     v("item_merge_fx", item_merge_fx);
+    v("eat_fx", eat_fx);
   }
 
   // The templates of the current TheData, or none.

@@ -19,6 +19,7 @@
 #include "player/EquipItem.h"
 #include "player/PlayerCharacter.h"
 #include "player/PlayerLinks.h"
+#include "render/EatFX.h"
 #include "render/ItemTakeFX.h"
 #include "render/TheAudio.h"
 #include "ui/PlayerUI.h"
@@ -108,6 +109,7 @@ void PlayerCharacterInventory::EatItem(InventoryData* inventory, int slot) {
     attr->AddAttribute(AttributeType::Thirst, static_cast<float>(item->eat_thirst));
     attr->AddAttribute(AttributeType::Happiness, static_cast<float>(item->eat_happiness));
   }
+  EatFX::Play(character);
   if (PlayerCharacterData* data = PlayerCharacterData::Get(PlayerID()))
     for (const BonusEffectData* bonus : item->eat_bonus)
       if (bonus) data->AddTimedBonus(bonus->type, bonus->value, item->eat_bonus_duration);

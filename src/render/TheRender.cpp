@@ -8,6 +8,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/RenderWorld.h"
 #include "player/TheCamera.h"
+#include "render/SkyCycle.h"
 #include "world/Selectable.h"
 #include "world/WeatherSystem.h"
 
@@ -21,6 +22,19 @@ constexpr float kFadeSpeed = 0.2f;  // intensity units per second
 bool IsNightNow() {
   const TheGame* game = TheGame::Get();
   return game && game->IsNight();
+}
+
+// The sun and ambient strengths to head for: the scene's sky cycle blends
+// them through dawn and dusk; without one, the day or the night value.
+void Targets(const GameData& g, bool night, float& sun, float& ambient) {
+  if (const SkyCycle* sky = SkyCycle::Get()) {
+    const SkyKey k = sky->Current();
+    sun = k.sun;
+    ambient = k.ambient;
+    return;
+  }
+  sun = night ? g.night_light_dir_intensity : g.day_light_dir_intensity;
+  ambient = night ? g.night_light_ambient_intensity : g.day_light_ambient_intensity;
 }
 }  // namespace
 
@@ -53,11 +67,13 @@ void TheRender::Start() {
 
   engine::Light* sun = GetDirectionalLight();
   dir_light = sun;
+  float sun_target = 0.f, ambient_target = 0.f;
+  Targets(*gdata, night, sun_target, ambient_target);
   // A game loaded at night starts dark rather than fading in from daylight.
-  world->settings.ambient_intensity = night ? gdata->night_light_ambient_intensity : gdata->day_light_ambient_intensity;
+  world->settings.ambient_intensity = ambient_target;
   if (!sun) return;
   start_rot = sun->transform()->rotation();
-  sun->intensity = night ? gdata->night_light_dir_intensity : gdata->day_light_dir_intensity;
+  sun->intensity = sun_target;
   sun->shadow_strength = night ? 0.f : 1.f;
   if (gdata->rotate_shadows && pdata) sun->transform()->SetRotation(SunTurn(pdata->day_time) * start_rot);
 }
@@ -73,13 +89,13 @@ void TheRender::Update() {
   const float mult = GetLightMult();
   const bool night = IsNightNow();
 
+  float sun_target = 0.f, ambient_target = 0.f;
+  Targets(*gdata, night, sun_target, ambient_target);
   float& ambient = world->settings.ambient_intensity;
-  ambient = engine::MoveTowards(
-      ambient, mult * (night ? gdata->night_light_ambient_intensity : gdata->day_light_ambient_intensity), step);
+  ambient = engine::MoveTowards(ambient, mult * ambient_target, step);
 
   if (engine::Light* sun = dir_light.get()) {
-    sun->intensity = engine::MoveTowards(
-        sun->intensity, mult * (night ? gdata->night_light_dir_intensity : gdata->day_light_dir_intensity), step);
+    sun->intensity = engine::MoveTowards(sun->intensity, mult * sun_target, step);
     sun->shadow_strength = engine::MoveTowards(sun->shadow_strength, night ? 0.f : 1.f, step);
     if (gdata->rotate_shadows)
       if (const PlayerData* pdata = PlayerData::Get())

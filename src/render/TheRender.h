@@ -3,7 +3,8 @@
 // toward their day or night values (times the weather's light multiplier),
 // turns the sun with the time of day, and on a timer switches every
 // selectable on or off by its distance from the camera focus. One per
-// gameplay scene; the values come from GameData.
+// gameplay scene; the values come from GameData, or through dawn and dusk
+// from the scene's SkyCycle when it has one.
 
 #include "engine/content/Reflect.h"
 #include "engine/core/Math.h"

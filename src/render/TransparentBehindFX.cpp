@@ -3,7 +3,9 @@
 #include "engine/content/Serialize.h"
 #include "engine/core/Time.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/scene/Scene.h"
 #include "player/TheCamera.h"
 #include "render/MaterialTool.h"
 #include "world/Selectable.h"
@@ -43,6 +45,25 @@ void TransparentBehindFX::Awake() {
       materials_transparent.push_back(clear);
     }
   }
+  MakeShadowTwins();
+}
+
+void TransparentBehindFX::MakeShadowTwins() {
+  shadow_twins_.clear();
+  if (shadow_layer < 0 || shadow_layer > 31) return;
+  for (const auto& ref : renders) {
+    engine::MeshRenderer* r = ref.get();
+    if (!r || !r->cast_shadows || !r->GetMesh()) continue;
+    // A child at the renderer's own place: it follows the model as it moves.
+    engine::GameObject* twin = scene()->CreateObject("ShadowTwin", r->gameObject());
+    twin->SetLayer(shadow_layer);
+    twin->AddComponent<engine::MeshFilter>()->SetMesh(r->GetMesh());
+    auto* tr = twin->AddComponent<engine::MeshRenderer>();
+    tr->materials = r->materials;
+    tr->receive_shadows = false;
+    twin->SetActive(false);
+    shadow_twins_.push_back({r, twin});
+  }
 }
 
 void TransparentBehindFX::OnDestroy() { see_list_.Leave(); }
@@ -64,7 +85,11 @@ bool TransparentBehindFX::IsSeeThrough() const {
   const engine::Vec3 to_object = transform()->position() - target;
   const float dist = engine::Magnitude(to_object);
   const engine::Vec3 dir = dist < 0.00001f ? engine::Vec3(0.f) : to_object / dist;
-  return dist < distance && glm::dot(facing, dir) < 0.f;
+  if (!(dist < distance && glm::dot(facing, dir) < 0.f)) return false;
+  if (width <= 0.f) return true;
+  // Sideways from the line of sight, on the ground.
+  const engine::Vec3 side = to_object - facing * glm::dot(to_object, facing);
+  return engine::Magnitude(engine::Vec3(side.x, 0.f, side.z)) < width;
 }
 
 void TransparentBehindFX::Test() {
@@ -73,6 +98,15 @@ void TransparentBehindFX::Test() {
 }
 
 void TransparentBehindFX::Apply(bool see_through) {
+  faded_ = see_through;
+  for (const ShadowTwin& s : shadow_twins_) {
+    engine::GameObject* t = s.twin.get();
+    if (!t || t->active_self() == see_through) continue;
+    // The model may have changed its mesh since (a variant picked as it woke).
+    if (const engine::MeshRenderer* r = s.source.get())
+      if (auto* f = t->GetComponent<engine::MeshFilter>()) f->SetMesh(r->GetMesh());
+    t->SetActive(see_through);
+  }
   const std::vector<engine::Material*>& source = see_through ? materials_transparent : materials;
   size_t index = 0;
   for (size_t k = 0; k < renders.size(); ++k) {

@@ -29,12 +29,20 @@ class TransparentBehindFX : public engine::Component {
   float opacity = 0.5f;       // alpha multiplier of the see-through copies
   float distance = 5.f;       // from the camera focus
   float refresh_rate = 0.25f; // seconds between tests
+  // Above 0: fades only within this distance of the line from the camera
+  // through its focus (on the ground), so what stands beside the player stays.
+  float width = 0.f;
+  // 0 to 31: while faded, an opaque twin on this layer keeps casting the
+  // shadow (the camera must not draw the layer); -1: faded, no shadow.
+  int shadow_layer = -1;
 
   template <class V>
   void Fields(V& v) {
     v("opacity", opacity);
     v("distance", distance);
     v("refresh_rate", refresh_rate);
+    v("width", width);
+    v("shadow_layer", shadow_layer);
   }
 
   Selectable* select = nullptr;
@@ -48,8 +56,10 @@ class TransparentBehindFX : public engine::Component {
 
   static const std::vector<TransparentBehindFX*>& GetAll() { return engine::Registry<TransparentBehindFX>::All(); }
 
-  // Whether the object is near the camera focus, on the camera's side.
+  // Whether the object is near the camera focus, on the camera's side (and
+  // within `width` of the line of sight when it is set).
   bool IsSeeThrough() const;
+  bool IsFaded() const { return faded_; }
   // Puts the see-through or the opaque copies in the slots.
   void Apply(bool see_through);
 
@@ -59,9 +69,16 @@ class TransparentBehindFX : public engine::Component {
 
  private:
   void Test();
+  void MakeShadowTwins();
 
   std::vector<std::unique_ptr<engine::Material>> copies_;
   std::vector<size_t> slot_counts_;  // per renderer, at creation
+  struct ShadowTwin {
+    engine::Ref<engine::MeshRenderer> source;
+    engine::Ref<engine::GameObject> twin;
+  };
+  std::vector<ShadowTwin> shadow_twins_;
+  bool faded_ = false;
   engine::Registry<TransparentBehindFX>::Link see_list_;  // joined from Awake to OnDestroy
 };
 

@@ -29,7 +29,7 @@ class DrinkTest : public test::EngineTest {};
 
 TEST_F(DrinkTest, AClickOnTheLakeSurfaceQuenchesThirst) {
   const std::filesystem::path idle = data_dir / "idle.txt";
-  std::ofstream(idle) << "wait 12.5\nquit\n";
+  std::ofstream(idle) << "wait 14.5\nquit\n";
   const float waited = ThirstAfter(idle, data_dir / "idle");
   const float drank = ThirstAfter(ContentDir() / "autoplay" / "drink.txt", data_dir / "drink");
   ASSERT_GT(waited, 0.f);

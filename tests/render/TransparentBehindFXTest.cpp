@@ -3,10 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/render/Camera.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/RenderList.h"
+#include "engine/render/RenderWorld.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Scene.h"
 #include "player/PlayerTestUtil.h"
+#include "player/TheCamera.h"
 #include "render/TransparentBehindFX.h"
 #include "world/Selectable.h"
 
@@ -114,6 +122,77 @@ TEST_F(TransparentBehindFXTest, SwapsBackWhenTheFocusMovesAndWaitsWhileItsSelect
   fx->GetComponent<Selectable>()->SetActive(true);
   Seconds(0.3f);
   EXPECT_EQ(trunk->materials[0], fx->materials_transparent[0]);
+}
+
+}  // namespace
+
+namespace {
+
+class LineOfSightTest : public TransparentBehindFXTest {};
+
+// With a width, only what stands on the line from the camera to the player
+// fades; a faded tree keeps its shadow through an opaque twin on a layer the
+// camera leaves out.
+TEST_F(LineOfSightTest, OnlyTheLineOfSightFadesAndAFadedTreeStillCastsItsShadow) {
+  auto cube = Mesh::CreatePrimitive(PrimitiveType::Box);
+  struct Case {
+    Vec3 pos;
+    bool see_through;
+  };
+  const Case cases[] = {
+      {{0, 0, -3}, true},      // between the camera and the player
+      {{1.5f, 0, -4}, true},   // a little to the side
+      {{4, 0, -3}, false},     // beside the line: stays
+      {{-4, 0, -1}, false},
+      {{0, 0, 3}, false},      // behind the player
+  };
+  for (const Case& c : cases) {
+    TransparentBehindFX* fx = Tree(c.pos);
+    fx->width = 2.f;
+    EXPECT_EQ(fx->IsSeeThrough(), c.see_through) << c.pos.x << " " << c.pos.z;
+    Destroy(fx->gameObject());
+    Frame();
+  }
+
+  scene()->BeginBuild();
+  GameObject* go = scene()->CreateObject("Tree");
+  go->transform()->SetPosition({0, 0, -3});
+  GameObject* model = scene()->CreateObject("Model", go);
+  model->AddComponent<MeshFilter>()->SetMesh(cube.get());
+  auto* r = model->AddComponent<MeshRenderer>();
+  r->SetSharedMaterial(&bark);
+  auto* fx = go->AddComponent<TransparentBehindFX>();
+  fx->width = 2.f;
+  fx->shadow_layer = 31;
+  scene()->EndBuild();
+  GameObject* twin = model->FindChild("ShadowTwin");
+  ASSERT_NE(twin, nullptr);
+  EXPECT_FALSE(twin->active_self());
+  Seconds(0.3f);
+  ASSERT_TRUE(fx->IsFaded());
+  EXPECT_TRUE(r->GetSharedMaterial()->IsTransparent());
+  ASSERT_TRUE(twin->active_self());
+  EXPECT_EQ(twin->layer(), 31);
+  auto* tr = twin->GetComponent<MeshRenderer>();
+  EXPECT_EQ(tr->GetSharedMaterial(), &bark);  // opaque: it casts
+  EXPECT_TRUE(tr->cast_shadows);
+  EXPECT_EQ(tr->GetMesh(), cube.get());
+  // The caster list has the twin; a camera without layer 31 does not draw it.
+  RenderList casters;
+  casters.BuildShadowCasters(*RenderWorld::Current(), Frustum::FromMatrix(glm::orthoLH_NO(-20.f, 20.f, -20.f, 20.f, -50.f, 50.f)));
+  EXPECT_EQ(casters.visible, 1);
+  RenderList seen;
+  Camera* cam = TheCamera::GetCamera();
+  seen.Build(*RenderWorld::Current(), Frustum::FromMatrix(cam->ProjectionMatrix(16.f / 9.f) * cam->world_to_camera_matrix()),
+             cam->transform()->position(), ~(1 << 31));
+  ASSERT_EQ(seen.transparent.size(), 1u);
+  EXPECT_TRUE(seen.opaque.empty() || seen.opaque[0].mesh != cube.get());
+
+  // Off the line of sight: opaque again, the twin goes.
+  go->transform()->SetPosition({5, 0, -3});
+  Seconds(0.6f);
+  EXPECT_FALSE(fx->IsFaded());
+  EXPECT_FALSE(twin->active_self());
 }
 
 }  // namespace

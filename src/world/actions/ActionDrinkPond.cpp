@@ -5,6 +5,7 @@
 #include "player/PlayerCharacter.h"
 #include "player/PlayerCharacterAnim.h"
 #include "player/PlayerLinks.h"
+#include "render/EatFX.h"
 #include "world/Selectable.h"
 
 namespace Kestrin {
@@ -22,6 +23,7 @@ void ActionDrinkPond::Drink(PlayerCharacter* character, Selectable* select, floa
                          select->transform()->position());
   // The callback runs from the character's own action, so the character outlives it.
   character->TriggerAction(kDuration, [character, hp, hunger, thirst, happy] {
+    EatFX::Play(character);
     PlayerAttributeLink* attr = character->Attributes();
     if (!attr) return;
     attr->AddAttribute(AttributeType::Health, hp);
