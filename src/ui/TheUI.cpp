@@ -12,6 +12,7 @@
 #include "player/PlayerControls.h"
 #include "render/TheAudio.h"
 #include "ui/PlayerUI.h"
+#include "ui/ReadPanel.h"
 #include "ui/StoragePanel.h"
 #include "ui/UISlotPanel.h"
 
@@ -83,8 +84,7 @@ bool TheUI::IsMenuOpened() const {
 }
 
 bool TheUI::IsBlockingPanelOpened() const {
-  // A visible reading panel (ReadPanel) will block here too once it exists.
-  return StoragePanel::IsAnyVisible() || IsMenuOpened();
+  return StoragePanel::IsAnyVisible() || ReadPanel::IsAnyVisible() || IsMenuOpened();
 }
 
 Vec2 TheUI::ScreenPointToCanvasPos(Vec2 pos) const {

@@ -32,6 +32,8 @@
 #include "world/SObject.h"
 #include "world/Selectable.h"
 #include "world/Spawnable.h"
+#include "world/actions/ActionTake.h"
+#include "data/InventoryData.h"
 
 using namespace Kestrin;
 using engine::Vec3;
@@ -358,6 +360,43 @@ TEST_F(ConstructionTest, TheGameLoopWearsConstructionsOutAndLootBuildsThem) {
   EXPECT_TRUE(dropped->IsBuilt());
   EXPECT_NE(dropped->SaveData(), nullptr);
   EXPECT_LT(engine::Distance(dropped->transform()->position(), Vec3(20, 0, 0)), 1.01f);
+}
+
+}  // namespace
+
+namespace {
+
+// Taking a construction back: its item with the record's durability (a
+// worn-out record gives a new one) and the object's uid; without room it stays.
+TEST_F(ConstructionTest, TakingBackGivesTheItemWithTheRecordsDurabilityOrANewOneWhenWornOut) {
+  PlayerCharacter* player = MakePlayer(0, Vec3(1, 0, 0), true);
+  Def("wall")->take_item_data = ItemData::Get("wood");
+  ItemData::Get("wood")->durability = 48.f;
+  ActionTake take;
+  for (const float recorded : {30.f, 0.f}) {
+    Construction* wall = Construction::Create(Def("wall"), Vec3(0));
+    StepFrames(1);
+    const std::string uid = wall->GetUID();
+    wall->SaveData()->durability = recorded;
+    take.DoAction(player, wall->GetSelectable());
+    StepFrames(1);
+    EXPECT_EQ(Data().GetConstructed(uid), nullptr) << recorded;
+    InventoryData* inventory = player->GetInventoryData();
+    const int slot = inventory->GetFirstItemSlot("wood", 99);
+    ASSERT_GE(slot, 0) << recorded;
+    EXPECT_FLOAT_EQ(inventory->GetItem(slot)->durability, recorded > 0.f ? recorded : 48.f);
+    EXPECT_EQ(inventory->GetItem(slot)->uid, uid);
+    player->GetInventoryData()->items.clear();
+  }
+  // A full inventory leaves it in the world.
+  InventoryData* inventory = player->GetInventoryData();
+  for (int i = 0; i < inventory->size; ++i) inventory->AddItemAt("wood", i, 1, 1.f, "w" + std::to_string(i));
+  ItemData::Get("wood")->inventory_max = 1;
+  Construction* wall = Construction::Create(Def("wall"), Vec3(0));
+  StepFrames(1);
+  take.DoAction(player, wall->GetSelectable());
+  StepFrames(1);
+  EXPECT_NE(Data().GetConstructed(wall->GetUID()), nullptr);
 }
 
 }  // namespace
