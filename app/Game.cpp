@@ -1,6 +1,9 @@
 #include "Game.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -31,6 +34,7 @@
 #include "engine/ui/UIContext.h"
 #include "engine/content/AssetDatabase.h"
 #include "engine/content/SceneAsset.h"
+#include "engine/content/SceneWriter.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -65,6 +69,8 @@
 #include "ui/UIPanel.h"
 #include "world/WeatherSystem.h"
 #include "world/Destructible.h"
+#include "worldgen/WorldBake.h"
+#include "worldgen/WorldGenerator.h"
 
 #include <imgui.h>
 
@@ -404,6 +410,8 @@ nlohmann::json DescribeState() {
   j["look"] = DescribeLook();
   j["creatures"] = DescribeCreatures();
   DescribeAnimation(j["players"]);
+  if (nlohmann::json worldgen = Kestrin::WorldGen::WorldGenerator::DescribeScene(); !worldgen.is_null())
+    j["worldgen"] = std::move(worldgen);
   j["shell"] = DescribeShell();
   return j;
 }
@@ -617,13 +625,58 @@ int GenerateUIDs(const std::filesystem::path& scene_file, const std::filesystem:
   std::printf("%s: %zu uid(s) written\n", scene_file.string().c_str(), changes.size());
   return 0;
 }
+
+// Generates a scene's world from one seed and writes it as a scene of its
+// own in the content folder, for a designer to ship or edit.
+int BakeWorld(const std::string& seed_text, const std::string& scene, const std::filesystem::path& folder) {
+  int seed = 0;
+  const char* end = seed_text.data() + seed_text.size();
+  if (auto [p, ec] = std::from_chars(seed_text.data(), end, seed); ec != std::errc() || p != end) {
+    Fail("kestrin: bake-world needs a whole-number seed, got \"" + seed_text + "\"");
+    return 2;
+  }
+  // A scratch data folder: no save of the player's plays a part in the world.
+  std::error_code ec;
+  const std::filesystem::path data = std::filesystem::temp_directory_path(ec) /
+                                     ("kestrin-bake-" + std::to_string(static_cast<long long>(::getpid())));
+  std::string error;
+  if (ec || !engine::files::EnsureFolder(data, &error)) {
+    Fail("kestrin: no scratch folder for the bake: " + (ec ? ec.message() : error));
+    return 1;
+  }
+  engine::SetDataFolder(data);
+  engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
+  engine::LoadReport report;
+  report.log_immediately = true;
+  engine::AssetDatabase::Main().LoadFolder(folder, report);
+  const std::string name = scene + "_" + std::to_string(seed);
+  Kestrin::WorldGen::BakeResult baked = Kestrin::WorldGen::BakeWorld(scene, seed, name);
+  const std::filesystem::path file = folder / "scenes" / (name + ".json");
+  int code = 0;
+  if (baked.scene.is_null()) {
+    Fail("kestrin: " + baked.error);
+    code = 1;
+  } else if (!engine::SceneWriter::SaveFile(file, baked.scene, &error)) {
+    Fail("kestrin: " + error);
+    code = 1;
+  } else {
+    for (const std::string& n : baked.notes) std::printf("note: %s\n", n.c_str());
+    std::printf("%s: the scene \"%s\", %zu zones and %zu objects\n", file.string().c_str(), name.c_str(),
+                baked.zones, baked.objects);
+  }
+  engine::SceneManager::Unload();
+  std::filesystem::remove_all(data, ec);
+  return code;
+}
 }  // namespace
 
 int RunTool(const Options& o, const char* argv0) {
   const auto& args = o.tool_args;
   if (args.empty() || args[0] == "help" || args[0] == "--help") {
     std::printf("kestrin tool validate [DIR]                   check every content file; non-zero exit on errors\n"
-                "kestrin tool generate-uids SCENE_FILE [DIR]   give every object of the scene a uid of its own\n");
+                "kestrin tool generate-uids SCENE_FILE [DIR]   give every object of the scene a uid of its own\n"
+                "kestrin tool bake-world SEED [SCENE [DIR]]    write the world SCENE (default generated) makes from SEED\n"
+                "                                              as the scene SCENE_SEED (DIR/scenes/SCENE_SEED.json)\n");
     return args.empty() ? 2 : 0;
   }
   if (args[0] == "generate-uids") {
@@ -633,6 +686,15 @@ int RunTool(const Options& o, const char* argv0) {
     }
     return GenerateUIDs(args[1], args.size() == 3 ? std::filesystem::path(args[2])
                                                   : engine::FindContentFolder(o.content_dir, argv0));
+  }
+  if (args[0] == "bake-world") {
+    if (args.size() < 2 || args.size() > 4) {
+      Fail("kestrin: usage: kestrin tool bake-world SEED [SCENE [DIR]]");
+      return 2;
+    }
+    return BakeWorld(args[1], args.size() >= 3 ? args[2] : "generated",
+                     args.size() == 4 ? std::filesystem::path(args[3])
+                                      : engine::FindContentFolder(o.content_dir, argv0));
   }
   if (args[0] == "validate") {
     if (args.size() > 2) {

@@ -9,6 +9,7 @@ std::string UsageText() {
   return "usage: kestrin [flags]\n"
          "       kestrin tool validate [DIR]\n"
          "       kestrin tool generate-uids SCENE_FILE [DIR]\n"
+         "       kestrin tool bake-world SEED [SCENE [DIR]]\n"
          "\n"
          "flags:\n"
          "  --scene NAME      start in this scene (default: the first of the build list)\n"

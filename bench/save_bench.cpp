@@ -187,6 +187,13 @@ void Report() {
     benchmark::DoNotOptimize(SaveSystem::CheckIntegrity(old, why));
   });
   const double bare_to = Best([&] { benchmark::DoNotOptimize(Json::to_cbor(f.tree)); });
+  // What a save cannot do without: encode, then write the same bytes and fsync them.
+  const std::filesystem::path plain = f.folder / "plain-write";
+  const double plain_write = Best([&] { engine::files::WriteFileDurable(plain, file); });
+  const double baseline = Best([&] {
+    const std::vector<uint8_t> cbor = Json::to_cbor(f.tree);
+    engine::files::WriteFileDurable(plain, std::string_view(reinterpret_cast<const char*>(cbor.data()), cbor.size()));
+  });
   const double bare_from = Best([&] { benchmark::DoNotOptimize(Json::from_cbor(f.tree_cbor)); });
   const double tree_save = Best([&] { benchmark::DoNotOptimize(Json::to_cbor(engine::ToJson(f.state))); });
   const double tree_load = Best([&] {
@@ -202,13 +209,15 @@ void Report() {
       "  of which: encode %.2f ms, reading and checking the old file %.2f ms, atomic write %.2f ms\n"
       "load (LoadFile: read, check, decode):                                         %.2f ms (target <= 30)\n"
       "bare to_cbor of the JSON tree:   %.2f ms   bare from_cbor: %.2f ms\n"
+      "baseline (bare to_cbor + an fsync'd write of its bytes): %.2f ms (the write alone %.2f ms)\n"
+      "ratio save / baseline: %.2f (target <= 1.2)\n"
       "ratio save / bare to_cbor:   %.2f (target <= 1.5)   encode only / bare to_cbor:   %.2f\n"
       "ratio load / bare from_cbor: %.2f (target <= 1.5)   decode only / bare from_cbor: %.2f\n"
       "through a JSON tree instead: save (ToJson + to_cbor) %.2f ms = %.2f x bare, "
       "load (from_cbor + FromJson) %.2f ms = %.2f x bare\n",
       f.state.dropped_items.size(), f.state.built_constructions.size(), f.state.inventories.size(),
       f.state.unique_ids.size() + f.state.unique_floats.size() + f.state.unique_strings.size(), file.size(),
-      payload.size(), f.tree_cbor.size(), save * 1e3, encode * 1e3, check_old * 1e3, write * 1e3, load * 1e3, bare_to * 1e3, bare_from * 1e3, save / bare_to,
+      payload.size(), f.tree_cbor.size(), save * 1e3, encode * 1e3, check_old * 1e3, write * 1e3, load * 1e3, bare_to * 1e3, bare_from * 1e3, baseline * 1e3, plain_write * 1e3, save / baseline, save / bare_to,
       encode / bare_to, load / bare_from, decode / bare_from, tree_save * 1e3, tree_save / bare_to, tree_load * 1e3,
       tree_load / bare_from);
 }

@@ -81,6 +81,7 @@ void Material::ResetProperties() {
   Slot("_DstBlend", Property::Kind::Float).f = static_cast<float>(BlendFactor::Zero);
   Slot("_ZWrite", Property::Kind::Float).f = 1.f;
   Slot("_Cull", Property::Kind::Float).f = 2.f;
+  Slot("_Outline", Property::Kind::Float).f = 0.f;
 }
 
 void Material::Load(const Json& j, ReadContext& ctx, const JsonPath& at) {
@@ -96,10 +97,12 @@ void Material::Load(const Json& j, ReadContext& ctx, const JsonPath& at) {
   if (HasProperty("_Color")) SetColor("_Color", color_);
   for (const auto& [k, v] : floats_) SetFloat(k, v);
   for (const auto& [k, v] : colors_) SetColor(k, v);
+  alpha_tested_ = IsKeywordEnabled("_ALPHATEST_ON");
 }
 
 void Material::OnLoaded(AssetLoadContext&) {
   if (HasProperty("_MainTex")) SetTexture("_MainTex", texture_);
+  alpha_tested_ = IsKeywordEnabled("_ALPHATEST_ON");
 }
 
 void Material::SyncContentFields() {
@@ -130,6 +133,7 @@ std::unique_ptr<Material> Material::Clone() const {
   m->colors_ = colors_;
   m->keywords_ = keywords_;
   m->props_ = props_;
+  m->alpha_tested_ = alpha_tested_;
   return m;
 }
 
@@ -183,9 +187,11 @@ void Material::SetTexture(std::string_view name, Texture* value) {
 
 void Material::EnableKeyword(std::string_view keyword) {
   if (!keyword.empty() && !IsKeywordEnabled(keyword)) keywords_.emplace_back(keyword);
+  alpha_tested_ = alpha_tested_ || keyword == "_ALPHATEST_ON";
 }
 void Material::DisableKeyword(std::string_view keyword) {
   std::erase_if(keywords_, [&](const std::string& k) { return k == keyword; });
+  alpha_tested_ = alpha_tested_ && keyword != "_ALPHATEST_ON";
 }
 bool Material::IsKeywordEnabled(std::string_view keyword) const {
   return std::find(keywords_.begin(), keywords_.end(), keyword) != keywords_.end();

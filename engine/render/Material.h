@@ -7,6 +7,8 @@
 //   "_Color" (colour), "_MainTex" (texture), "_Cutoff" (alpha-test limit),
 //   "_SrcBlend", "_DstBlend" (blend factor codes, see BlendFactor),
 //   "_ZWrite" (1 writes depth), "_Cull" (0 off, 1 front, 2 back faces),
+//   "_Outline" (world units to push the surface out from the model's origin: with
+//   front faces culled, a hover outline shell around the model),
 // and the keywords "_ALPHATEST_ON" and "_ALPHAPREMULTIPLY_ON". The render
 // queue orders drawing; above 2500 a material is transparent: drawn after
 // every opaque one, back to front. As content:
@@ -107,6 +109,8 @@ class Material : public Asset {
   void EnableKeyword(std::string_view keyword);
   void DisableKeyword(std::string_view keyword);
   bool IsKeywordEnabled(std::string_view keyword) const;
+  // "_ALPHATEST_ON", kept as a flag: shadow planning asks it of every caster.
+  bool IsAlphaTested() const { return alpha_tested_; }
 
   // -1 means the shader's own queue.
   int render_queue() const;
@@ -146,6 +150,7 @@ class Material : public Asset {
 
   std::vector<Property> props_;
   uint64_t id_;
+  bool alpha_tested_ = false;
 };
 
 }  // namespace engine

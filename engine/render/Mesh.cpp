@@ -123,7 +123,7 @@ size_t Mesh::index_count() const {
 bool Mesh::IsValid() const {
   if (checked_version_ == version_) return valid_;
   checked_version_ = version_;
-  valid_ = false;
+  valid_ = drawable_ = false;
   const size_t n = positions_.size();
   auto fits = [n](size_t count) { return count == 0 || count == n; };
   if (!fits(normals_.size()) || !fits(tangents_.size()) || !fits(uv_.size()) || !fits(colors_.size()) ||
@@ -135,6 +135,7 @@ bool Mesh::IsValid() const {
       if (i >= n) return false;
   }
   valid_ = true;
+  drawable_ = n > 0 && index_count() > 0;
   return true;
 }
 

@@ -94,6 +94,8 @@ class Mesh : public Asset {
   // Every index names a vertex and every filled attribute has one value per
   // vertex; renderers skip meshes that are not.
   bool IsValid() const;
+  // Valid and not empty, remembered per version like IsValid.
+  bool IsDrawable() const { return IsValid() && drawable_; }
 
   const Bounds& bounds() const { return bounds_; }
   void RecalculateBounds();
@@ -105,9 +107,15 @@ class Mesh : public Asset {
   // Process-unique, and bumped on every change: what GPU caches key on.
   uint64_t id() const { return id_; }
   uint32_t version() const { return version_; }
+  // Bumped by every change of any mesh: a cache of mesh bounds looks again
+  // only when it moved.
+  static uint64_t change_epoch() { return change_epoch_; }
 
  private:
-  void Changed() { ++version_; }
+  void Changed() {
+    ++version_;
+    ++change_epoch_;
+  }
 
   std::vector<Vec3> positions_;
   std::vector<Vec3> normals_;
@@ -122,6 +130,8 @@ class Mesh : public Asset {
   uint32_t version_ = 1;
   mutable uint32_t checked_version_ = 0;  // IsValid is remembered per version
   mutable bool valid_ = false;
+  mutable bool drawable_ = false;
+  static inline uint64_t change_epoch_ = 0;
 };
 
 }  // namespace engine

@@ -29,6 +29,7 @@ class MeshFilter : public Component {
   Mesh* GetMesh() const { return mesh; }
 
  private:
+  void Changed();  // tells the object's renderers
   std::shared_ptr<Mesh> owned_;
 };
 

@@ -54,4 +54,8 @@ void MeshRenderer::OnDisable() {
   if (RenderWorld* w = RenderWorld::Of(registered_in_)) w->Remove(this);
 }
 
+void MeshRenderer::OnMeshChanged() {
+  if (RenderWorld* w = RenderWorld::Of(registered_in_)) w->MeshChanged(this);
+}
+
 }  // namespace engine

@@ -25,12 +25,19 @@ class MeshRenderer : public Component {
   std::vector<Material*> materials;
   bool cast_shadows = true;
   bool receive_shadows = true;
+  // Set on what stays put (floors, walls): the renderer may draw it merged
+  // with the other static renderers of its material nearby, one draw for
+  // all. One that moves, or whose mesh or materials change, is drawn on its
+  // own again from then on, until it is enabled anew. Read when the renderer
+  // is enabled: set it before (content and scene builds do).
+  bool static_batching = false;
 
   template <class V>
   void Fields(V& v) {
     v("materials", materials);
     v("cast_shadows", cast_shadows);
     v("receive_shadows", receive_shadows);
+    v("static_batching", static_batching);
   }
 
   MeshRenderer();
@@ -52,14 +59,24 @@ class MeshRenderer : public Component {
 
   void OnEnable() override;
   void OnDisable() override;
+  // The filter says when it holds another mesh.
+  void OnMeshChanged();
 
  private:
   friend class RenderWorld;
+  friend class RenderIndex;
   mutable MeshFilter* filter_ = nullptr;
   mutable std::shared_ptr<Life> filter_life_;
   std::vector<std::unique_ptr<Material>> instances_;
   Scene* registered_in_ = nullptr;
   size_t world_index_ = 0;
+  // Where the render index keeps it, and what its box was measured from.
+  int index_cell_ = -1;
+  uint32_t index_slot_ = 0;
+  uint8_t index_kind_ = 0;
+  bool index_no_batching_ = false;
+  const Mesh* index_mesh_ = nullptr;
+  uint32_t index_mesh_version_ = 0;
 };
 
 }  // namespace engine

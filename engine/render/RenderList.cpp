@@ -5,6 +5,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderIndex.h"
 #include "engine/render/RenderWorld.h"
 
 namespace engine {
@@ -26,43 +27,56 @@ uint64_t RenderList::triangle_count() const {
   return n;
 }
 
-void RenderList::Collect(const RenderWorld& world, const Frustum& frustum, const Vec3& eye, int culling_mask,
-                         bool shadows) {
+namespace {
+const Mat4 kIdentity(1.f);  // where static batches draw: their meshes are in world space
+}  // namespace
+
+void RenderList::Begin(const Vec3& eye, int culling_mask, bool shadows) {
   Clear();
-  for (MeshRenderer* r : world.renderers()) {
-    if (shadows && !r->cast_shadows) continue;
-    if (!shadows && !(culling_mask & (1 << r->gameObject()->layer()))) continue;
-    const Mesh* mesh = r->GetMesh();
-    if (!mesh || mesh->IsEmpty() || !mesh->IsValid() || r->materials.empty()) continue;
-    const Mat4& m = r->transform()->local_to_world();
-    const std::vector<Mat4>* bones = r->skin_palette();
-    Bounds b = bones ? r->bounds() : mesh->bounds().Transformed(m);
-    if (!frustum.Intersects(b)) {
-      ++culled;
-      continue;
-    }
-    const size_t items_before = items_.size();
-    const int last_sub = mesh->submesh_count() - 1;
-    const float dist = SqrMagnitude(b.center - eye);
-    for (size_t slot = 0; slot < r->materials.size(); ++slot) {
-      const Material* mat = r->materials[slot];
-      if (!mat) continue;
-      int sub = std::min(static_cast<int>(slot), last_sub);
-      if (mesh->GetTriangles(sub).empty()) continue;
-      int queue = mat->render_queue();
-      if (shadows) {
-        if (mat->IsTransparent()) continue;
-        // Depth alone does not depend on the material unless alpha cuts holes.
-        if (!mat->IsKeywordEnabled("_ALPHATEST_ON")) mat = nullptr;
-        queue = 0;
-      }
-      items_.push_back({queue, mat ? mat->id() : 0, mesh->id(), sub, !shadows && r->receive_shadows, dist, mesh, mat,
-                        &m, bones});
-      (!shadows && mat->IsTransparent() ? transparent_order_ : opaque_order_)
-          .push_back(static_cast<uint32_t>(items_.size() - 1));
-    }
-    if (items_.size() > items_before) ++visible;
+  eye_ = eye;
+  culling_mask_ = culling_mask;
+  shadows_ = shadows;
+}
+
+bool RenderList::Push(const Mesh* mesh, int submesh, const Material* mat, bool receive, float dist, const Mat4* matrix,
+                      const std::vector<Mat4>* bones) {
+  if (!mat || mesh->GetTriangles(submesh).empty()) return false;
+  int queue = mat->render_queue();
+  if (shadows_) {
+    if (mat->IsTransparent()) return false;
+    // Depth alone does not depend on the material unless alpha cuts holes.
+    if (!mat->IsAlphaTested()) mat = nullptr;
+    queue = 0;
   }
+  items_.push_back({queue, mat ? mat->id() : 0, mesh->id(), submesh, !shadows_ && receive, dist, mesh, mat, matrix,
+                    bones});
+  (!shadows_ && mat->IsTransparent() ? transparent_order_ : opaque_order_)
+      .push_back(static_cast<uint32_t>(items_.size() - 1));
+  return true;
+}
+
+void RenderList::Add(const MeshRenderer& r, const Bounds& box) {
+  if (shadows_ ? !r.cast_shadows : !(culling_mask_ & (1 << r.gameObject()->layer()))) return;
+  const Mesh* mesh = r.GetMesh();
+  if (!mesh || !mesh->IsDrawable() || r.materials.empty()) return;
+  const Mat4& m = r.transform()->local_to_world();
+  const std::vector<Mat4>* bones = r.skin_palette();
+  const int last_sub = mesh->submesh_count() - 1;
+  const float dist = SqrMagnitude(box.center - eye_);
+  bool drawn = false;
+  for (size_t slot = 0; slot < r.materials.size(); ++slot)
+    drawn |= Push(mesh, std::min(static_cast<int>(slot), last_sub), r.materials[slot], r.receive_shadows, dist, &m,
+                  bones);
+  if (drawn) ++visible;
+}
+
+void RenderList::AddMerged(const Mesh& mesh, const Material& material, bool receive, const Bounds& box,
+                           int renderers) {
+  if (mesh.IsDrawable() && Push(&mesh, 0, &material, receive, SqrMagnitude(box.center - eye_), &kIdentity, nullptr))
+    visible += renderers;
+}
+
+void RenderList::Finish() {
   std::sort(opaque_order_.begin(), opaque_order_.end(), [this](uint32_t a, uint32_t b) {
     const Item &x = items_[a], &y = items_[b];
     if (x.queue != y.queue) return x.queue < y.queue;
@@ -107,12 +121,14 @@ void RenderList::Emit(const std::vector<uint32_t>& order, std::vector<DrawBatch>
   }
 }
 
-void RenderList::Build(const RenderWorld& world, const Frustum& frustum, const Vec3& eye, int culling_mask) {
-  Collect(world, frustum, eye, culling_mask, false);
+void RenderList::Build(RenderWorld& world, const Frustum& frustum, const Vec3& eye, int culling_mask) {
+  RenderIndex::Pass pass{&frustum, this, false, eye, culling_mask};
+  world.index().Plan(&pass, 1);
 }
 
-void RenderList::BuildShadowCasters(const RenderWorld& world, const Frustum& volume) {
-  Collect(world, volume, Vec3(0.f), -1, true);
+void RenderList::BuildShadowCasters(RenderWorld& world, const Frustum& volume) {
+  RenderIndex::Pass pass{&volume, this, true, Vec3(0.f), -1};
+  world.index().Plan(&pass, 1);
 }
 
 }  // namespace engine

@@ -16,6 +16,7 @@ namespace engine {
 
 class Material;
 class Mesh;
+class MeshRenderer;
 class RenderWorld;
 
 struct DrawBatch {
@@ -32,12 +33,14 @@ struct DrawBatch {
   uint32_t bone_count = 0;
 };
 
+// Lists are filled from the world's RenderIndex, which walks only what may
+// be in view and can fill a camera's list and its shadow casters' together.
 class RenderList {
  public:
-  void Build(const RenderWorld& world, const Frustum& frustum, const Vec3& eye, int culling_mask);
+  void Build(RenderWorld& world, const Frustum& frustum, const Vec3& eye, int culling_mask);
   // Shadow casters inside the light's volume: opaque and cut-out materials
   // only, grouped by mesh (and by material where alpha decides coverage).
-  void BuildShadowCasters(const RenderWorld& world, const Frustum& volume);
+  void BuildShadowCasters(RenderWorld& world, const Frustum& volume);
   void Clear();
 
   std::vector<DrawBatch> opaque;
@@ -49,6 +52,17 @@ class RenderList {
   uint64_t triangle_count() const;
 
  private:
+  friend class RenderIndex;
+  void Begin(const Vec3& eye, int culling_mask, bool shadows);
+  // A renderer whose box lies in the volume.
+  void Add(const MeshRenderer& r, const Bounds& box);
+  // A static batch in the volume: one mesh for `renderers` renderers.
+  void AddMerged(const Mesh& mesh, const Material& material, bool receive_shadows, const Bounds& box, int renderers);
+  void Finish();
+  // One material slot drawing one sub-mesh; false when it draws nothing here.
+  bool Push(const Mesh* mesh, int submesh, const Material* material, bool receive, float distance, const Mat4* matrix,
+            const std::vector<Mat4>* bones);
+
   struct Item {
     int queue;
     uint64_t material_key;
@@ -61,11 +75,13 @@ class RenderList {
     const Mat4* matrix;
     const std::vector<Mat4>* bones;
   };
-  void Collect(const RenderWorld& world, const Frustum& frustum, const Vec3& eye, int culling_mask, bool shadows);
   void Emit(const std::vector<uint32_t>& order, std::vector<DrawBatch>& out);
 
   std::vector<Item> items_;
   std::vector<uint32_t> opaque_order_, transparent_order_;
+  Vec3 eye_{0.f};
+  int culling_mask_ = -1;
+  bool shadows_ = false;
 };
 
 }  // namespace engine

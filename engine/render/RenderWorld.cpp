@@ -27,6 +27,11 @@ void RenderWorld::Add(MeshRenderer* r) {
   r->registered_in_ = r->scene();
   r->world_index_ = renderers_.size();
   renderers_.push_back(r);
+  index_.Add(r);
+}
+
+void RenderWorld::MeshChanged(MeshRenderer* r) {
+  if (r->registered_in_) index_.MeshChanged(r);
 }
 
 void RenderWorld::Remove(MeshRenderer* r) {
@@ -36,6 +41,7 @@ void RenderWorld::Remove(MeshRenderer* r) {
   last->world_index_ = r->world_index_;
   renderers_.pop_back();
   r->registered_in_ = nullptr;
+  index_.Remove(r);
 }
 
 }  // namespace engine

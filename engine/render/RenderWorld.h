@@ -1,10 +1,11 @@
 #pragma once
-// Per-scene bookkeeping of what can be drawn: the enabled renderers, lights
-// and cameras (each registers itself while enabled) and the scene's render
-// settings.
+// Per-scene bookkeeping of what can be drawn: the enabled renderers (also in
+// a spatial index), lights and cameras (each registers itself while enabled)
+// and the scene's render settings.
 
 #include <vector>
 
+#include "engine/render/RenderIndex.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/scene/Scene.h"
 
@@ -28,12 +29,16 @@ class RenderWorld : public SceneSystem {
   // The first enabled directional light, or null.
   Light* GetSun() const;
 
+  // Where the renderers are, for planning frames.
+  RenderIndex& index() { return index_; }
+
  private:
   friend class MeshRenderer;
   friend class Light;
   friend class Camera;
   void Add(MeshRenderer* r);
   void Remove(MeshRenderer* r);
+  void MeshChanged(MeshRenderer* r);
   template <class T>
   static void AddTo(std::vector<T*>& list, T* item) {
     for (T* x : list)
@@ -46,6 +51,7 @@ class RenderWorld : public SceneSystem {
   }
 
   std::vector<MeshRenderer*> renderers_;
+  RenderIndex index_;
   std::vector<Light*> lights_;
   std::vector<Camera*> cameras_;
 };

@@ -103,11 +103,16 @@ void Renderer::Render(Scene* scene, int width, int height) {
     pass.background = cam->background_color;
     pass.settings = &settings;
     pass.lights = CollectLights(*world, settings, pass.position);
-    list_.Build(*world, Frustum::FromMatrix(pass.view_proj), pass.position, cam->culling_mask);
 
     shadow_.enabled = false;
     if (sun && sun->shadows != LightShadows::None && sun->shadow_strength > 0.f && settings.shadow_distance > 0.f)
-      PrepareShadows(*cam, aspect, *sun, settings, *world);
+      PrepareShadows(*cam, aspect, *sun, settings);
+    // One walk of the index fills the camera's list and the shadow casters'.
+    const Frustum view = Frustum::FromMatrix(pass.view_proj);
+    const Frustum light = Frustum::FromMatrix(shadow_.view_proj);
+    RenderIndex::Pass passes[2] = {{&view, &list_, false, pass.position, cam->culling_mask},
+                                   {&light, &shadow_.casters, true, Vec3(0.f), -1}};
+    world->index().Plan(passes, shadow_.enabled ? 2 : 1);
     if (shadow_.enabled) {
       DrawShadows(shadow_);
       stats_.shadow_casters += shadow_.casters.visible;
@@ -124,8 +129,7 @@ void Renderer::Render(Scene* scene, int width, int height) {
   }
 }
 
-void Renderer::PrepareShadows(const Camera& cam, float aspect, const Light& sun, const RenderSettings& settings,
-                              const RenderWorld& world) {
+void Renderer::PrepareShadows(const Camera& cam, float aspect, const Light& sun, const RenderSettings& settings) {
   const Transform* t = cam.transform();
   const float near = std::max(cam.near_clip_plane, 1e-3f);
   const float far = std::min(cam.far_clip_plane, settings.shadow_distance);
@@ -165,7 +169,6 @@ void Renderer::PrepareShadows(const Camera& cam, float aspect, const Light& sun,
   shadow_.soft = sun.shadows == LightShadows::Soft;
   shadow_.normal_offset = std::max(sun.shadow_bias, 0.f) * texel;
   shadow_.resolution = resolution;
-  shadow_.casters.BuildShadowCasters(world, Frustum::FromMatrix(shadow_.view_proj));
   shadow_.enabled = true;
 }
 

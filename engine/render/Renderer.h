@@ -114,8 +114,9 @@ class Renderer {
   FrameStats stats_;
 
  private:
-  void PrepareShadows(const Camera& camera, float aspect, const Light& sun, const RenderSettings& settings,
-                      const RenderWorld& world);
+  // The sun's shadow volume around the camera's view; its casters are
+  // gathered with the camera's list.
+  void PrepareShadows(const Camera& camera, float aspect, const Light& sun, const RenderSettings& settings);
   RenderList list_;
   ShadowPass shadow_;
 };

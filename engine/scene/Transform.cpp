@@ -11,7 +11,38 @@ void Transform::MarkDirty() {
   dirty_ = true;
   if (watch_count_ > 0 && on_watched_change) on_watched_change(this);
   if (listener_) listener_->OnTransformChanged(this);
+  if (move_list_ && move_slot_ < 0) {
+    move_slot_ = static_cast<int32_t>(move_list_->moved_.size());
+    move_list_->moved_.push_back(this);
+  }
   for (Transform* c : children_) c->MarkDirty();
+}
+
+MoveList::~MoveList() {
+  // Normally empty: every watcher leaves before its object goes.
+  for (Transform* t : moved_)
+    if (t) t->move_slot_ = -1;
+}
+
+bool MoveList::Watch(Transform* t) {
+  if (t->move_list_ && t->move_list_ != this) return false;
+  if (t->move_watchers_++ == 0) t->move_list_ = this;
+  return true;
+}
+
+void MoveList::Unwatch(Transform* t) {
+  if (t->move_list_ != this || t->move_watchers_ == 0) return;
+  if (--t->move_watchers_ > 0) return;
+  if (t->move_slot_ >= 0) moved_[static_cast<size_t>(t->move_slot_)] = nullptr;
+  t->move_slot_ = -1;
+  t->move_list_ = nullptr;
+}
+
+void MoveList::Take(std::vector<Transform*>& out) {
+  out.clear();
+  out.swap(moved_);
+  std::erase(out, nullptr);
+  for (Transform* t : out) t->move_slot_ = -1;
 }
 
 const Mat4& Transform::local_to_world() const {
@@ -129,6 +160,20 @@ bool Transform::IsChildOf(const Transform* ancestor) const {
   return false;
 }
 
+bool Transform::SplitIndexedName(std::string_view part, std::string_view& base, int& index) {
+  size_t hash = part.rfind('#');
+  if (hash == std::string_view::npos || hash + 1 >= part.size()) return false;
+  int k = 0;
+  for (size_t i = hash + 1; i < part.size(); ++i) {
+    if (part[i] < '0' || part[i] > '9' || k > 100000) return false;
+    k = k * 10 + (part[i] - '0');
+  }
+  if (k < 2) return false;
+  base = part.substr(0, hash);
+  index = k;
+  return true;
+}
+
 Transform* Transform::Find(std::string_view path) const {
   const Transform* t = this;
   while (!path.empty()) {
@@ -142,7 +187,17 @@ Transform* Transform::Find(std::string_view path) const {
         next = c;
         break;
       }
-    if (!next) return nullptr;
+    if (!next) {
+      std::string_view base;
+      int k = 0;
+      if (!SplitIndexedName(part, base, k)) return nullptr;
+      for (Transform* c : t->children_)
+        if (c->owner_->name == base && --k == 0) {
+          next = c;
+          break;
+        }
+      if (!next) return nullptr;
+    }
     t = next;
   }
   return const_cast<Transform*>(t);

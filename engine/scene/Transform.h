@@ -10,6 +10,7 @@
 namespace engine {
 
 class GameObject;
+class MoveList;
 
 class Transform {
  public:
@@ -68,8 +69,11 @@ class Transform {
   void SetSiblingIndex(int index);
   Transform* root();
   bool IsChildOf(const Transform* ancestor) const;  // true for itself too
-  // Child by name path relative to this transform ("Arm/Hand"); null when absent.
+  // Child by name path relative to this transform ("Arm/Hand"); null when
+  // absent. "Name#k" (k from 2) is the k-th child of that name.
   Transform* Find(std::string_view path) const;
+  // "Name#k" into its name and k (2 or more); false for any other part.
+  static bool SplitIndexedName(std::string_view part, std::string_view& base, int& index);
 
   // Bumped whenever the world pose changes; lets physics notice moves.
   uint32_t change_count() const { return change_count_; }
@@ -92,9 +96,13 @@ class Transform {
   void SetListener(Listener* listener) { listener_ = listener; }
   Listener* listener() const { return listener_; }
 
+  // The MoveList watching this transform, or null.
+  MoveList* move_list() const { return move_list_; }
+
  private:
   friend class GameObject;
   friend class Scene;
+  friend class MoveList;
   void MarkDirty();
   void DetachFromParent();
 
@@ -110,6 +118,34 @@ class Transform {
   uint32_t change_count_ = 0;
   uint32_t watch_count_ = 0;
   Listener* listener_ = nullptr;
+  MoveList* move_list_ = nullptr;
+  uint32_t move_watchers_ = 0;
+  int32_t move_slot_ = -1;  // in move_list_'s moved transforms, while on it
+};
+
+// The transforms a system keeps copies of (the renderers' spatial index):
+// the first change of a watched transform's world pose after the list was
+// last taken puts it on the list, once, so the system looks at what moved
+// instead of at everything. A transform is watched by one list at a time;
+// watches are counted, so several renderers of one object may each watch.
+class MoveList {
+ public:
+  MoveList() = default;
+  MoveList(const MoveList&) = delete;
+  MoveList& operator=(const MoveList&) = delete;
+  ~MoveList();
+
+  // False when another list watches t already.
+  bool Watch(Transform* t);
+  void Unwatch(Transform* t);
+  // Hands over what moved since the last call (out is replaced) and starts
+  // a new list; a transform unwatched meanwhile is left out.
+  void Take(std::vector<Transform*>& out);
+  bool empty() const { return moved_.empty(); }
+
+ private:
+  friend class Transform;
+  std::vector<Transform*> moved_;  // null where a transform stopped being watched
 };
 
 }  // namespace engine

@@ -68,6 +68,9 @@
 #include "shell/MyOnEnableGoldUI.h"
 #include "shell/MyOnEnableMainMenu.h"
 #include "ui/ActionProgress.h"
+#include "ui/ActionSelector.h"
+#include "ui/ActionSelectorButton.h"
+#include "ui/ActionSelectorUI.h"
 #include "ui/AttributeBar.h"
 #include "ui/BagPanel.h"
 #include "ui/BlackPanel.h"
@@ -92,9 +95,11 @@
 #include "ui/PausePanel.h"
 #include "ui/PlayerUI.h"
 #include "ui/ProgressBar.h"
+#include "ui/ReadPanel.h"
 #include "ui/StoragePanel.h"
 #include "ui/TheUI.h"
 #include "ui/TimeClockUI.h"
+#include "ui/TooltipUI.h"
 #include "ui/TouchActionButton.h"
 #include "ui/UIPanel.h"
 #include "ui/UISlot.h"
@@ -133,20 +138,36 @@
 #include "world/WorldRegrowth.h"
 #include "world/Zone.h"
 #include "world/actions/ActionAddFuel.h"
+#include "world/actions/ActionAttack.h"
 #include "world/actions/ActionCook.h"
 #include "world/actions/ActionCut.h"
 #include "world/actions/ActionDestroy.h"
+#include "world/actions/ActionDig.h"
+#include "world/actions/ActionDigAuto.h"
 #include "world/actions/ActionDrinkAuto.h"
 #include "world/actions/ActionDrinkPond.h"
 #include "world/actions/ActionEat.h"
 #include "world/actions/ActionEatAuto.h"
 #include "world/actions/ActionFill.h"
+#include "world/actions/ActionFish.h"
 #include "world/actions/ActionFurnace.h"
+#include "world/actions/ActionLearn.h"
+#include "world/actions/ActionPlace.h"
+#include "world/actions/ActionPlantCare.h"
+#include "world/actions/ActionRead.h"
+#include "world/actions/ActionRepair.h"
+#include "world/actions/ActionSetTrap.h"
 #include "world/actions/ActionSleep.h"
+#include "world/actions/ActionSlotItem.h"
 #include "world/actions/ActionStorage.h"
+#include "world/actions/ActionTake.h"
+#include "world/actions/MyDigForTreasure.h"
+#include "world/actions/MyMissionHooks.h"
 #include "worldgen/BiomeData.h"
+#include "worldgen/BiomeGenerator.h"
 #include "worldgen/BiomeZone.h"
 #include "worldgen/WorldGenObject.h"
+#include "worldgen/WorldGenProgress.h"
 #include "worldgen/WorldGenerator.h"
 
 namespace Kestrin {
@@ -174,12 +195,12 @@ void RegisterGameFeatures() {
                              ItemAnimFX, ItemDragFX, ItemMergeFX, ItemSelectedFX, ItemTakeFX, PlayAudioAnim, SkyCycle,
                              TheAudio, TheRender, TransparentBehindFX>();
   // ui/
-  TypeRegistry::RegisterAll<ActionProgress, AttributeBar, BagPanel, BlackPanel, ButtonCommand, CategorySlot,
-                             CraftInfoPanel, CraftPanel, CraftSubPanel, EquipPanel, EquipSlotUI, FirstSessionHints,
-                             GameOverPanel, HudMessage, InventoryPanel, ItemSlot, ItemSlotPanel, KeyControlsUI,
-                             MenuButton, MenuPanel, MixingPanel, PanelKeyToggle, PausePanel, PlayerUI, ProgressBar,
-                             StoragePanel, TheUI, TimeClockUI, TouchActionButton, UIPanel, UISlot, UISlotPanel,
-                             VolumeSetting>();
+  TypeRegistry::RegisterAll<ActionProgress, ActionSelector, ActionSelectorButton, ActionSelectorUI, AttributeBar,
+                             BagPanel, BlackPanel, ButtonCommand, CategorySlot, CraftInfoPanel, CraftPanel,
+                             CraftSubPanel, EquipPanel, EquipSlotUI, FirstSessionHints, GameOverPanel, HudMessage,
+                             InventoryPanel, ItemSlot, ItemSlotPanel, KeyControlsUI, MenuButton, MenuPanel, MixingPanel,
+                             PanelKeyToggle, PausePanel, PlayerUI, ProgressBar, ReadPanel, StoragePanel, TheUI,
+                             TimeClockUI, TooltipUI, TouchActionButton, UIPanel, UISlot, UISlotPanel, VolumeSetting>();
   // shell/ (the game's own frame, outside the framework's namespace)
   TypeRegistry::RegisterAll<::GameEntry, ::MoreGamesManager, ::MyAdsSettings, ::MyChcracterManager, ::MyGameManager,
                              ::MyMissionsManager, ::MyOnEnableGoldUI, ::MyOnEnableMainMenu>();
@@ -190,12 +211,17 @@ void RegisterGameFeatures() {
                              Selectable, Spawnable, Spawner, Storage, TooltipTarget, Trap, WeatherSystem,
                              WorldRegrowth, Zone>();
   // world/actions/
-  TypeRegistry::RegisterAll<ActionAddFuel, ActionCook, ActionCut, ActionDestroy, ActionDrinkAuto,
-                             ActionDrinkPond, ActionEat, ActionEatAuto, ActionFill, ActionFurnace, ActionSleep,
-                             ActionStorage>();
+  TypeRegistry::RegisterAll<ActionAddFuel, ActionAttack, ActionBuild, ActionCook, ActionCut, ActionCutPlant,
+                             ActionDestroy, ActionDig, ActionDigAuto, ActionDrinkAuto, ActionDrinkPond, ActionDrop,
+                             ActionEat, ActionEatAuto, ActionEquip, ActionFill, ActionFillProvider, ActionFish,
+                             ActionFurnace, ActionHarvest, ActionLearn, ActionOpen, ActionPlant, ActionRead,
+                             ActionReadImage, ActionRepair, ActionSetTrap, ActionSleep, ActionSplit, ActionStorage,
+                             ActionTake, ActionWaterPlant, MyActionFindMap, MyDigForTreasure, MyFindNutGun,
+                             MyFindTreasure>();
   // worldgen/
-  TypeRegistry::RegisterAll<WorldGen::BiomeData, WorldGen::BiomeSpawnData, WorldGen::BiomeZone,
-                             WorldGen::WorldGenObject, WorldGen::WorldGenerator>();
+  TypeRegistry::RegisterAll<WorldGen::BiomeData, WorldGen::BiomeGenerator, WorldGen::BiomeSpawnData,
+                             WorldGen::BiomeZone, WorldGen::WorldGenObject, WorldGen::WorldGenProgress,
+                             WorldGen::WorldGenerator>();
 
   // The restorers of the saved record maps (TheGame runs each at its own slot).
   Construction::RegisterRestorer();

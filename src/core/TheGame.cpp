@@ -270,7 +270,7 @@ void TheGame::UpdateDecay(PlayerData& data, float step) {
 
   // Items on the ground: only spoilage wears them while they lie there.
   for (auto& [uid, item] : data.dropped_items) {
-    const ItemData* idata = ItemData::Get(item.item_id);
+    const ItemData* idata = item.GetItem();
     if (!idata) continue;
     if (idata->durability_type == DurabilityType::Spoilage) item.durability -= step;
     if (idata->HasDurability() && item.durability <= 0.f) spent.push_back(uid);

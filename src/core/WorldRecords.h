@@ -6,6 +6,8 @@
 #include <string>
 
 #include "core/Vector3Data.h"
+#include "data/DefinitionCache.h"
+#include "data/ItemData.h"
 
 namespace Kestrin {
 
@@ -26,6 +28,10 @@ struct DroppedItemData {
     v("quantity", quantity);
     v("durability", durability);
   }
+
+  // ItemData::Get(item_id), remembered until the registry changes. Not saved.
+  ItemData* GetItem() const { return item_cache.Get(item_id); }
+  DefinitionCache<ItemData> item_cache;
 };
 
 struct BuiltConstructionData {

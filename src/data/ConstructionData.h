@@ -3,6 +3,7 @@
 // a recipe.
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "data/CraftData.h"
@@ -41,6 +42,10 @@ class ConstructionData : public CraftData {
   static const std::vector<ConstructionData*>& GetAll() { return construction_data; }
 
   bool HasDurability() const;
+
+ private:
+  // The first definition of each id in construction_data, for Get.
+  static inline std::unordered_map<std::string, ConstructionData*> construction_dict_;
 };
 
 }  // namespace Kestrin

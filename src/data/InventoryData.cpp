@@ -18,12 +18,6 @@ int StackMax(const std::string& item_id) {
 }
 }  // namespace
 
-ItemData* InventoryItemData::LookUpItem() const {
-  cached_item_ = ItemData::Get(item_id);
-  cached_version_ = ItemData::RegistryVersion();
-  return cached_item_;
-}
-
 InventoryItemData* InventoryData::GetItem(int slot) {
   auto it = items.find(slot);
   return it == items.end() ? nullptr : &it->second;

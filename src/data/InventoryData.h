@@ -8,12 +8,12 @@
 // copy the entry to keep its old values.
 
 #include <cstdint>
-#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "data/DataEnums.h"
+#include "data/DefinitionCache.h"
 #include "data/ItemData.h"
 
 namespace Kestrin {
@@ -31,13 +31,8 @@ class InventoryItemData {
   InventoryItemData(std::string id, int q, float dura, std::string uid_)
       : item_id(std::move(id)), quantity(q), durability(dura), uid(std::move(uid_)) {}
 
-  // ItemData::Get(item_id), remembered until the registry changes: the
-  // per-frame durability pass looks up every stack of every inventory.
-  ItemData* GetItem() const {
-    if (cached_item_ && cached_version_ == ItemData::RegistryVersion() && SameId(cached_item_->id, item_id))
-      return cached_item_;
-    return LookUpItem();
-  }
+  // ItemData::Get(item_id), remembered until the registry changes.
+  ItemData* GetItem() const { return item_cache_.Get(item_id); }
 
   template <class V>
   void Fields(V& v) {
@@ -48,33 +43,7 @@ class InventoryItemData {
   }
 
  private:
-  // The id check catches an entry whose item_id was assigned directly. Ids
-  // are short, so a few overlapping word compares beat a call to memcmp.
-  static bool SameId(const std::string& a, const std::string& b) {
-    const size_t n = a.size();
-    if (n != b.size()) return false;
-    const char* p = a.data();
-    const char* q = b.data();
-    if (n >= 8) {
-      for (size_t i = 0; i + 8 < n; i += 8)
-        if (Load<uint64_t>(p + i) != Load<uint64_t>(q + i)) return false;
-      return Load<uint64_t>(p + n - 8) == Load<uint64_t>(q + n - 8);
-    }
-    if (n >= 4) return Load<uint32_t>(p) == Load<uint32_t>(q) && Load<uint32_t>(p + n - 4) == Load<uint32_t>(q + n - 4);
-    for (size_t i = 0; i < n; ++i)
-      if (p[i] != q[i]) return false;
-    return true;
-  }
-  template <class W>
-  static W Load(const char* at) {
-    W w;
-    std::memcpy(&w, at, sizeof w);
-    return w;
-  }
-  ItemData* LookUpItem() const;
-
-  mutable ItemData* cached_item_ = nullptr;
-  mutable uint32_t cached_version_ = 0;
+  DefinitionCache<ItemData> item_cache_;
 };
 
 class InventoryData {

@@ -300,8 +300,12 @@ void PlayerCharacter::Update() {
 
   const float d = engine::Distance(GetInteractCenter(), auto_move_target);
 
-  if (Selectable* select = auto_move_select.get(); auto_move && !is_action && select &&
-                                                   d < select->use_range + interact_range) {
+  // A surface (water) is reached at its edge: the clicked point itself may lie
+  // where no one can walk.
+  if (Selectable* select = auto_move_select.get();
+      auto_move && !is_action && select &&
+      (d < select->use_range + interact_range ||
+       (select->type == SelectableType::InteractSurface && select->IsInUseRange(this)))) {
     auto_move = false;
     select->Use(this, auto_move_target);
     auto_move_select = nullptr;

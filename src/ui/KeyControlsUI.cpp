@@ -3,11 +3,14 @@
 #include "engine/content/Serialize.h"
 #include "engine/input/Input.h"
 #include "player/PlayerControls.h"
+#include "ui/ActionSelector.h"
+#include "ui/ActionSelectorUI.h"
 #include "ui/EquipPanel.h"
 #include "ui/InventoryPanel.h"
 #include "ui/ItemSlot.h"
 #include "ui/ItemSlotPanel.h"
 #include "ui/MenuButton.h"
+#include "ui/ReadPanel.h"
 #include "ui/UISlot.h"
 #include "ui/UISlotPanel.h"
 
@@ -149,13 +152,14 @@ void KeyControlsUI::NavigateAuto(UISlotPanel* panel, Vec2 dir) {
 }
 
 void KeyControlsUI::StopNavigate() {
-  // This player's action menus (ActionSelectorUI::Get(player_id), ActionSelector::Get(player_id)) hide here once they exist.
+  if (ActionSelectorUI* menu = ActionSelectorUI::Get(player_id)) menu->Hide();
+  if (ActionSelector* menu = ActionSelector::Get(player_id)) menu->Hide();
   UISlotPanel::UnfocusAll();
 }
 
 void KeyControlsUI::OnPressSelect() {
   if (UISlot* s = GetSelectedSlot()) s->KeyPressAccept();
-  // A fully shown reading panel 0 (ReadPanel::Get(0)) closes here too once it exists.
+  if (ReadPanel* read = ReadPanel::Get(0); read && read->IsFullyVisible()) read->Hide();
 }
 
 void KeyControlsUI::OnPressUse() {
@@ -164,7 +168,7 @@ void KeyControlsUI::OnPressUse() {
 
 void KeyControlsUI::OnPressCancel() {
   if (UISlot* s = GetSelectedSlot()) s->KeyPressCancel();
-  // A shown reading panel 0 (ReadPanel::Get(0)) closes here too once it exists.
+  if (ReadPanel* read = ReadPanel::Get(0); read && read->IsVisible()) read->Hide();
 }
 
 void KeyControlsUI::OnPressAttack() {

@@ -13,6 +13,7 @@
 #include "render/TheAudio.h"
 #include "ui/KeyControlsUI.h"
 #include "ui/PlayerUI.h"
+#include "ui/ReadPanel.h"
 #include "ui/StoragePanel.h"
 #include "ui/UISlotPanel.h"
 
@@ -94,8 +95,7 @@ bool TheUI::IsMenuOpened() const {
 }
 
 bool TheUI::IsBlockingPanelOpened() const {
-  // A visible reading panel (ReadPanel) will block here too once it exists.
-  return StoragePanel::IsAnyVisible() || IsMenuOpened();
+  return StoragePanel::IsAnyVisible() || ReadPanel::IsAnyVisible() || IsMenuOpened();
 }
 
 Vec2 TheUI::ScreenPointToCanvasPos(Vec2 pos) const {

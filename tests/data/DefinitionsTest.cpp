@@ -126,7 +126,9 @@ TEST_F(DefinitionsTest, DuplicateItemIdIsReportedOnceAndTheFirstKept) {
       {"1.json", R"({"kind": "ItemData", "name": "rope_a", "id": "rope"})"},
       {"2.json", R"([{"kind": "ItemData", "name": "rope_b", "id": "rope"},
                      {"kind": "SpawnData", "name": "bush_a", "id": "bush"},
-                     {"kind": "SpawnData", "name": "bush_b", "id": "bush"}])"},
+                     {"kind": "SpawnData", "name": "bush_b", "id": "bush"},
+                     {"kind": "ConstructionData", "name": "hut_a", "id": "hut"},
+                     {"kind": "ConstructionData", "name": "hut_b", "id": "hut"}])"},
   });
   ASSERT_TRUE(report.ok());
   EXPECT_EQ(log.Count("There are two items with this ID: rope"), 1u);
@@ -136,6 +138,9 @@ TEST_F(DefinitionsTest, DuplicateItemIdIsReportedOnceAndTheFirstKept) {
   // Other kinds keep both; the first wins the lookup.
   EXPECT_EQ(SpawnData::GetAll().size(), 2u);
   EXPECT_EQ(SpawnData::Get("bush")->name, "bush_a");
+  EXPECT_EQ(ConstructionData::GetAll().size(), 2u);
+  EXPECT_EQ(ConstructionData::Get("hut")->name, "hut_a");
+  EXPECT_EQ(ConstructionData::Get("hu"), nullptr);
   EXPECT_EQ(CraftData::Get("rope")->name, "rope_a");
 }
 

@@ -191,4 +191,61 @@ TEST_F(RendererTest, NoCameraDrawsNothingAndEnvironmentSetsTheScenesLighting) {
   EXPECT_TRUE(Renderer::Main().IsNull());
 }
 
+TEST_F(RendererTest, RenderersAreCulledWhereTheyAreAfterMovingOrChangingShape) {
+  MeshRenderer* r = Add(cube.get(), &plain, {0, 0, 10});
+  EXPECT_EQ(Render().visible_renderers, 1);
+  r->transform()->SetPosition({0, 0, -10});
+  EXPECT_EQ(Render().visible_renderers, 0);
+  // Moved by its parent, from far away into view.
+  GameObject* parent = scene()->CreateObject("parent");
+  parent->transform()->SetPosition({-400, 0, 0});
+  r->transform()->SetParent(parent->transform());
+  EXPECT_EQ(Render().visible_renderers, 0);
+  parent->transform()->SetPosition({-400, 0, 20});
+  EXPECT_EQ(Render().visible_renderers, 1);
+
+  // Its mesh swapped for one far off, then edited back into view.
+  Mesh far("far");
+  far.SetVertices({{0, 0, 500}, {0, 1, 500}, {1, 0, 500}});
+  far.SetTriangles({0, 1, 2}, 0);
+  r->GetComponent<MeshFilter>()->SetMesh(&far);
+  EXPECT_EQ(Render().visible_renderers, 0);
+  far.SetVertices({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}});
+  const FrameStats& s = Render();
+  EXPECT_EQ(s.visible_renderers, 1);
+  EXPECT_EQ(s.triangles, 1u);
+}
+
+TEST_F(RendererTest, StaticRenderersOfOneMaterialDrawAsOneUntilOneChanges) {
+  // Marked while the scene is built, as content is, so it counts from the start.
+  scene()->BeginBuild();
+  std::vector<MeshRenderer*> tiles;
+  for (int i = 0; i < 40; ++i) {
+    MeshRenderer* r = Add(i % 2 ? cube.get() : ball.get(), &plain, {static_cast<float>(i % 8) + 1.f, 0, 20.f + i / 8});
+    r->static_batching = true;
+    tiles.push_back(r);
+  }
+  scene()->EndBuild();
+  const uint64_t triangles = 20 * cube->index_count() / 3 + 20 * ball->index_count() / 3;
+  const FrameStats& s = Render();
+  EXPECT_EQ(s.scene_draw_calls, 1);
+  EXPECT_EQ(s.visible_renderers, 40);
+  EXPECT_EQ(s.triangles, triangles);
+
+  // One moves out of view: it leaves the batch and is culled on its own.
+  tiles[0]->transform()->SetPosition({0, 0, -50});
+  EXPECT_EQ(Render().visible_renderers, 39);
+  EXPECT_EQ(Render().triangles, triangles - ball->index_count() / 3);
+  // One given another material is drawn with it.
+  tiles[1]->SetSharedMaterial(&red);
+  const FrameStats& t = Render();
+  EXPECT_EQ(t.scene_draw_calls, 2);
+  EXPECT_EQ(t.visible_renderers, 39);
+  EXPECT_EQ(t.triangles, triangles - ball->index_count() / 3);
+  // Disabled, it is not drawn; the batch holds only what is enabled.
+  tiles[2]->SetEnabled(false);
+  EXPECT_EQ(Render().visible_renderers, 38);
+  EXPECT_EQ(Render().triangles, triangles - 2 * (ball->index_count() / 3));
+}
+
 }  // namespace

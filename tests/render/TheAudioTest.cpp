@@ -11,6 +11,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "core/PlayerData.h"
+#include "core/TheGame.h"
 #include "render/PlayAudioAnim.h"
 #include "core/PlayerData.h"
 #include "render/TheAudio.h"
@@ -249,6 +250,10 @@ TEST_F(ShippedAudioTest, EveryShippedSceneHasTheAudioAndPlaysMusicAtTheSavedVolu
     save->music_volume = 0.6f;
     SceneManager::LoadNow(name);
     StepFrames(3);
+    // A generated world is made over its first frames, the game paused meanwhile.
+    for (int i = 0; i < 600 && Kestrin::TheGame::Get() && Kestrin::TheGame::Get()->IsPausedByScript(); ++i)
+      StepFrames(1);
+    StepFrames(1);
     TheAudio* audio = TheAudio::Get();
     ASSERT_NE(audio, nullptr) << name;
     EXPECT_FLOAT_EQ(AudioListener::volume, 0.5f) << name;

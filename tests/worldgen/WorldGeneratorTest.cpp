@@ -16,6 +16,7 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderWorld.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
@@ -351,6 +352,10 @@ TEST_F(WorldGeneratorTest, FloorsWaterAndWalls) {
     EXPECT_EQ(select->groups, std::vector<GroupData*>{Find<GroupData>("group_water")});
   }
   EXPECT_GT(lakes, 0);
+  // Floors stay put, so they are drawn merged: every one of them is in a batch, a few batches in all.
+  engine::RenderIndex& index = engine::RenderWorld::Of(scene())->index();
+  EXPECT_EQ(index.batched_renderer_count(), Zones(gen).size());
+  EXPECT_LE(index.static_batch_count(), 8u);  // two materials, at most four regions around the origin
 
   ASSERT_EQ(gen->walls.size(), 4u);
   std::set<std::pair<float, float>> centres;

@@ -1,0 +1,131 @@
+#pragma once
+// Where a scene's enabled renderers are, so that planning a frame looks at
+// what may be in view instead of at every renderer, and does it once for
+// the camera and the sun's shadow volume together.
+//
+// Boxes are kept packed in a loose grid over x and z: a renderer sits in the
+// cell of its box's centre, and a cell's box holds all of its members. The
+// few renderers larger than a cell share one list, and skinned ones, whose
+// boxes follow their bones, are measured afresh at every plan. A box is
+// measured again when its transform reports a move (MoveList), when its
+// filter is given another mesh, and, after any mesh anywhere changed, when
+// its mesh's version is not the one it was measured with.
+//
+// Renderers marked static_batching are merged: per material, layer, shadow
+// flags and square of kBatchRegion metres, one mesh in world space, drawn
+// with one call. Before a batch is drawn its members are checked: one that
+// moved or whose mesh, materials, layer or shadow flags changed leaves the
+// batch (for as long as it stays enabled) and is drawn on its own; the batch
+// is built again without it.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Bounds.h"
+#include "engine/render/Frustum.h"
+#include "engine/scene/Transform.h"
+
+namespace engine {
+
+class Material;
+class Mesh;
+class MeshRenderer;
+class RenderList;
+
+class RenderIndex {
+ public:
+  static constexpr float kCellSize = 24.f;
+  static constexpr float kBatchRegion = 256.f;
+
+  // One list the walk fills: a camera's (its eye and culling mask), or the
+  // shadow casters inside a light's volume.
+  struct Pass {
+    const Frustum* volume = nullptr;
+    RenderList* list = nullptr;
+    bool shadows = false;
+    Vec3 eye{0.f};
+    int culling_mask = -1;
+  };
+
+  RenderIndex();
+  ~RenderIndex();
+  RenderIndex(const RenderIndex&) = delete;
+  RenderIndex& operator=(const RenderIndex&) = delete;
+
+  void Add(MeshRenderer* r);
+  void Remove(MeshRenderer* r);
+  void MeshChanged(MeshRenderer* r);
+
+  // Catches up with what changed, then fills the lists of every pass from
+  // one walk; each list is started afresh and finished.
+  void Plan(Pass* passes, int count);
+
+  // Renderers drawn from merged meshes, and those merged meshes.
+  size_t batched_renderer_count() const { return batched_.size(); }
+  size_t static_batch_count() const { return batches_.size(); }
+
+ private:
+  enum Kind : uint8_t { kNone = 0, kCell = 1, kDynamic = 2, kStatic = 3 };
+  struct Slot {
+    Bounds box;
+    MeshRenderer* renderer = nullptr;
+  };
+  struct Cell {
+    Vec3 min{0.f}, max{0.f};
+    std::vector<Slot> slots;
+    bool loose = false;  // a member left or shrank: the box may be too big
+  };
+  struct BatchKey {
+    int64_t region = 0;
+    const Material* material = nullptr;
+    int layer = 0;
+    bool receive = true;
+    bool cast = true;
+    uint8_t attributes = 0;  // which vertex streams the meshes have
+    auto operator<=>(const BatchKey&) const = default;
+  };
+  struct Piece {
+    MeshRenderer* renderer = nullptr;
+    int slot = 0;      // material slot; it draws sub-mesh min(slot, last)
+    size_t slots = 0;  // the renderer's slot count when it joined
+  };
+  struct Batch {
+    BatchKey key;
+    std::vector<Piece> pieces;
+    std::unique_ptr<Mesh> mesh;  // null until built, and while empty
+    Bounds box;
+    int renderers = 0;
+    bool dirty = true;
+  };
+  struct Membership {
+    std::vector<Batch*> batches;
+    bool baked = false;  // its geometry is in a built batch mesh
+  };
+
+  void Place(MeshRenderer* r);    // into the grid, or the dynamic list
+  void Unplace(MeshRenderer* r);  // out of wherever it is
+  bool JoinBatches(MeshRenderer* r);
+  void LeaveBatches(MeshRenderer* r);
+  void Evict(MeshRenderer* r);  // out of its batches for good, into the grid
+  void Refresh(MeshRenderer* r);
+  void CatchUp(const Pass* passes, int count);
+  // The members that no longer fit the batch.
+  void CheckBatch(const Batch& b, std::vector<MeshRenderer*>& leaving) const;
+  void Build(Batch& b);
+  Bounds Measure(MeshRenderer* r) const;
+  uint32_t CellFor(const Bounds& box);
+
+  std::vector<Cell> cells_;  // cells_[0] holds the renderers larger than a cell
+  std::unordered_map<uint64_t, uint32_t> cell_at_;
+  std::vector<MeshRenderer*> dynamic_;
+  std::map<BatchKey, std::unique_ptr<Batch>> batches_;
+  std::unordered_map<MeshRenderer*, Membership> batched_;
+  MoveList moves_;
+  std::vector<Transform*> moved_;  // reused between plans
+  uint64_t mesh_epoch_ = 0;
+};
+
+}  // namespace engine
