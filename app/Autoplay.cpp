@@ -22,7 +22,10 @@ struct Verb {
 constexpr Verb kVerbs[] = {
     {"wait", 1, 1},       {"key", 1, 1},  {"hold", 2, 2}, {"point", 1, 3}, {"click", 0, 3}, {"hold_click", 1, 4},
     {"wait_gone", 2, 2},  {"wait_for", 2, 2}, {"save", 1, 1}, {"load", 1, 1}, {"quit", 0, 0},
+    {"type", 1, 16},      {"skip_menu", 0, 0},
 };
+
+constexpr float kTypeWait = 1.f;  // seconds a typed line waits for a text field
 
 bool Seconds(const std::string& text, float& out) {
   double d;
@@ -97,6 +100,7 @@ bool Autoplay::Parse(const std::string& text, std::vector<Command>& out, std::st
       return fail("unknown key \"" + c.args[0] + "\"");
     if (c.verb == "point" && c.args.size() == 2 && !IsUITarget(c.args))
       return fail("a world point needs three numbers");
+    if (c.verb == "skip_menu" && !out.empty()) return fail("\"skip_menu\" must be the first command");
     out.push_back(std::move(c));
   }
   return true;
@@ -116,6 +120,7 @@ bool Autoplay::LoadFile(const std::string& path, std::string& error) {
 
 void Autoplay::SetCommands(std::vector<Command> commands) {
   commands_ = std::move(commands);
+  skip_menu_ = !commands_.empty() && commands_.front().verb == "skip_menu";
   next_ = 0;
   running_ = false;
   failed_ = quit_ = false;
@@ -233,6 +238,15 @@ bool Autoplay::Continue(const Command& c, float dt) {
     ReleaseAll();
     return true;
   }
+  if (c.verb == "type") {
+    // The click that opens a field lands on the frame after it was given.
+    if (Input::IsTextInputActive()) {
+      Input::InjectText(JoinWords(c.args));
+      return true;
+    }
+    if (elapsed_ >= kTypeWait) Fail(c, "no text field is being edited");
+    return false;
+  }
   if (c.verb == "wait_gone") {
     Seconds(c.args[1], seconds);
     engine::GameObject* obj = find ? find(c.args[0]) : nullptr;
@@ -256,7 +270,8 @@ void Autoplay::Frame(float dt) {
       if (!Start(c)) return;
       running_ = true;
       // Commands that take time resume on later frames; instant ones chain.
-      if (c.verb != "point" && c.verb != "save" && c.verb != "load" && c.verb != "quit") return;
+      if (c.verb != "point" && c.verb != "save" && c.verb != "load" && c.verb != "quit" && c.verb != "skip_menu")
+        return;
     } else if (!Continue(c, dt)) {
       return;
     }

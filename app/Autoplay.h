@@ -13,9 +13,11 @@
 //   hold_click 2 [TARGET]    hold the left button for that long
 //   wait_gone TARGET 20      wait until no such object is left (fails after 20 s)
 //   wait_for TARGET 20       wait until such an object is shown (fails after 20 s)
+//   type mine                type text into the text field being edited (waits up to 1 s for one)
 //   save autoplay            save the game under that name
 //   load autoplay
 //   quit
+//   skip_menu                (first line only) the game starts without its main menu
 //
 // A line that cannot be carried out stops the run with its line number and
 // the reason.
@@ -53,6 +55,8 @@ class Autoplay {
   bool done() const { return next_ >= commands_.size() && !failed_; }
   bool failed() const { return failed_; }
   bool quit_requested() const { return quit_; }
+  // The script begins with skip_menu.
+  bool skips_menu() const { return skip_menu_; }
   const std::string& error() const { return error_; }
 
   // Filled by the game. project: world point to screen pixels (bottom-left
@@ -80,6 +84,7 @@ class Autoplay {
   bool button_held_ = false;
   bool failed_ = false;
   bool quit_ = false;
+  bool skip_menu_ = false;
   std::string error_;
 };
 

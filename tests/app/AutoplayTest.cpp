@@ -54,7 +54,8 @@ TEST_F(AutoplayTest, BadScriptsNameTheLine) {
                         Case{"key flap", "line 1: unknown key \"flap\""},
                         Case{"hold w", "line 1: \"hold\" takes 2 argument(s)"},
                         Case{"point 1 2", "line 1: a world point needs three numbers"},
-                        Case{"quit now", "line 1: \"quit\" takes 0 argument(s)"}}) {
+                        Case{"quit now", "line 1: \"quit\" takes 0 argument(s)"},
+                        Case{"wait 1\nskip_menu", "line 2: \"skip_menu\" must be the first command"}}) {
     std::vector<Autoplay::Command> out;
     std::string error;
     EXPECT_FALSE(Autoplay::Parse(c.script, out, error)) << c.script;
@@ -95,6 +96,24 @@ TEST_F(AutoplayTest, ClickPointsAtTheObjectFirst) {
   ASSERT_TRUE(bot.failed());
   EXPECT_EQ(bot.error(), "line 3 (click Tree): no object \"Tree\"");
   EXPECT_FALSE(Input::GetMouseButton(0));
+}
+
+// A script may begin by skipping the main menu; typed text waits for a
+// field to take the keyboard, and fails without one.
+TEST_F(AutoplayTest, SkipMenuOpensAScriptAndTypedTextWaitsForAField) {
+  Load("skip_menu\ntype my save\ntype more");
+  EXPECT_TRUE(bot.skips_menu());
+  Frame();
+  Frame();
+  EXPECT_EQ(Input::input_string(), "");
+  Input::StartTextInput();
+  Frame();
+  EXPECT_EQ(Input::input_string(), "my save");
+  Input::StopTextInput();
+  for (int i = 0; i < 90 && !bot.failed(); ++i) Frame();
+  EXPECT_EQ(bot.error(), "line 3 (type more): no text field is being edited");
+  Load("wait 1");
+  EXPECT_FALSE(bot.skips_menu());
 }
 
 TEST_F(AutoplayTest, WaitingTooLongFails) {
