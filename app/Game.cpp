@@ -177,6 +177,12 @@ std::unique_ptr<Autoplay> MakeBot(const std::string& file, std::string& error) {
     return false;
   };
   bot->load = [](const std::string& name) { return Kestrin::TheGame::Load(name); };
+  bot->player_position = [](engine::Vec3& out) {
+    const Kestrin::PlayerCharacter* player = Kestrin::PlayerCharacter::Get(0);
+    if (!player) return false;
+    out = player->transform()->position();
+    return true;
+  };
   return bot;
 }
 
