@@ -1,6 +1,9 @@
 #include "Game.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -32,15 +35,15 @@
 #include "engine/ui/UIContext.h"
 #include "engine/content/AssetDatabase.h"
 #include "engine/content/SceneAsset.h"
+#include "engine/content/SceneWriter.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/platform/App.h"
+#include "engine/platform/Notices.h"
 #include "engine/platform/OnlineSettings.h"
 #include "engine/platform/PlatformServices.h"
-#include "engine/platform/StoredSettings.h"
-#include "engine/platform/Notices.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/render/GlRenderer.h"
@@ -49,17 +52,26 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/platform/StoredSettings.h"
+#include "player/PlayerCharacter.h"
+#include "player/PlayerCharacterAnim.h"
 #include "render/FallingTree.h"
 #include "render/SkyCycle.h"
 #include "shell/GameEntry.h"
 #include "shell/MoreGamesManager.h"
 #include "shell/MyAdsSettings.h"
-#include "player/PlayerCharacter.h"
-#include "player/PlayerCharacterAnim.h"
+#include "shell/MyChcracterManager.h"
+#include "shell/MyGameManager.h"
+#include "shell/MyGold.h"
+#include "shell/MyMissionsManager.h"
+#include "ui/GameOverPanel.h"
+#include "ui/PausePanel.h"
 #include "ui/PlayerUI.h"
 #include "ui/UIPanel.h"
 #include "world/WeatherSystem.h"
 #include "world/Destructible.h"
+#include "worldgen/WorldBake.h"
+#include "worldgen/WorldGenerator.h"
 
 #include <imgui.h>
 
@@ -67,6 +79,10 @@ namespace kestrin_app {
 
 namespace {
 void Fail(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+
+// How many roster characters and missions the state summary lists.
+constexpr int kShellCharacters = 8;
+constexpr int kShellMissions = 8;
 
 bool LoadContent(const Options& o, const char* argv0, engine::LoadReport& report) {
   auto folder = engine::FindContentFolder(o.content_dir, argv0);
@@ -162,6 +178,12 @@ std::unique_ptr<Autoplay> MakeBot(const std::string& file, std::string& error) {
     return false;
   };
   bot->load = [](const std::string& name) { return Kestrin::TheGame::Load(name); };
+  bot->player_position = [](engine::Vec3& out) {
+    const Kestrin::PlayerCharacter* player = Kestrin::PlayerCharacter::Get(0);
+    if (!player) return false;
+    out = player->transform()->position();
+    return true;
+  };
   return bot;
 }
 
@@ -195,14 +217,6 @@ void DrawNotices(int width) {
   }
 }
 
-void SaveBeforeQuitting(int sig) {
-  Kestrin::TheGame* game = Kestrin::TheGame::Get();
-  Kestrin::PlayerData* data = Kestrin::PlayerData::Get();
-  if (!game || !data || data->IsNewGame()) return;
-  const bool saved = game->Save();
-  engine::Log::Info(std::string(saved ? "Saved" : "Could not save") + " the game before quitting on signal " +
-                    std::to_string(sig));
-}
 }  // namespace
 
 // Per player, by id, the panels of its HUD that are shown (the HUD itself
@@ -243,9 +257,33 @@ nlohmann::json DescribeCreatures() {
   return list;
 }
 
-// Ad pacing, the remote settings and the cross-promotion panel.
+// The shell: what covers the game and whether it runs, the stored settings
+// the menus keep between runs, ad pacing, the remote settings and the
+// cross-promotion panel.
 nlohmann::json DescribeShell() {
-  nlohmann::json shell = nlohmann::json::object();
+  using engine::StoredSettings;
+  const MyGameManager* shell_menu = MyGameManager::Get();
+  const Kestrin::TheGame* game = Kestrin::TheGame::Get();
+  const Kestrin::PausePanel* pause = Kestrin::PausePanel::Get();
+  const Kestrin::GameOverPanel* over = Kestrin::GameOverPanel::Get();
+  nlohmann::json owned = nlohmann::json::array();
+  for (int i = 0; i < kShellCharacters; ++i)
+    if (MyChcracterManager::IsOwned(i)) owned.push_back(i);
+  nlohmann::json missions = nlohmann::json::object();
+  for (int id = 0; id < kShellMissions; ++id)
+    missions[std::to_string(id)] = {
+        {"completed", StoredSettings::GetInt(MyMissionsManager::CompletedKey(id)) != 0},
+        {"claimed", StoredSettings::GetInt(MyMissionsManager::ClaimedKey(id)) != 0}};
+  nlohmann::json shell = {{"main_menu", shell_menu && shell_menu->IsMenuShown()},
+                         {"game_running", game && game->enabled() && !game->IsPaused()},
+                         {"pause_menu", pause && pause->IsVisible()},
+                         {"game_over_menu", over && over->IsVisible()},
+                         {"time_scale", engine::Time::time_scale},
+                         {"gold_bank", StoredSettings::GetInt(MyGold::kBankKey)},
+                         {"current_character", StoredSettings::GetInt(MyChcracterManager::kCurrentKey)},
+                         {"owned_characters", owned},
+                         {"watched_tuto", StoredSettings::GetInt(MyGameManager::kWatchedTutoKey) != 0},
+                         {"missions", missions}};
   const engine::RemoteSettings& remote = engine::PlatformServices::Remote();
   shell["remote_settings"] = {{"url", remote.url()},
                               {"origin", engine::ToString(remote.origin())},
@@ -388,9 +426,11 @@ nlohmann::json DescribeState() {
   j["ui"] = DescribeUI();
   j["look"] = DescribeLook();
   j["creatures"] = DescribeCreatures();
-  j["shell"] = DescribeShell();
   DescribeAnimation(j["players"]);
   DescribeModes(j["players"]);
+  if (nlohmann::json worldgen = Kestrin::WorldGen::WorldGenerator::DescribeScene(); !worldgen.is_null())
+    j["worldgen"] = std::move(worldgen);
+  j["shell"] = DescribeShell();
   return j;
 }
 
@@ -445,6 +485,7 @@ int RunGame(const Options& o, const char* argv0) {
     Fail("kestrin: autoplay " + error);
     return 1;
   }
+  MyGameManager::SetSkipMenu(o.skip_menu || (bot && bot->skips_menu()));
 
   engine::UIContext::Init();
   Video video;
@@ -462,16 +503,25 @@ int RunGame(const Options& o, const char* argv0) {
   }
   engine::Input::SetScreenSize(engine::Vec2(static_cast<float>(engine::Screen::width()),
                                             static_cast<float>(engine::Screen::height())));
-  if (show) engine::AudioMixer::Main().OpenDevice();
+  // A played window has the pads; runs without one (tests, scripts,
+  // screenshots) are keyboard-only. Runs without a window step a fixed frame
+  // time as fast as they can; a window paces itself to the clock.
+  const bool fixed = o.fixed_dt.has_value() || o.headless || (screenshot && !show);
+  if (show) {
+    engine::AudioMixer::Main().OpenDevice();
+    if (!engine::Input::OpenGamepads(&error)) engine::Log::Warning("kestrin: " + error);
+  }
+  if (video.window)
+    video.window->AddEventListener([](const SDL_Event& e) {
+      bool paused = false;
+      if (engine::App::IsPauseEvent(e, paused)) engine::App::NotifyPause(engine::SceneManager::GetCurrentScene(), paused);
+    });
   engine::SceneManager::LoadNow(scene);
   if (o.day_time)
     if (Kestrin::PlayerData* data = Kestrin::PlayerData::Get()) data->day_time = static_cast<float>(*o.day_time);
 
-  // Runs without a window step a fixed frame time as fast as they can; a
-  // window paces itself to the clock. An offscreen screenshot without
-  // --frames draws one frame.
-  const bool fixed = o.fixed_dt.has_value() || o.headless || (screenshot && !show);
-  // With a bot, its script says when to stop.
+  // With a bot, its script says when to stop; an offscreen screenshot
+  // without --frames draws one frame.
   const long long frames = o.frames >= 0 ? o.frames : (screenshot && !show && !bot ? 1 : -1);
   const float fixed_dt = static_cast<float>(o.fixed_dt.value_or(1.0 / 60.0));
   auto last = std::chrono::steady_clock::now();
@@ -524,9 +574,13 @@ int RunGame(const Options& o, const char* argv0) {
     }
   }
 
-  // Asked to stop by a signal: keep what the player did, as a phone does when
-  // the system ends an app. The signal's grace second bounds all of it.
-  if (const int sig = engine::App::quit_signal()) SaveBeforeQuitting(sig);
+  // Quitting (the window closed, the menus, the bot, a signal) saves first,
+  // as a phone does when the system ends an app; a run that merely ran out
+  // of frames leaves the saves alone. A signal's grace second bounds it.
+  if (engine::App::quit_requested() && exit_code == 0) {
+    engine::App::NotifyQuit(engine::SceneManager::GetCurrentScene());
+    if (const int sig = engine::App::quit_signal()) engine::Log::Info("Quitting on signal " + std::to_string(sig));
+  }
 
   int code = exit_code ? exit_code : engine::App::exit_code();
   if (screenshot) {
@@ -547,6 +601,7 @@ int RunGame(const Options& o, const char* argv0) {
   engine::SceneManager::Unload();
   // Stops the transfer thread and lets the cache writes land.
   engine::PlatformServices::Reset();
+  engine::Input::CloseGamepads();
   engine::AudioMixer::Main().CloseDevice();
   video.Close();
   engine::UIContext::Shutdown();
@@ -588,13 +643,58 @@ int GenerateUIDs(const std::filesystem::path& scene_file, const std::filesystem:
   std::printf("%s: %zu uid(s) written\n", scene_file.string().c_str(), changes.size());
   return 0;
 }
+
+// Generates a scene's world from one seed and writes it as a scene of its
+// own in the content folder, for a designer to ship or edit.
+int BakeWorld(const std::string& seed_text, const std::string& scene, const std::filesystem::path& folder) {
+  int seed = 0;
+  const char* end = seed_text.data() + seed_text.size();
+  if (auto [p, ec] = std::from_chars(seed_text.data(), end, seed); ec != std::errc() || p != end) {
+    Fail("kestrin: bake-world needs a whole-number seed, got \"" + seed_text + "\"");
+    return 2;
+  }
+  // A scratch data folder: no save of the player's plays a part in the world.
+  std::error_code ec;
+  const std::filesystem::path data = std::filesystem::temp_directory_path(ec) /
+                                     ("kestrin-bake-" + std::to_string(static_cast<long long>(::getpid())));
+  std::string error;
+  if (ec || !engine::files::EnsureFolder(data, &error)) {
+    Fail("kestrin: no scratch folder for the bake: " + (ec ? ec.message() : error));
+    return 1;
+  }
+  engine::SetDataFolder(data);
+  engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
+  engine::LoadReport report;
+  report.log_immediately = true;
+  engine::AssetDatabase::Main().LoadFolder(folder, report);
+  const std::string name = scene + "_" + std::to_string(seed);
+  Kestrin::WorldGen::BakeResult baked = Kestrin::WorldGen::BakeWorld(scene, seed, name);
+  const std::filesystem::path file = folder / "scenes" / (name + ".json");
+  int code = 0;
+  if (baked.scene.is_null()) {
+    Fail("kestrin: " + baked.error);
+    code = 1;
+  } else if (!engine::SceneWriter::SaveFile(file, baked.scene, &error)) {
+    Fail("kestrin: " + error);
+    code = 1;
+  } else {
+    for (const std::string& n : baked.notes) std::printf("note: %s\n", n.c_str());
+    std::printf("%s: the scene \"%s\", %zu zones and %zu objects\n", file.string().c_str(), name.c_str(),
+                baked.zones, baked.objects);
+  }
+  engine::SceneManager::Unload();
+  std::filesystem::remove_all(data, ec);
+  return code;
+}
 }  // namespace
 
 int RunTool(const Options& o, const char* argv0) {
   const auto& args = o.tool_args;
   if (args.empty() || args[0] == "help" || args[0] == "--help") {
     std::printf("kestrin tool validate [DIR]                   check every content file; non-zero exit on errors\n"
-                "kestrin tool generate-uids SCENE_FILE [DIR]   give every object of the scene a uid of its own\n");
+                "kestrin tool generate-uids SCENE_FILE [DIR]   give every object of the scene a uid of its own\n"
+                "kestrin tool bake-world SEED [SCENE [DIR]]    write the world SCENE (default generated) makes from SEED\n"
+                "                                              as the scene SCENE_SEED (DIR/scenes/SCENE_SEED.json)\n");
     return args.empty() ? 2 : 0;
   }
   if (args[0] == "generate-uids") {
@@ -604,6 +704,15 @@ int RunTool(const Options& o, const char* argv0) {
     }
     return GenerateUIDs(args[1], args.size() == 3 ? std::filesystem::path(args[2])
                                                   : engine::FindContentFolder(o.content_dir, argv0));
+  }
+  if (args[0] == "bake-world") {
+    if (args.size() < 2 || args.size() > 4) {
+      Fail("kestrin: usage: kestrin tool bake-world SEED [SCENE [DIR]]");
+      return 2;
+    }
+    return BakeWorld(args[1], args.size() >= 3 ? args[2] : "generated",
+                     args.size() == 4 ? std::filesystem::path(args[3])
+                                      : engine::FindContentFolder(o.content_dir, argv0));
   }
   if (args[0] == "validate") {
     if (args.size() > 2) {

@@ -1,23 +1,27 @@
-// Generating the shipped island (content/scenes/generated.json: 24 zones in
-// a 120 m square, five biomes) from a seed: the whole rebuild a scene start
-// does, and its heavy steps on their own. Reported, not asserted; the whole
-// rebuild should stay well under a quarter of a second on a phone, since it
-// runs in one frame behind the black overlay.
+// Generating an island like the shipped one (content/scenes/generated.json:
+// the island terrain, sea and beaches, lakes, a camp) at 24, 100 and 400
+// zones, the square grown with the zone count so that a zone keeps its size:
+// the whole generation, its navigation mesh and its Voronoi step, on one
+// core and with the worker threads. The figures are printed against their
+// targets at the end; nothing is asserted.
 
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <tuple>
 
 #include "BenchMain.h"
-#include "core/PlayerData.h"
-#include "data/TheData.h"
 #include "engine/content/AssetDatabase.h"
 #include "engine/core/Files.h"
 #include "engine/core/Random.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "worldgen/BiomeZone.h"
@@ -29,9 +33,12 @@ using namespace Kestrin::WorldGen;
 
 namespace {
 
+constexpr int kZoneCounts[] = {24, 100, 400};
+
 struct Fixture {
   std::filesystem::path folder;
   WorldGenerator* gen = nullptr;
+  float shipped_size = 100.f, shipped_zones = 150.f;
 
   Fixture() {
     folder = std::filesystem::temp_directory_path() / ("kestrin-worldgen-bench-" + std::to_string(::getpid()));
@@ -41,14 +48,29 @@ struct Fixture {
     engine::AssetDatabase::Main().LoadFolder(KESTRIN_SOURCE_CONTENT_DIR, report);
     engine::Random::InitState(1);
     engine::SceneManager::LoadNow("generated");
-    engine::SceneManager::Step(1.f / 60.f);  // the first frame builds the world once
     gen = WorldGenerator::Get();
-    if (!gen) std::fprintf(stderr, "no WorldGenerator in the scene \"generated\"\n");
+    if (!gen) {
+      std::fprintf(stderr, "no WorldGenerator in the scene \"generated\"\n");
+      return;
+    }
+    // Generated here, never at the scene's start, and never from the cache.
+    gen->mode = WorldGeneratorMode::Editor;
+    gen->cache_worlds = false;
+    shipped_size = gen->map_size;
+    shipped_zones = gen->nb_zones;
+    engine::SceneManager::Step(1.f / 60.f);
   }
   ~Fixture() {
     engine::SceneManager::Unload();
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
+  }
+  // Half the square's side for this many zones at the shipped zone size.
+  float MapSize(int zones) const { return shipped_size * std::sqrt(static_cast<float>(zones) / shipped_zones); }
+  void Configure(int zones, int threads) {
+    gen->nb_zones = static_cast<float>(zones);
+    gen->map_size = MapSize(zones);
+    gen->worker_threads = threads;
   }
 };
 
@@ -60,71 +82,139 @@ Fixture& F() {
 // Old worlds are freed at the end of a frame, as in play.
 void EndFrame() { engine::SceneManager::Step(0.f); }
 
+size_t PlacedObjects(const WorldGenerator& gen) {
+  size_t n = 0;
+  for (const auto& z : gen.zones)
+    if (const BiomeZone* zone = z.get()) n += zone->spawned_items.size();
+  return n;
+}
+
+// Mean milliseconds per run, by (what, zones, threads), for the report.
+std::map<std::tuple<std::string, int, int>, double> g_ms;
+std::map<int, size_t> g_objects;
+
+void Record(benchmark::State& state, const std::string& what, int zones, int threads, double total_ms) {
+  if (state.iterations() > 0) g_ms[{what, zones, threads}] = total_ms / static_cast<double>(state.iterations());
+}
+
+double NowMs() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Arguments: zones, worker threads (0: one per hardware thread).
 void BM_WholeWorld(benchmark::State& state) {
-  WorldGenerator* gen = F().gen;
-  if (!gen) return state.SkipWithError("no generator");
+  Fixture& f = F();
+  if (!f.gen) return state.SkipWithError("no generator");
+  const int zones = static_cast<int>(state.range(0)), threads = static_cast<int>(state.range(1));
+  f.Configure(zones, threads);
   int seed = 1;
-  size_t objects = 0;
+  double total = 0;
   for (auto _ : state) {
-    gen->GenerateRandomWorld(seed++);
+    const double t0 = NowMs();
+    f.gen->GenerateRandomWorld(seed++);
+    total += NowMs() - t0;
     state.PauseTiming();
-    objects = 0;
-    for (const auto& z : gen->zones)
-      if (z.get()) objects += z->spawned_items.size();
+    g_objects[zones] = PlacedObjects(*f.gen);
+    state.counters["zones"] = static_cast<double>(f.gen->zones.size());
+    state.counters["objects"] = static_cast<double>(g_objects[zones]);
+    if (const engine::NavMesh* nav = f.gen->scene()->GetSystem<engine::NavMesh>())
+      state.counters["nav_tiles"] = nav->tile_count();
     EndFrame();
     state.ResumeTiming();
   }
-  state.counters["zones"] = static_cast<double>(gen->zones.size());
-  state.counters["objects"] = static_cast<double>(objects);
+  Record(state, "whole", zones, threads, total);
 }
-BENCHMARK(BM_WholeWorld)->Unit(benchmark::kMillisecond)->Iterations(20);
-
-void BM_VoronoiOnly(benchmark::State& state) {
-  WorldGenerator* gen = F().gen;
-  if (!gen) return state.SkipWithError("no generator");
-  int seed = 1;
-  for (auto _ : state) {
-    engine::Random::InitState(seed++);
-    Voronoi::Generate(gen->map_size, gen->nb_zones);
-    benchmark::DoNotOptimize(Voronoi::cells.data());
-  }
-}
-BENCHMARK(BM_VoronoiOnly)->Unit(benchmark::kMicrosecond);
-
-// A hundred zones, the most the layout is meant for.
-void BM_VoronoiHundredZones(benchmark::State& state) {
-  int seed = 1;
-  for (auto _ : state) {
-    engine::Random::InitState(seed++);
-    Voronoi::Generate(200.f, 100.f);
-    benchmark::DoNotOptimize(Voronoi::cells.data());
-  }
-}
-BENCHMARK(BM_VoronoiHundredZones)->Unit(benchmark::kMillisecond);
-
-void BM_ObjectsAndUids(benchmark::State& state) {
-  WorldGenerator* gen = F().gen;
-  if (!gen) return state.SkipWithError("no generator");
-  gen->GenerateRandomWorld(7);
-  for (auto _ : state) {
-    gen->GenerateAllBiomesObjects();
-    gen->GenerateAllUID();
-    state.PauseTiming();
-    EndFrame();
-    state.ResumeTiming();
-  }
-}
-BENCHMARK(BM_ObjectsAndUids)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_WholeWorld)
+    ->ArgsProduct({{24, 100, 400}, {1, 0}})
+    ->ArgNames({"zones", "threads"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 void BM_NavMesh(benchmark::State& state) {
-  WorldGenerator* gen = F().gen;
-  if (!gen) return state.SkipWithError("no generator");
-  gen->GenerateRandomWorld(7);
+  Fixture& f = F();
+  if (!f.gen) return state.SkipWithError("no generator");
+  const int zones = static_cast<int>(state.range(0)), threads = static_cast<int>(state.range(1));
+  f.Configure(zones, threads);
+  f.gen->GenerateRandomWorld(7);
   EndFrame();
-  for (auto _ : state) gen->GenerateNavPath();
+  double total = 0;
+  for (auto _ : state) {
+    const double t0 = NowMs();
+    f.gen->GenerateNavPath();
+    total += NowMs() - t0;
+  }
+  state.counters["objects"] = static_cast<double>(PlacedObjects(*f.gen));
+  if (const engine::NavMesh* nav = f.gen->scene()->GetSystem<engine::NavMesh>())
+    state.counters["nav_tiles"] = nav->tile_count();
+  Record(state, "navigation", zones, threads, total);
 }
-BENCHMARK(BM_NavMesh)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_NavMesh)
+    ->ArgsProduct({{24, 100, 400}, {1, 0}})
+    ->ArgNames({"zones", "threads"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+void BM_Voronoi(benchmark::State& state) {
+  Fixture& f = F();
+  const int zones = static_cast<int>(state.range(0));
+  const float size = f.MapSize(zones);
+  int seed = 1;
+  double total = 0;
+  for (auto _ : state) {
+    engine::Random::InitState(seed++);
+    const double t0 = NowMs();
+    Voronoi::Generate(size, static_cast<float>(zones));
+    total += NowMs() - t0;
+    benchmark::DoNotOptimize(Voronoi::cells.data());
+  }
+  state.counters["cells"] = static_cast<double>(Voronoi::cells.size());
+  Record(state, "voronoi", zones, 1, total);
+}
+BENCHMARK(BM_Voronoi)->Arg(24)->Arg(100)->Arg(400)->Arg(800)->ArgName("zones")->Unit(benchmark::kMillisecond);
+
+// Placing every zone's objects and uids again over the same layout.
+void BM_ObjectsAndUids(benchmark::State& state) {
+  Fixture& f = F();
+  if (!f.gen) return state.SkipWithError("no generator");
+  const int zones = static_cast<int>(state.range(0));
+  f.Configure(zones, 1);
+  f.gen->GenerateRandomWorld(7);
+  double total = 0;
+  for (auto _ : state) {
+    const double t0 = NowMs();
+    f.gen->GenerateAllBiomesObjects();
+    f.gen->GenerateAllUID();
+    total += NowMs() - t0;
+    state.PauseTiming();
+    EndFrame();
+    state.ResumeTiming();
+  }
+  state.counters["objects"] = static_cast<double>(PlacedObjects(*f.gen));
+  Record(state, "objects", zones, 1, total);
+}
+BENCHMARK(BM_ObjectsAndUids)->Arg(24)->Arg(100)->Arg(400)->ArgName("zones")->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void Report() {
+  auto ms = [](const char* what, int zones, int threads) {
+    auto it = g_ms.find({what, zones, threads});
+    return it == g_ms.end() ? -1.0 : it->second;
+  };
+  auto verdict = [](double v, double target) { return v < 0 ? "not run" : v <= target ? "met" : "MISSED"; };
+  std::printf("\nworld generation (island terrain, zones the shipped size):\n");
+  std::printf("%6s %8s %9s | %12s %12s | %12s %12s | %9s %9s\n", "zones", "side m", "objects", "whole 1 core",
+              "whole thrds", "nav 1 core", "nav threads", "voronoi", "objects");
+  for (int z : kZoneCounts)
+    std::printf("%6d %8.0f %9zu | %9.1f ms %9.1f ms | %9.1f ms %9.1f ms | %6.2f ms %6.1f ms\n", z,
+                2.f * F().MapSize(z), g_objects[z], ms("whole", z, 1), ms("whole", z, 0), ms("navigation", z, 1),
+                ms("navigation", z, 0), ms("voronoi", z, 1), ms("objects", z, 1));
+  std::printf("100 zones whole on one core <= 300 ms: %s; with the worker threads <= 100 ms: %s\n",
+              verdict(ms("whole", 100, 1), 300), verdict(ms("whole", 100, 0), 100));
+  std::printf("400 zones whole on one core <= 1000 ms: %s\n", verdict(ms("whole", 400, 1), 1000));
+  const double v100 = ms("voronoi", 100, 1), v400 = ms("voronoi", 400, 1), v800 = ms("voronoi", 800, 1);
+  std::printf("voronoi at 400 zones <= 20 ms: %s; growth 100->400: x%.1f, 400->800: x%.1f (n log n: x4.8, x2.2)\n",
+              verdict(v400, 20), v100 > 0 ? v400 / v100 : 0.0, v400 > 0 ? v800 / v400 : 0.0);
+}
 
 }  // namespace
 
-int main(int argc, char** argv) { return bench::Main(argc, argv); }
+int main(int argc, char** argv) { return bench::Main(argc, argv, Report); }

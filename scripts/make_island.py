@@ -382,6 +382,37 @@ def add_look(objects):
 
 add_look(objects)
 
+# Areas filled at every start by a BiomeGenerator from the world seed
+# (content/island/biomes.json): name, centre x and z, width and depth,
+# authored seed, biome.
+BIOME_AREAS = [("Forest", -24.0, 28.0, 22.0, 16.0, 101, "island_forest"),
+               ("Meadow", 26.0, -26.0, 16.0, 16.0, 202, "island_meadow")]
+
+
+def add_biome_areas(objects):
+    """A forest and a meadow grown from the world seed; the hand-placed
+    objects standing in them (or at their rims) make room."""
+    def inside(node):
+        x, z = node["position"][0], node["position"][2]
+        return any(abs(x - cx) <= w / 2 + 1.5 and abs(z - cz) <= d / 2 + 1.5 for _, cx, cz, w, d, _, _ in BIOME_AREAS)
+
+    for group in objects:
+        if group.get("name") in ("Trees", "Rocks", "Bushes", "Loose Items"):
+            group["children"] = [c for c in group["children"] if not inside(c)]
+    areas = []
+    for name, cx, cz, w, d, seed, biome in BIOME_AREAS:
+        areas.append({"name": name, "position": [cx, 0, cz], "components": [
+            {"type": "BiomeGenerator", "mode": "Runtime", "seed": seed, "iterations": 800, "data": biome,
+             "zone": "Biomes/%s/Area" % name}],
+            "children": [{"name": "Area", "components": [
+                {"type": "BoxCollider", "is_trigger": True, "size": [w, 4, d]}]}]})
+    objects.append({"name": "Biomes",
+                    "//": "A forest to the north-west and a meadow to the south-east, filled at every start from the world seed (content/island/biomes.json).",
+                    "children": areas})
+
+
+add_biome_areas(objects)
+
 scene = {"kind": "Scene", "name": "island",
          "//": "The demo island. Laid out by scripts/make_island.py; edit freely.",
          "objects": objects}

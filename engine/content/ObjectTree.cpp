@@ -72,6 +72,7 @@ GameObject* TreeBuilder::BuildTemplate(const Template& t, GameObject* parent) {
   std::string base = t.source_pointer;
   JsonPath at(base);
   GameObject* obj = BuildNode(t.node(), t.source_file, at, parent, FileRoot{nullptr, false});
+  if (obj) obj->source_template = &t;
   // Paths inside the template are complete now; resolve them against it.
   if (stack_.size() > 1) {
     std::vector<ObjectFixup> own(fixups_.begin() + static_cast<std::ptrdiff_t>(first_fixup), fixups_.end());

@@ -1,5 +1,6 @@
 #include "engine/content/Serialize.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -212,7 +213,10 @@ Json PathOf(const GameObject* obj, const WriteContext& ctx) {
   const Transform* t = obj->transform();
   const Transform* root = ctx.ref_root ? ctx.ref_root->transform() : nullptr;
   if (root && !t->IsChildOf(root)) return nullptr;
-  for (; t && t != root; t = t->parent()) names.push_back(t->gameObject()->name);
+  // An object that is never written is never found from a file either.
+  for (const Transform* up = t; up; up = up->parent())
+    if (up->gameObject()->dont_save) return nullptr;
+  for (; t && t != root; t = t->parent()) names.push_back(t->gameObject()->PathName());
   if (names.empty()) return ".";
   std::reverse(names.begin(), names.end());
   return Join(names, "/");
@@ -238,7 +242,14 @@ void QueueAssetRef(const Json& j, ReadContext& ctx, const JsonPath& at, std::str
   if (!ResolveAssetFixup(db, f)) ctx.Error(at, "no " + f.expected + " named \"" + f.name + "\"");
 }
 
-Json AssetNameJson(const Asset* asset) { return asset ? Json(asset->name) : Json(nullptr); }
+Json AssetNameJson(const Asset* asset, const WriteContext& ctx) {
+  if (!asset) return nullptr;
+  if (ctx.assets) {
+    const auto& held = ctx.assets->Candidates(asset->name);
+    if (std::find(held.begin(), held.end(), asset) == held.end()) return nullptr;
+  }
+  return asset->name;
+}
 
 std::unique_ptr<Reflected> CreateByType(const Json& j, ReadContext& ctx, const JsonPath& at) {
   if (!j.is_object()) {

@@ -109,6 +109,9 @@ struct ReadContext {
 struct WriteContext {
   bool enums_as_names = false;           // content files: names; saves: numbers
   const GameObject* ref_root = nullptr;  // object references are written relative to it
+  // Set: an asset this database does not hold (one made at run time) is
+  // written as none, since no file could name it.
+  const AssetDatabase* assets = nullptr;
 };
 
 // ---- visitors ----------------------------------------------------------------
@@ -235,7 +238,7 @@ void QueueObjectRef(const Json& j, ReadContext& ctx, const JsonPath& at, std::st
 Json PathOf(const GameObject* obj, const WriteContext& ctx);
 void QueueAssetRef(const Json& j, ReadContext& ctx, const JsonPath& at, std::string expected,
                    std::function<bool(Asset*)> assign, std::function<void()> clear);
-Json AssetNameJson(const Asset* asset);  // the name, or null
+Json AssetNameJson(const Asset* asset, const WriteContext& ctx);  // the name, or null
 std::unique_ptr<Reflected> CreateByType(const Json& j, ReadContext& ctx, const JsonPath& at);
 }  // namespace detail
 
@@ -483,7 +486,7 @@ struct Serde<T*> {
         },
         [slot] { *slot = nullptr; });
   }
-  static void Write(Json& j, T* v, WriteContext&) { j = detail::AssetNameJson(v); }
+  static void Write(Json& j, T* v, WriteContext& ctx) { j = detail::AssetNameJson(v, ctx); }
 };
 
 // Owned polymorphic value: {"type": "ClassName", ...fields}.

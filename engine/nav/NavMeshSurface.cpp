@@ -8,14 +8,20 @@ namespace engine {
 KESTRIN_REFLECT_IMPL(NavMeshSurface)
 
 
-bool NavMeshSurface::BuildNavMesh() {
+NavMeshBuildSettings NavMeshSurface::BuildSettings() const {
   NavMeshBuildSettings s;
   s.agent_radius = agent_radius;
   s.agent_height = agent_height;
   s.agent_max_climb = agent_max_climb;
   s.agent_max_slope = agent_max_slope;
   s.cell_size = cell_size;
-  return scene()->GetOrAddSystem<NavMesh>()->Build(scene(), layer_mask, s);
+  s.tile_size = tile_size;
+  s.partition = partition;
+  return s;
+}
+
+bool NavMeshSurface::BuildNavMesh() {
+  return scene()->GetOrAddSystem<NavMesh>()->Build(scene(), layer_mask, BuildSettings());
 }
 
 void NavMeshSurface::Start() {

@@ -19,6 +19,8 @@ class NavMeshSurface : public Component {
   float agent_max_climb = 0.4f;
   float agent_max_slope = 45.f;
   float cell_size = 0.25f;
+  int tile_size = 128;  // cells along a tile's side
+  NavPartition partition = NavPartition::Watershed;
 
   template <class V>
   void Fields(V& v) {
@@ -29,8 +31,11 @@ class NavMeshSurface : public Component {
     v("agent_max_climb", agent_max_climb);
     v("agent_max_slope", agent_max_slope);
     v("cell_size", cell_size);
+    v("tile_size", tile_size);
+    v("partition", partition);
   }
 
+  NavMeshBuildSettings BuildSettings() const;
   // False when nothing walkable was found.
   bool BuildNavMesh();
   void Start() override;

@@ -120,7 +120,7 @@ struct LitProgram {
   GLuint id = 0;
   GLint view_proj, shadow_matrix, shadow_normal_offset, color, main_tex, cutoff, premultiply, lit,
       sun_dir, sun_color, ambient, point_count, point_pos, point_color, fog_mode, fog_params, fog_color, camera_pos,
-      shadow_map, shadow_strength, shadow_soft, receive_shadows, shadow_texel, time, wave, foam_color;
+      shadow_map, shadow_strength, shadow_soft, receive_shadows, shadow_texel, outline, time, wave, foam_color;
 };
 
 struct DepthProgram {
@@ -420,6 +420,7 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(std::string* error) {
     l.color = loc(l.id, "u_color");
     l.main_tex = loc(l.id, "u_main_tex");
     l.cutoff = loc(l.id, "u_cutoff");
+    l.outline = loc(l.id, "u_outline");
     l.premultiply = loc(l.id, "u_premultiply");
     l.lit = loc(l.id, "u_lit");
     l.sun_dir = loc(l.id, "u_sun_dir");
@@ -739,6 +740,7 @@ void GlRenderer::DrawCamera(const CameraPass& pass) {
         glUniform4f(l.color, c.r, c.g, c.b, c.a);
         glBindTexture(GL_TEXTURE_2D, s.TextureOf(m->main_texture()));
         glUniform1f(l.cutoff, m->GetFloat("_Cutoff"));
+        glUniform1f(l.outline, m->GetFloat("_Outline"));
         glUniform1i(l.premultiply, m->IsKeywordEnabled("_ALPHAPREMULTIPLY_ON") ? 1 : 0);
         glUniform1i(l.lit, m->IsLit() ? 1 : 0);
         if (variant & 4) {

@@ -29,6 +29,7 @@ layout(location = 8) in vec4 a_model3;
 uniform mat4 u_view_proj;
 uniform mat4 u_shadow_matrix;
 uniform float u_shadow_normal_offset;
+uniform float u_outline;
 #ifdef WATER
 uniform float u_time;
 uniform vec3 u_wave;  // height, length, speed
@@ -59,6 +60,14 @@ void main() {
   vec3 n = m * (a_normal * inv_sq);
   float len = length(n);
   n = len > 0.0 ? n / len : vec3(0.0, 1.0, 0.0);
+  // An outline shell: the surface pushed out from the model's origin.
+  // Vertices at one place move together, so a flat-shaded model's split
+  // normals open no cracks.
+  if (u_outline != 0.0) {
+    vec3 out_dir = m * a_position;
+    float out_len = length(out_dir);
+    world.xyz += (out_len > 1e-6 ? out_dir / out_len : n) * u_outline;
+  }
   v_world = world.xyz;
   v_normal = n;
   v_uv = a_uv;

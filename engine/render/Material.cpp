@@ -81,6 +81,7 @@ void Material::ResetProperties() {
   Slot("_DstBlend", Property::Kind::Float).f = static_cast<float>(BlendFactor::Zero);
   Slot("_ZWrite", Property::Kind::Float).f = 1.f;
   Slot("_Cull", Property::Kind::Float).f = 2.f;
+  Slot("_Outline", Property::Kind::Float).f = 0.f;
 }
 
 void Material::Load(const Json& j, ReadContext& ctx, const JsonPath& at) {

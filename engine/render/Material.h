@@ -7,6 +7,8 @@
 //   "_Color" (colour), "_MainTex" (texture), "_Cutoff" (alpha-test limit),
 //   "_SrcBlend", "_DstBlend" (blend factor codes, see BlendFactor),
 //   "_ZWrite" (1 writes depth), "_Cull" (0 off, 1 front, 2 back faces),
+//   "_Outline" (world units to push the surface out from the model's origin: with
+//   front faces culled, a hover outline shell around the model),
 // and the keywords "_ALPHATEST_ON" and "_ALPHAPREMULTIPLY_ON". The render
 // queue orders drawing; above 2500 a material is transparent: drawn after
 // every opaque one, back to front. As content:

@@ -67,6 +67,22 @@ GameObject* GameObject::FindChild(std::string_view path) {
   return t ? t->gameObject() : nullptr;
 }
 
+std::string GameObject::PathName() const {
+  int before = 0;
+  if (const Transform* p = transform_.parent()) {
+    for (const Transform* c : p->children()) {
+      if (c == &transform_) break;
+      before += c->gameObject()->name == name;
+    }
+  } else {
+    for (const GameObject* r : scene_->roots()) {
+      if (r == this) break;
+      before += r->name == name;
+    }
+  }
+  return before == 0 ? name : name + "#" + std::to_string(before + 1);
+}
+
 GameObject* GameObject::parent() const {
   return transform_.parent() ? transform_.parent()->gameObject() : nullptr;
 }

@@ -15,10 +15,16 @@ namespace engine {
 
 class Component;
 class Scene;
+class Template;
 
 class GameObject final : public Object {
  public:
   std::string name;
+  // The template this object is the root of an instance of, or null.
+  const Template* source_template = nullptr;
+  // Made again from other data whenever it is needed (a generated floor,
+  // say): scene files leave it and everything under it out.
+  bool dont_save = false;
 
   GameObject(Scene* scene, std::string name);
   ~GameObject() override;
@@ -77,8 +83,11 @@ class GameObject final : public Object {
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-  // Child by path relative to this object ("Arm/Hand").
+  // Child by path relative to this object ("Arm/Hand"). A part "Name#k"
+  // (k from 2) is the k-th child of that name, when no child is called so.
   GameObject* FindChild(std::string_view path);
+  // "Name", or "Name#k" when k - 1 earlier siblings (or roots) share the name.
+  std::string PathName() const;
   GameObject* parent() const;
   int GetRootIndex() const;
 

@@ -272,6 +272,15 @@ GameObject* Scene::Find(std::string_view path) const {
     if (slash == std::string_view::npos) return r;
     if (GameObject* found = r->FindChild(path.substr(slash + 1))) return found;
   }
+  // "Name#k": the k-th root of that name.
+  std::string_view base;
+  int k = 0;
+  if (!Transform::SplitIndexedName(head, base, k)) return nullptr;
+  for (GameObject* r : roots_) {
+    if (r->name != base || --k > 0) continue;
+    if (r->dying_) return nullptr;
+    return slash == std::string_view::npos ? r : r->FindChild(path.substr(slash + 1));
+  }
   return nullptr;
 }
 

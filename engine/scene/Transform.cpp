@@ -160,6 +160,20 @@ bool Transform::IsChildOf(const Transform* ancestor) const {
   return false;
 }
 
+bool Transform::SplitIndexedName(std::string_view part, std::string_view& base, int& index) {
+  size_t hash = part.rfind('#');
+  if (hash == std::string_view::npos || hash + 1 >= part.size()) return false;
+  int k = 0;
+  for (size_t i = hash + 1; i < part.size(); ++i) {
+    if (part[i] < '0' || part[i] > '9' || k > 100000) return false;
+    k = k * 10 + (part[i] - '0');
+  }
+  if (k < 2) return false;
+  base = part.substr(0, hash);
+  index = k;
+  return true;
+}
+
 Transform* Transform::Find(std::string_view path) const {
   const Transform* t = this;
   while (!path.empty()) {
@@ -173,7 +187,17 @@ Transform* Transform::Find(std::string_view path) const {
         next = c;
         break;
       }
-    if (!next) return nullptr;
+    if (!next) {
+      std::string_view base;
+      int k = 0;
+      if (!SplitIndexedName(part, base, k)) return nullptr;
+      for (Transform* c : t->children_)
+        if (c->owner_->name == base && --k == 0) {
+          next = c;
+          break;
+        }
+      if (!next) return nullptr;
+    }
     t = next;
   }
   return const_cast<Transform*>(t);

@@ -69,8 +69,11 @@ class Transform {
   void SetSiblingIndex(int index);
   Transform* root();
   bool IsChildOf(const Transform* ancestor) const;  // true for itself too
-  // Child by name path relative to this transform ("Arm/Hand"); null when absent.
+  // Child by name path relative to this transform ("Arm/Hand"); null when
+  // absent. "Name#k" (k from 2) is the k-th child of that name.
   Transform* Find(std::string_view path) const;
+  // "Name#k" into its name and k (2 or more); false for any other part.
+  static bool SplitIndexedName(std::string_view part, std::string_view& base, int& index);
 
   // Bumped whenever the world pose changes; lets physics notice moves.
   uint32_t change_count() const { return change_count_; }

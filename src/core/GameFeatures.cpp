@@ -44,8 +44,10 @@
 #include "player/PlayerControls.h"
 #include "player/PlayerControlsGamepad.h"
 #include "player/PlayerControlsMouse.h"
+#include "player/PlayerSounds.h"
 #include "player/Projectile.h"
 #include "player/TheCamera.h"
+#include "render/AmbientSound.h"
 #include "render/BuildPreviewFX.h"
 #include "render/FallingTree.h"
 #include "render/FootstepFX.h"
@@ -66,30 +68,49 @@
 #include "shell/GameEntry.h"
 #include "shell/MoreGamesManager.h"
 #include "shell/MyAdsSettings.h"
+#include "shell/MyChcracterManager.h"
+#include "shell/MyGameManager.h"
+#include "shell/MyMissionsManager.h"
+#include "shell/MyOnEnableGoldUI.h"
+#include "shell/MyOnEnableMainMenu.h"
 #include "ui/ActionProgress.h"
+#include "ui/ActionSelector.h"
+#include "ui/ActionSelectorButton.h"
+#include "ui/ActionSelectorUI.h"
 #include "ui/AttributeBar.h"
 #include "ui/BagPanel.h"
 #include "ui/BlackPanel.h"
+#include "ui/ButtonCommand.h"
 #include "ui/CategorySlot.h"
 #include "ui/CraftInfoPanel.h"
 #include "ui/CraftPanel.h"
 #include "ui/CraftSubPanel.h"
 #include "ui/EquipPanel.h"
 #include "ui/EquipSlotUI.h"
+#include "ui/FirstSessionHints.h"
+#include "ui/GameOverPanel.h"
+#include "ui/HudMessage.h"
 #include "ui/InventoryPanel.h"
 #include "ui/ItemSlot.h"
 #include "ui/ItemSlotPanel.h"
+#include "ui/KeyControlsUI.h"
+#include "ui/MenuButton.h"
+#include "ui/MenuPanel.h"
 #include "ui/MixingPanel.h"
 #include "ui/PanelKeyToggle.h"
+#include "ui/PausePanel.h"
 #include "ui/PlayerUI.h"
 #include "ui/ProgressBar.h"
+#include "ui/ReadPanel.h"
 #include "ui/StoragePanel.h"
 #include "ui/TheUI.h"
 #include "ui/TimeClockUI.h"
+#include "ui/TooltipUI.h"
 #include "ui/TouchActionButton.h"
 #include "ui/UIPanel.h"
 #include "ui/UISlot.h"
 #include "ui/UISlotPanel.h"
+#include "ui/VolumeSetting.h"
 #include "world/AAction.h"
 #include "world/BonusAura.h"
 #include "world/Buildable.h"
@@ -123,24 +144,40 @@
 #include "world/WorldRegrowth.h"
 #include "world/Zone.h"
 #include "world/actions/ActionAddFuel.h"
+#include "world/actions/ActionAttack.h"
 #include "world/actions/ActionCook.h"
 #include "world/actions/ActionCut.h"
 #include "world/actions/ActionDestroy.h"
+#include "world/actions/ActionDig.h"
+#include "world/actions/ActionDigAuto.h"
 #include "world/actions/ActionDrinkAuto.h"
 #include "world/actions/ActionDrinkPond.h"
 #include "world/actions/ActionEat.h"
 #include "world/actions/ActionEatAuto.h"
 #include "world/actions/ActionFill.h"
+#include "world/actions/ActionFish.h"
 #include "world/actions/ActionFurnace.h"
+#include "world/actions/ActionLearn.h"
 #include "world/actions/ActionPetFollow.h"
 #include "world/actions/ActionPetStay.h"
 #include "world/actions/ActionPetTame.h"
+#include "world/actions/ActionPlace.h"
+#include "world/actions/ActionPlantCare.h"
+#include "world/actions/ActionRead.h"
+#include "world/actions/ActionRepair.h"
 #include "world/actions/ActionRide.h"
+#include "world/actions/ActionSetTrap.h"
 #include "world/actions/ActionSleep.h"
+#include "world/actions/ActionSlotItem.h"
 #include "world/actions/ActionStorage.h"
+#include "world/actions/ActionTake.h"
+#include "world/actions/MyDigForTreasure.h"
+#include "world/actions/MyMissionHooks.h"
 #include "worldgen/BiomeData.h"
+#include "worldgen/BiomeGenerator.h"
 #include "worldgen/BiomeZone.h"
 #include "worldgen/WorldGenObject.h"
+#include "worldgen/WorldGenProgress.h"
 #include "worldgen/WorldGenerator.h"
 
 namespace Kestrin {
@@ -163,19 +200,22 @@ void RegisterGameFeatures() {
                              PlayerCharacterAnim, PlayerCharacterAttribute, PlayerCharacterClimb,
                              PlayerCharacterCombat, PlayerCharacterCraft, PlayerCharacterHeat,
                              PlayerCharacterInventory, PlayerCharacterJump, PlayerCharacterRide,
-                             PlayerCharacterSwim, PlayerControls,
-                             PlayerControlsGamepad, PlayerControlsMouse, Projectile, TheCamera>();
+                             PlayerCharacterSwim, PlayerControls, PlayerControlsGamepad, PlayerControlsMouse,
+                             PlayerSounds, Projectile, TheCamera>();
   // render/
-  TypeRegistry::RegisterAll<BuildPreviewFX, FallingTree, FootstepFX, GrassCircle, GrassMesh, HitFlash, ItemAnimFX,
-                             ItemDragFX, ItemMergeFX, ItemSelectedFX, ItemTakeFX, PlayAudioAnim, SkyCycle, TheAudio,
-                             TheRender, TransparentBehindFX>();
-  // shell/ (global namespace)
-  TypeRegistry::RegisterAll<::GameEntry, ::MoreGamesManager, ::MyAdsSettings>();
+  TypeRegistry::RegisterAll<AmbientSound, BuildPreviewFX, FallingTree, FootstepFX, GrassCircle, GrassMesh, HitFlash,
+                             ItemAnimFX, ItemDragFX, ItemMergeFX, ItemSelectedFX, ItemTakeFX, PlayAudioAnim, SkyCycle,
+                             TheAudio, TheRender, TransparentBehindFX>();
   // ui/
-  TypeRegistry::RegisterAll<ActionProgress, AttributeBar, BagPanel, BlackPanel, CategorySlot, CraftInfoPanel,
-                             CraftPanel, CraftSubPanel, EquipPanel, EquipSlotUI, InventoryPanel, ItemSlot,
-                             ItemSlotPanel, MixingPanel, PanelKeyToggle, PlayerUI, ProgressBar, StoragePanel,
-                             TheUI, TimeClockUI, TouchActionButton, UIPanel, UISlot, UISlotPanel>();
+  TypeRegistry::RegisterAll<ActionProgress, ActionSelector, ActionSelectorButton, ActionSelectorUI, AttributeBar,
+                             BagPanel, BlackPanel, ButtonCommand, CategorySlot, CraftInfoPanel, CraftPanel,
+                             CraftSubPanel, EquipPanel, EquipSlotUI, FirstSessionHints, GameOverPanel, HudMessage,
+                             InventoryPanel, ItemSlot, ItemSlotPanel, KeyControlsUI, MenuButton, MenuPanel, MixingPanel,
+                             PanelKeyToggle, PausePanel, PlayerUI, ProgressBar, ReadPanel, StoragePanel, TheUI,
+                             TimeClockUI, TooltipUI, TouchActionButton, UIPanel, UISlot, UISlotPanel, VolumeSetting>();
+  // shell/ (the game's own frame, outside the framework's namespace)
+  TypeRegistry::RegisterAll<::GameEntry, ::MoreGamesManager, ::MyAdsSettings, ::MyChcracterManager, ::MyGameManager,
+                             ::MyMissionsManager, ::MyOnEnableGoldUI, ::MyOnEnableMainMenu>();
   // world/
   TypeRegistry::RegisterAll<AAction, BonusAura, Buildable, ChestAnim, Construction, CraftStation, Destructible,
                              DigSpot, ExitZone, Firepit, Furnace, GoldCoin, HPBar, HeatSource, Item,
@@ -183,12 +223,17 @@ void RegisterGameFeatures() {
                              Selectable, Spawnable, Spawner, Storage, TooltipTarget, Trap, WeatherSystem,
                              WorldRegrowth, Zone>();
   // world/actions/
-  TypeRegistry::RegisterAll<ActionAddFuel, ActionCook, ActionCut, ActionDestroy, ActionDrinkAuto,
-                             ActionDrinkPond, ActionEat, ActionEatAuto, ActionFill, ActionFurnace, ActionPetFollow,
-                             ActionPetStay, ActionPetTame, ActionRide, ActionSleep, ActionStorage>();
+  TypeRegistry::RegisterAll<ActionAddFuel, ActionAttack, ActionBuild, ActionCook, ActionCut, ActionCutPlant,
+                             ActionDestroy, ActionDig, ActionDigAuto, ActionDrinkAuto, ActionDrinkPond, ActionDrop,
+                             ActionEat, ActionEatAuto, ActionEquip, ActionFill, ActionFillProvider, ActionFish,
+                             ActionFurnace, ActionHarvest, ActionLearn, ActionOpen, ActionPetFollow, ActionPetStay,
+                             ActionPetTame, ActionPlant, ActionRead, ActionReadImage, ActionRepair, ActionRide,
+                             ActionSetTrap, ActionSleep, ActionSplit, ActionStorage, ActionTake, ActionWaterPlant,
+                             MyActionFindMap, MyDigForTreasure, MyFindNutGun, MyFindTreasure>();
   // worldgen/
-  TypeRegistry::RegisterAll<WorldGen::BiomeData, WorldGen::BiomeSpawnData, WorldGen::BiomeZone,
-                             WorldGen::WorldGenObject, WorldGen::WorldGenerator>();
+  TypeRegistry::RegisterAll<WorldGen::BiomeData, WorldGen::BiomeGenerator, WorldGen::BiomeSpawnData,
+                             WorldGen::BiomeZone, WorldGen::WorldGenObject, WorldGen::WorldGenProgress,
+                             WorldGen::WorldGenerator>();
 
   // The restorers of the saved record maps (TheGame runs each at its own slot).
   Construction::RegisterRestorer();

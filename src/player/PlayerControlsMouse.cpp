@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/TheGame.h"
 #include "engine/content/Serialize.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -177,6 +178,15 @@ void PlayerControlsMouse::Update() {
       OnLongClick();
     }
     if (!can_long_click && hold_timer > 0.2f) OnMouseHold();
+  }
+
+  // A mouse points without clicking: what is under it is hovered (outline,
+  // tooltip). A touch screen has nothing under it between touches.
+  if (!TheGame::IsMobile() && TheCamera::GetCamera()) {
+    if (in_world)
+      RaycastSelectables();
+    else
+      raycast_list.clear();
   }
 
   UpdateJoystick(left_down && in_world, over_ui);

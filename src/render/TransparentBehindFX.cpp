@@ -56,6 +56,7 @@ void TransparentBehindFX::MakeShadowTwins() {
     if (!r || !r->cast_shadows || !r->GetMesh()) continue;
     // A child at the renderer's own place: it follows the model as it moves.
     engine::GameObject* twin = scene()->CreateObject("ShadowTwin", r->gameObject());
+    twin->dont_save = true;  // made again when the effect starts
     twin->SetLayer(shadow_layer);
     twin->AddComponent<engine::MeshFilter>()->SetMesh(r->GetMesh());
     auto* tr = twin->AddComponent<engine::MeshRenderer>();

@@ -12,6 +12,7 @@
 #include "player/PlayerCharacter.h"
 #include "player/PlayerCharacterInventory.h"
 #include "player/PlayerControlsMouse.h"
+#include "ui/ActionSelectorUI.h"
 #include "ui/EquipSlotUI.h"
 #include "ui/ItemSlot.h"
 #include "ui/PlayerUI.h"
@@ -113,6 +114,10 @@ InventoryData* ItemSlotPanel::GetInventory() const {
   return InventoryData::Get(inventory_type, inventory_uid);
 }
 
+void ItemSlotPanel::HideSlotMenu() {
+  if (ActionSelectorUI* menu = ActionSelectorUI::Get(GetPlayerID())) menu->Hide();
+}
+
 int ItemSlotPanel::GetPlayerID() const {
   const PlayerCharacter* p = current_player.get();
   return p ? p->player_id : 0;
@@ -169,7 +174,7 @@ void ItemSlotPanel::OnClick(UISlot* uslot) {
   auto* slot = dynamic_cast<ItemSlot*>(uslot);
   if (!slot) return;
   const int menu_slot = selected_right_slot;
-  // The item action menu closes here (ActionSelectorUI::Get(id)->Hide()) once it exists.
+  HideSlotMenu();
   selected_right_slot = -1;
   ItemSlot* sel = GetSelectedSlotInAllPanels();
   // Clicking the slot whose menu is open just closes the menu.
@@ -194,7 +199,7 @@ void ItemSlotPanel::OnClick(UISlot* uslot) {
 void ItemSlotPanel::OnClickRight(UISlot* uslot) {
   auto* slot = dynamic_cast<ItemSlot*>(uslot);
   CancelSelection();
-  // The item action menu closes here (ActionSelectorUI::Get(id)->Hide()) once it exists.
+  HideSlotMenu();
   if (!slot) return;
   ItemData* item = slot->GetItem();
   if (!item) return;
@@ -202,7 +207,7 @@ void ItemSlotPanel::OnClickRight(UISlot* uslot) {
   if (AAction* action = item->FindAutoAction(player, slot)) action->DoAction(player, slot);
   if (slot->GetInventoryItem() && !item->actions.empty()) {
     selected_right_slot = slot->index;
-    // ... and opens on the slot here (ActionSelectorUI::Get(id)->Show(slot)).
+    if (ActionSelectorUI* menu = ActionSelectorUI::Get(GetPlayerID())) menu->Show(slot);
   }
 }
 

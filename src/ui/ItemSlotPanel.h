@@ -108,6 +108,7 @@ class ItemSlotPanel : public UISlotPanel {
   void DropEmptySelection();
 
  private:
+  void HideSlotMenu();
   // The item panels, apart from the registry of all slot panels.
   engine::OrderedRegistry<ItemSlotPanel>::Link item_slot_panels_;
 };

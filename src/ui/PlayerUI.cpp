@@ -21,6 +21,8 @@
 #include "player/PlayerControlsMouse.h"
 #include "player/PlayerLinks.h"
 #include "player/TheCamera.h"
+#include "ui/ActionSelector.h"
+#include "ui/ActionSelectorUI.h"
 #include "ui/BagPanel.h"
 #include "ui/CraftPanel.h"
 #include "ui/CraftSubPanel.h"
@@ -101,7 +103,7 @@ void PlayerUI::Update() {
 
   if (const PlayerControls* controls = PlayerControls::Get(player_id); controls && controls->IsPressCraft()) {
     if (CraftPanel* craft = CraftPanel::Get(player_id)) craft->Toggle();
-    // The action menus (ActionSelectorUI, ActionSelector) of the player hide here once they exist.
+    HideActionMenus();
   }
 
   UpdateBag(player);
@@ -129,8 +131,13 @@ void PlayerUI::CancelSelection() {
   ItemSlotPanel::CancelSelectionAll();
   if (CraftPanel* craft = CraftPanel::Get(player_id)) craft->CancelSelection();
   if (CraftSubPanel* recipes = CraftSubPanel::Get(player_id)) recipes->CancelSelection();
-  // The action menus (ActionSelectorUI, ActionSelector) of the player hide here once they exist.
+  HideActionMenus();
   onCancelSelection.Raise();
+}
+
+void PlayerUI::HideActionMenus() {
+  if (ActionSelectorUI* slot_menu = ActionSelectorUI::Get(player_id)) slot_menu->Hide();
+  if (ActionSelector* world_menu = ActionSelector::Get(player_id)) world_menu->Hide();
 }
 
 void PlayerUI::OnClickCraft() {

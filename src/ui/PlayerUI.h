@@ -102,6 +102,7 @@ class PlayerUI : public UIPanel {
   void BindPlayer();
   void UpdateGoldText();
   void UpdateBag(PlayerCharacter* player);
+  void HideActionMenus();
   engine::Routine DamageFXRoutine();
 
   engine::Ref<PlayerCharacter> damage_source_;  // whose hits flash the screen

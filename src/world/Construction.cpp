@@ -11,6 +11,7 @@
 #include "data/GroupData.h"
 #include "engine/content/Serialize.h"
 #include "engine/content/Template.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "player/PlayerCharacter.h"
@@ -59,6 +60,8 @@ void Construction::Start() {
 }
 
 void Construction::OnDestroy() {
+  // A built one leaves a gap in the walkable ground; a preview never filled one.
+  if (!(buildable && buildable->IsBuilding())) engine::NavMesh::MarkDirtyAround(gameObject());
   construct_list_.Leave();
   Craftable::OnDestroy();
 }
@@ -88,6 +91,8 @@ void Construction::OnBuild() {
   // The record is keyed by the uid, so the object must carry one to delete it when it dies.
   if (!unique_id) unique_id = gameObject()->AddComponent<UniqueID>();
   unique_id->SetUID(record->uid);
+  // Walkers go around it from now on.
+  engine::NavMesh::MarkDirtyAround(gameObject());
 }
 
 void Construction::OnDeath() {

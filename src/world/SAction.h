@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/content/Asset.h"
+#include "engine/ui/Sprite.h"  // complete for the field readers of every action
 
 namespace Kestrin {
 
@@ -18,12 +19,14 @@ class SAction : public engine::Asset {
   KESTRIN_REFLECT(SAction)
 
  public:
-  std::string title;  // label of action buttons and merge hints
+  std::string title;              // label of action buttons and merge hints
+  engine::Sprite* icon = nullptr;  // shown on its action button
 
   template <class V>
   void Fields(V& v) {
     engine::Asset::Fields(v);
     v("title", title);
+    v("icon", icon);
   }
 
   virtual void DoAction(PlayerCharacter* character, Selectable* select) const {}

@@ -26,6 +26,7 @@
 #include "player/PlayerControlsMouse.h"
 #include "player/TheCamera.h"
 #include "render/ItemMergeFX.h"
+#include "ui/ActionSelector.h"
 #include "ui/ItemSlot.h"
 #include "ui/PlayerUI.h"
 #include "world/AAction.h"
@@ -278,9 +279,9 @@ void Selectable::Use(PlayerCharacter* character, const engine::Vec3& pos) {
     hud->CancelSelection();
   } else if (aaction && aaction->CanDoAction(character, this)) {
     aaction->DoAction(character, this);
+  } else if (!actions.empty() && character) {
+    if (ActionSelector* menu = ActionSelector::Get(character->player_id)) menu->Show(character, this, pos);
   }
-  // Else, when actions is not empty, the object action menu opens here
-  // (ActionSelector::Get(player_id)->Show(character, this, pos)); it comes with the action menus.
   onUse.Raise(character);
 }
 

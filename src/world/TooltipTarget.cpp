@@ -4,6 +4,7 @@
 #include "engine/content/Serialize.h"
 #include "engine/ui/Sprite.h"
 #include "player/PlayerControlsMouse.h"
+#include "ui/TooltipUI.h"
 #include "world/Craftable.h"
 #include "world/Selectable.h"
 
@@ -24,6 +25,15 @@ bool TooltipTarget::CanShowTooltip(const Selectable* current) const {
   if (!select || !select->IsHovered() || current == select) return false;
   const PlayerControlsMouse* mouse = PlayerControlsMouse::Get();
   return !mouse || !mouse->IsMovingMouse(kStillPointer);
+}
+
+void TooltipTarget::Update() {
+  TooltipUI* tooltip = TooltipUI::Get();
+  if (!tooltip || !CanShowTooltip(tooltip->GetTarget())) return;
+  if (const CraftData* data = GetTooltipData())
+    tooltip->Set(select, data);
+  else
+    tooltip->Set(select, title, text, icon);
 }
 
 const CraftData* TooltipTarget::GetTooltipData() const {

@@ -49,10 +49,9 @@ class TooltipTarget : public engine::Component {
   // without a definition, which show title, text and icon.
   const CraftData* GetTooltipData() const;
 
-  // The hover tooltip (TooltipUI) comes with the action menus. Every frame,
-  // when its panel exists and CanShowTooltip(its target) holds, this object
-  // will set it from GetTooltipData(), else from title, text and icon.
   void Awake() override;
+  // Sets the hover tooltip, when there is one, once CanShowTooltip holds.
+  void Update() override;
 };
 
 }  // namespace Kestrin

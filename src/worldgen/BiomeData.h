@@ -60,7 +60,9 @@ class BiomeData : public engine::Asset {
   bool starting_zone = false;
   engine::Material* floor_material = nullptr;
   float elevation = 0.f;  // height of the floor's top
+  float relief = 0.f;     // on an island's terrain, the height of the bumps on the floor
   bool is_water = false;
+  engine::Material* water_material = nullptr;  // on an island's terrain, the surface of its water
   std::vector<BiomeSpawnData*> spawns;
 
   template <class V>
@@ -71,7 +73,9 @@ class BiomeData : public engine::Asset {
     v("starting_zone", starting_zone);
     v("floor_material", floor_material);
     v("elevation", elevation);
+    v("relief", relief);
     v("is_water", is_water);
+    v("water_material", water_material);
     v("spawns", spawns);
   }
 };

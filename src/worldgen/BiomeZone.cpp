@@ -45,6 +45,7 @@ int AddSeeds(int a, int b) { return static_cast<int>(static_cast<uint32_t>(a) + 
 GameObject* MakeMeshObject(engine::Scene& scene, const std::string& name, GameObject* parent, int layer,
                            std::shared_ptr<Mesh> mesh, engine::Material* material, bool visible, bool trigger) {
   GameObject* obj = scene.CreateObject(name, parent);
+  obj->dont_save = true;  // made again with its zone's floor
   obj->SetLayer(layer);
   std::vector<int> tris;
   for (uint32_t i : mesh->GetTriangles(0)) tris.push_back(static_cast<int>(i));
@@ -62,13 +63,6 @@ GameObject* MakeMeshObject(engine::Scene& scene, const std::string& name, GameOb
 }
 
 }  // namespace
-
-void BiomeZone::DestroyGenerated(GameObject* obj) {
-  if (!obj) return;
-  UniqueID::ClearAll(obj->GetComponentsInChildren<UniqueID>(true));
-  obj->SetActive(false);
-  engine::Destroy(obj);
-}
 
 std::vector<Vec3> BiomeZone::GetPolygon() const {
   std::vector<Vec3> out;
@@ -95,13 +89,19 @@ bool BiomeZone::AreObjectsGenerated() const {
 // ------------------------------------------------------------------ meshes
 
 void BiomeZone::AddMeshFace(Mesh& mesh, const Vec3& normal, float elevation, bool local) const {
+  AddFace(mesh, GetPolygon(), normal, elevation, local);
+}
+
+void BiomeZone::AddFace(Mesh& mesh, const std::vector<Vec3>& poly, const Vec3& normal, float elevation,
+                        bool local) const {
   std::vector<Vec3> verts = mesh.vertices();
   std::vector<Vec3> normals = mesh.normals();
   std::vector<Vec2> uvs = mesh.uv();
   std::vector<uint32_t> tris = mesh.GetTriangles(0);
-  std::vector<Vec3> poly = GetPolygon();
   Vec3 origin = local ? transform()->position() : Vec3(0.f);
-  Vec3 centre = FindZoneCenter();
+  Vec3 centre(0.f);
+  for (const Vec3& p : poly) centre += p;
+  if (!poly.empty()) centre /= static_cast<float>(poly.size());
 
   auto base = static_cast<uint32_t>(verts.size());
   Vec3 c(centre.x - origin.x, elevation, centre.z - origin.z);
@@ -166,10 +166,49 @@ void BiomeZone::AddMeshEdge(Mesh& mesh) const {
 
 void BiomeZone::CreateFloorMesh(Mesh& mesh, float offset, float bottom) const {
   float elevation = data ? data->elevation : 0.f;
-  AddMeshFace(mesh, Vec3(0.f, 1.f, 0.f), elevation + offset, true);
-  AddMeshFace(mesh, Vec3(0.f, -1.f, 0.f), bottom, true);
+  CreatePrism(mesh, GetPolygon(), elevation + offset, bottom);
+}
+
+void BiomeZone::CreatePrism(Mesh& mesh, const std::vector<Vec3>& polygon, float top, float bottom) const {
+  AddFace(mesh, polygon, Vec3(0.f, 1.f, 0.f), top, true);
+  AddFace(mesh, polygon, Vec3(0.f, -1.f, 0.f), bottom, true);
   AddMeshEdge(mesh);
   mesh.RecalculateBounds();
+}
+
+std::vector<Vec3> BiomeZone::GetInsetPolygon(float distance) const {
+  std::vector<Vec3> poly = GetPolygon();
+  const size_t n = poly.size();
+  if (n < 3 || distance <= 0.f) return poly;
+  // Each edge moved inwards; consecutive ones meet at the new corners.
+  float area2 = 0.f;
+  for (size_t i = 0; i < n; ++i) area2 += poly[i].x * poly[(i + 1) % n].z - poly[(i + 1) % n].x * poly[i].z;
+  const float side = area2 > 0.f ? 1.f : -1.f;
+  std::vector<Vec2> origins(n), dirs(n);
+  for (size_t i = 0; i < n; ++i) {
+    Vec2 a(poly[i].x, poly[i].z), b(poly[(i + 1) % n].x, poly[(i + 1) % n].z);
+    Vec2 d = b - a;
+    float len = glm::length(d);
+    dirs[i] = len > 1e-6f ? d / len : Vec2(1.f, 0.f);
+    origins[i] = a + Vec2(-dirs[i].y, dirs[i].x) * side * distance;
+  }
+  const Vec3 centre = FindZoneCenter();
+  std::vector<Vec3> out;
+  for (size_t i = 0; i < n; ++i) {
+    const size_t prev = (i + n - 1) % n;
+    float denom = dirs[prev].x * dirs[i].y - dirs[prev].y * dirs[i].x;
+    Vec2 p = origins[i];
+    if (std::abs(denom) > 1e-6f) {
+      Vec2 w = origins[i] - origins[prev];
+      float t = (w.x * dirs[i].y - w.y * dirs[i].x) / denom;
+      p = origins[prev] + dirs[prev] * t;
+    }
+    out.emplace_back(p.x, 0.f, p.y);
+  }
+  // Too narrow for the inset: every corner must still be inside.
+  for (const Vec3& p : out)
+    if (!WorldGenTool::IsPointInPolygon(p, poly)) return {centre};
+  return out;
 }
 
 // ----------------------------------------------------------------- terrain
@@ -178,20 +217,21 @@ void BiomeZone::GenerateTerrain() {
   if (AreObjectsGenerated()) return;
   std::vector<GameObject*> old;
   for (engine::Transform* c : gameObject()->transform()->children()) old.push_back(c->gameObject());
-  for (GameObject* o : old) DestroyGenerated(o);
+  for (GameObject* o : old) Placement::DestroyGenerated(o);
   floor = nullptr;
   if (data) gameObject()->name = data->id;
   if (points.size() < 3) return;
+  RebuildFloor();
+}
 
-  engine::Scene& s = *scene();
-  s.BeginBuild();
-  auto mesh = std::make_shared<Mesh>("floor");
-  CreateFloorMesh(*mesh, 0.f, -10.f);
-  GameObject* f = MakeMeshObject(s, "floor", gameObject(), kFloorLayer, mesh, data ? data->floor_material : nullptr,
-                                 true, false);
-  floor = f;
-  if (data && data->is_water) GenerateWater();
-  s.EndBuild();
+// The trigger a player drinks from (and fills a bottle at).
+void BiomeZone::AddDrinkSurface(GameObject* drink) const {
+  auto* select = drink->AddComponent<Selectable>();
+  select->type = SelectableType::InteractSurface;
+  select->actions.clear();
+  if (water_action) select->actions.push_back(water_action);
+  select->groups.clear();
+  if (water_group) select->groups.push_back(water_group);
 }
 
 void BiomeZone::GenerateWater() {
@@ -207,19 +247,88 @@ void BiomeZone::GenerateWater() {
 
   auto drink_mesh = std::make_shared<Mesh>("water-drink");
   CreateFloorMesh(*drink_mesh, 1.f, -1.f);
-  GameObject* drink = MakeMeshObject(s, "water-drink", f, f->layer(), drink_mesh, nullptr, false, true);
-  auto* select = drink->AddComponent<Selectable>();
-  select->type = SelectableType::InteractSurface;
-  select->actions.clear();
-  if (water_action) select->actions.push_back(water_action);
-  select->groups.clear();
-  if (water_group) select->groups.push_back(water_group);
+  AddDrinkSurface(MakeMeshObject(s, "water-drink", f, f->layer(), drink_mesh, nullptr, false, true));
+  s.EndBuild();
+}
+
+void BiomeZone::RebuildFloor() {
+  if (GameObject* f = floor.get()) Placement::DestroyGenerated(f);
+  floor = nullptr;
+  if (points.size() < 3) return;
+  if (terrain && !terrain->empty()) {
+    GenerateIslandFloor();
+    return;
+  }
+  engine::Scene& s = *scene();
+  s.BeginBuild();
+  auto mesh = std::make_shared<Mesh>("floor");
+  CreateFloorMesh(*mesh, 0.f, -10.f);
+  floor = MakeMeshObject(s, "floor", gameObject(), kFloorLayer, mesh, data ? data->floor_material : nullptr, true,
+                         false);
+  if (data && data->is_water) GenerateWater();
+  s.EndBuild();
+}
+
+void BiomeZone::GenerateIslandFloor() {
+  engine::Scene& s = *scene();
+  s.BeginBuild();
+  WorldTerrain::Piece piece = terrain->Cut(GetPolygon(), transform()->position());
+  auto mesh = std::make_shared<Mesh>("floor");
+  WorldTerrain::ToMesh(piece, *mesh);
+  engine::Material* material = terrain_material ? terrain_material : data ? data->floor_material : nullptr;
+  const bool water = data && data->is_water;
+  GameObject* f = s.CreateObject("floor", gameObject());
+  f->dont_save = true;  // made again from the terrain
+  f->SetLayer(water ? kWaterLayer : kFloorLayer);
+  f->AddComponent<engine::MeshFilter>()->SetMesh(std::move(mesh));
+  f->AddComponent<engine::MeshRenderer>()->materials = {material};
+  // The sea bed is out of reach behind its block: it is only seen.
+  if (drinkable || !water) {
+    auto* col = f->AddComponent<engine::MeshCollider>();
+    col->SetConvex(false);  // hills and hollows: its hull would fill them
+    col->SetMesh(std::move(piece.positions), std::move(piece.triangles));
+  }
+  floor = f;
+  if (water) GenerateIslandWater();
+  s.EndBuild();
+}
+
+// The surface at the zone's water level, a block that keeps walkers out of
+// the deep part, and for a lake the surface a player drinks from.
+void BiomeZone::GenerateIslandWater() {
+  GameObject* f = floor.get();
+  if (!f) return;
+  engine::Scene& s = *scene();
+  s.BeginBuild();
+  if (drinkable) {
+    auto surface = std::make_shared<Mesh>("water-surface");
+    AddFace(*surface, GetPolygon(), Vec3(0.f, 1.f, 0.f), water_level, true);
+    surface->RecalculateBounds();
+    GameObject* w = s.CreateObject("water-surface", f);
+    w->SetLayer(kWaterLayer);
+    w->AddComponent<engine::MeshFilter>()->SetMesh(std::move(surface));
+    auto* r = w->AddComponent<engine::MeshRenderer>();
+    if (data && data->water_material) r->materials = {data->water_material};
+    r->cast_shadows = false;
+  }
+  // Wading in the shallows of a lake is fine; the sea keeps everyone out.
+  std::vector<Vec3> deep = drinkable ? GetInsetPolygon(1.5f) : GetPolygon();
+  if (deep.size() >= 3) {
+    auto block = std::make_shared<Mesh>("water-collider");
+    CreatePrism(*block, deep, water_level + 5.f, water_level - 10.f);
+    MakeMeshObject(s, "water-collider", f, kWaterBlockerLayer, block, nullptr, false, false);
+  }
+  if (drinkable) {
+    auto drink_mesh = std::make_shared<Mesh>("water-drink");
+    CreatePrism(*drink_mesh, GetPolygon(), water_level + 0.05f, water_level - 1.f);
+    AddDrinkSurface(MakeMeshObject(s, "water-drink", f, kWaterLayer, drink_mesh, nullptr, false, true));
+  }
   s.EndBuild();
 }
 
 void BiomeZone::ClearTerrain() {
   ClearBiomeObjects();
-  if (GameObject* f = floor.get()) DestroyGenerated(f);
+  if (GameObject* f = floor.get()) Placement::DestroyGenerated(f);
   floor = nullptr;
 }
 
@@ -229,28 +338,63 @@ void BiomeZone::ClearBiomeObjects() {
   std::vector<GameObject*> old;
   for (engine::Transform* c : gameObject()->transform()->children())
     if (c->gameObject() != floor.get()) old.push_back(c->gameObject());
-  for (GameObject* o : old) DestroyGenerated(o);
-  spawned_items.clear();
-  spawned_items_group.clear();
+  for (GameObject* o : old) Placement::DestroyGenerated(o);
+  placement_.Clear();
 }
 
 void BiomeZone::GenerateBiomeObjects() {
   if (!IsTerrainGenerated()) return;
   ClearBiomeObjects();
-  hints_.clear();
+  PlaceCamp();
   if (!data) return;
   for (size_t k = 0; k < data->spawns.size(); ++k) SpawnBiomeGroup(data->spawns[k], static_cast<int>(k));
 }
 
-bool BiomeZone::ReadHints(const engine::Template* t, WorldGenHints& out) {
-  auto it = hints_.find(t);
-  if (it == hints_.end()) {
-    WorldGenHints h;
-    bool found = WorldGenObject::ReadFromTemplate(t, h);
-    it = hints_.emplace(t, std::make_pair(found, h)).first;
+void BiomeZone::PlaceCachedObjects(const std::vector<PlacedRecord>& records) {
+  if (!IsTerrainGenerated()) return;
+  ClearBiomeObjects();
+  PlaceCamp();
+  if (!data) return;
+  std::vector<GameObject*> groups;
+  for (const BiomeSpawnData* g : data->spawns) groups.push_back(scene()->CreateObject(g ? g->name : "", gameObject()));
+  for (const PlacedRecord& r : records)
+    if (r.group >= 0 && r.group < static_cast<int>(groups.size()))
+      placement_.Replace(*scene(), r, groups[static_cast<size_t>(r.group)]);
+}
+
+std::vector<PlacedRecord> BiomeZone::GetPlacedRecords() const {
+  // The groups' parents are the zone's children of no template, in order.
+  std::unordered_map<const GameObject*, int> group_of;
+  int g = 0;
+  for (const engine::Transform* c : gameObject()->transform()->children()) {
+    const GameObject* child = c->gameObject();
+    if (child->dont_save || child->source_template || child->IsDestroying()) continue;
+    group_of[child] = g++;
   }
-  out = it->second.second;
-  return it->second.first;
+  std::vector<PlacedRecord> out;
+  for (const SpawnedItem& it : spawned_items) {
+    const GameObject* obj = it.object.get();
+    if (!obj || !obj->source_template) continue;
+    auto found = group_of.find(obj->parent());
+    if (found == group_of.end()) continue;  // the camp
+    out.push_back({found->second, obj->source_template, it.position, it.rotation, it.scale});
+  }
+  return out;
+}
+
+void BiomeZone::PlaceCamp() {
+  if (!camp) return;
+  Vec3 pos = camp_pos;
+  if (terrain) pos.y = terrain->SampleHeight(pos.x, pos.z);
+  GameObject* obj = camp->Instantiate(*scene(), pos, engine::QuatIdentity(), gameObject());
+  if (!obj) return;
+  // Each piece stands on the ground under it.
+  if (terrain)
+    for (engine::Transform* c : obj->transform()->children()) {
+      Vec3 p = c->position();
+      c->SetPosition(Vec3(p.x, terrain->SampleHeight(p.x, p.z) + (p.y - pos.y), p.z));
+    }
+  placement_.Add(SpawnedItem{obj, pos, camp_clearance, camp_clearance});
 }
 
 GameObject* BiomeZone::InstantiateTemplate(const engine::Template* t, GameObject* parent, const Vec3& pos,
@@ -262,22 +406,20 @@ GameObject* BiomeZone::InstantiateTemplate(const engine::Template* t, GameObject
 void BiomeZone::SpawnBiomeGroup(const BiomeSpawnData* group, int index) {
   if (!group) return;
   engine::Random::InitState(AddSeeds(index, seed));
-  spawned_items_group.clear();
+  placement_.BeginGroup();
 
   std::vector<Vec3> poly = GetPolygon();
-  float area = WorldGenTool::AreaSizePolygon(poly);
-  // A zero variance asks for no limit but the attempts; a zero density for a
-  // spacing no second object can meet.
-  double wanted = group->variance != 0.f ? static_cast<double>(area) * group->density / (group->variance * 10.0)
-                                         : std::numeric_limits<double>::infinity();
-  int n = !(wanted > 0.0) ? 0 : wanted >= static_cast<double>(INT_MAX) ? INT_MAX : engine::RoundHalfEven(wanted);
-  float density_dist = group->density != 0.f ? (150.f - group->variance) / group->density
-                                             : std::numeric_limits<float>::infinity();
+  const int n = Placement::GroupCount(WorldGenTool::AreaSizePolygon(poly), *group);
+  const float density_dist = Placement::DensityDist(*group);
 
   GameObject* parent = scene()->CreateObject(group->name, gameObject());
   Vec3 min = WorldGenTool::GetPolygonMin(poly);
   Vec3 max = WorldGenTool::GetPolygonMax(poly);
   float elevation = data ? data->elevation : 0.f;
+  // On uneven ground the border is measured across the ground, not up to it.
+  auto near_edge = [this](const Vec3& p, float margin) {
+    return IsNearPolyEdge(terrain ? Vec3(p.x, 0.f, p.z) : p, margin);
+  };
 
   for (int attempt = 0; attempt < iterations; ++attempt) {
     if (static_cast<int>(spawned_items_group.size()) > n) break;
@@ -285,54 +427,15 @@ void BiomeZone::SpawnBiomeGroup(const BiomeSpawnData* group, int index) {
     float z = engine::Random::Range(min.z, max.z);
     Vec3 pos(x, elevation, z);
     if (!IsInsideZone(pos)) continue;
-    const engine::Template* t = group->PickRandomTemplate();
-    if (!t) continue;
-
-    WorldGenHints h;
-    bool has_hints = ReadHints(t, h);
-    float g = has_hints ? h.size_group : 0.25f;
-    float s = has_hints ? h.size : 0.25f;
-    if (IsNearOther(pos, s)) continue;
-    if (!IsFitDensity(pos, density_dist, g)) continue;
-
-    float margin = s;
-    if (has_hints && h.type == WorldGenObjectType::AvoidEdge) {
-      margin = h.edge_dist;
-    } else if (has_hints && h.type == WorldGenObjectType::NearEdge) {
-      if (!IsNearPolyEdge(pos, h.edge_dist)) continue;
+    if (terrain) {
+      pos.y = terrain->SampleHeight(x, z);
+      if (pos.y <= dry_above) continue;
     }
-    if (IsNearPolyEdge(pos, margin)) continue;
-
-    engine::Quat rot = engine::QuatIdentity();
-    if (group->random_rotation) rot = engine::Euler(Vec3(0.f, engine::Random::Range(0.f, 360.f), 0.f));
-    GameObject* obj = InstantiateTemplate(t, parent, pos, rot);
-    if (!obj) continue;
-    if (group->random_scale > 0.01f) {
-      float k = 1.f + engine::Random::Range(-group->random_scale, group->random_scale);
-      obj->transform()->SetLocalScale(Vec3(k));
-    }
-    if (!has_hints) {
-      auto* col = obj->GetComponentInChildren<engine::Collider>(true);
-      s = col ? glm::length(col->bounds().extents) : 0.25f;
-    }
-    SpawnedItem item{obj, pos, g, s};
-    spawned_items.push_back(item);
-    spawned_items_group.push_back(item);
+    placement_.TryPlace(*scene(), *group, density_dist, pos, parent, near_edge);
   }
 }
 
-void BiomeZone::GenerateBiomeUID() {
-  std::vector<UniqueID*> ids = gameObject()->GetComponentsInChildren<UniqueID>(true);
-  UniqueID::ClearAll(ids);
-  engine::Random::InitState(seed);
-  UniqueID::GenerateAll(ids);
-  // GenerateAll leaves the registry alone: enter the new uids so lookups by
-  // uid find the regenerated objects.
-  for (UniqueID* u : ids) {
-    std::string uid = u->unique_id;
-    u->SetUID(uid);
-  }
-}
+void BiomeZone::GenerateBiomeUID() { Placement::GenerateUIDs(gameObject(), seed); }
 
 // ------------------------------------------------------------------- tests
 
@@ -347,18 +450,10 @@ bool BiomeZone::IsNearPolyEdge(const Vec3& pos, float size) const {
   return false;
 }
 
-bool BiomeZone::IsNearOther(const Vec3& pos, float size) const {
-  for (const SpawnedItem& it : spawned_items)
-    if (glm::distance(pos, it.position) < it.collider_size + size) return true;
-  return false;
-}
+bool BiomeZone::IsNearOther(const Vec3& pos, float size) const { return placement_.IsNearOther(pos, size); }
 
 bool BiomeZone::IsFitDensity(const Vec3& pos, float density_dist, float size) const {
-  for (const SpawnedItem& it : spawned_items_group) {
-    float d = glm::distance(pos, it.position);
-    if (d <= density_dist || d <= it.group_size + size) return false;
-  }
-  return true;
+  return placement_.IsFitDensity(pos, density_dist, size);
 }
 
 }  // namespace Kestrin::WorldGen

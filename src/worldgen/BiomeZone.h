@@ -12,10 +12,13 @@
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
+#include "worldgen/Placement.h"
 #include "worldgen/WorldGenObject.h"
+#include "worldgen/WorldTerrain.h"
 
 namespace engine {
 class GameObject;
+class Material;
 class Mesh;
 class Template;
 }  // namespace engine
@@ -44,6 +47,19 @@ class BiomeZone : public engine::Component {
   SAction* water_action = nullptr;
   GroupData* water_group = nullptr;
 
+  // Set by the generator on an island's terrain: the floor is the terrain
+  // cut to the zone, water has its own level, and objects stand only on
+  // dry ground.
+  const WorldTerrain* terrain = nullptr;
+  engine::Material* terrain_material = nullptr;
+  float water_level = 0.f;   // the surface of a water zone's water
+  bool drinkable = false;    // a lake, not the sea
+  float dry_above = -1e30f;  // objects only where the ground is higher
+  // Placed first, before the groups, with room kept around it.
+  const engine::Template* camp = nullptr;
+  engine::Vec3 camp_pos{0.f};
+  float camp_clearance = 0.f;
+
   template <class V>
   void Fields(V& v) {
     v("data", data);
@@ -53,22 +69,21 @@ class BiomeZone : public engine::Component {
     v("floor", floor);
   }
 
-  // A placed object and the room it keeps.
-  struct SpawnedItem {
-    engine::Ref<engine::GameObject> object;
-    engine::Vec3 position{0.f};
-    float group_size = 0.25f;     // clearance within its group
-    float collider_size = 0.25f;  // clearance against everything placed
-  };
   std::vector<SpawnedItem> spawned_items;        // this zone, every group
   std::vector<SpawnedItem> spawned_items_group;  // the group being placed
 
   void GenerateTerrain();
+  // The floor (and water) made again, the objects left as they are.
+  void RebuildFloor();
   void ClearTerrain();
   void GenerateWater();
   void GenerateBiomeObjects();
   void ClearBiomeObjects();
   void SpawnBiomeGroup(const BiomeSpawnData* group, int index);
+  // The camp and the groups' objects where a first generation placed them.
+  void PlaceCachedObjects(const std::vector<PlacedRecord>& records);
+  // What the groups placed (not the camp), for the world cache.
+  std::vector<PlacedRecord> GetPlacedRecords() const;
   engine::GameObject* InstantiateTemplate(const engine::Template* t, engine::GameObject* parent,
                                           const engine::Vec3& pos, const engine::Quat& rot);
   void GenerateBiomeUID();
@@ -81,6 +96,8 @@ class BiomeZone : public engine::Component {
   bool IsFitDensity(const engine::Vec3& pos, float density_dist, float size) const;
 
   void CreateFloorMesh(engine::Mesh& mesh, float offset = 0.f, float bottom = -10.f) const;
+  // A solid block over a polygon (in world x, z), between two heights.
+  void CreatePrism(engine::Mesh& mesh, const std::vector<engine::Vec3>& polygon, float top, float bottom) const;
   void AddMeshEdge(engine::Mesh& mesh) const;
   void AddMeshFace(engine::Mesh& mesh, const engine::Vec3& normal, float elevation, bool local) const;
   static engine::Vec2 FindUV(const engine::Vec3& pos) { return engine::Vec2(pos.x, pos.z); }
@@ -88,16 +105,19 @@ class BiomeZone : public engine::Component {
   engine::Vec3 FindZoneCenter() const;
   // The corner positions in border order.
   std::vector<engine::Vec3> GetPolygon() const;
+  // The polygon moved inwards by `distance` (a point near the centre when
+  // it is narrower than that).
+  std::vector<engine::Vec3> GetInsetPolygon(float distance) const;
 
-  // Deactivated at once (out of physics and drawing), freed at the end of
-  // the frame; its uids are dropped first so the uid registry keeps the
-  // objects that replace it.
-  static void DestroyGenerated(engine::GameObject* obj);
 
  private:
-  // False when the template has no WorldGenObject; read once per template.
-  bool ReadHints(const engine::Template* t, WorldGenHints& out);
-  std::unordered_map<const engine::Template*, std::pair<bool, WorldGenHints>> hints_;
+  void AddFace(engine::Mesh& mesh, const std::vector<engine::Vec3>& poly, const engine::Vec3& normal, float elevation,
+               bool local) const;
+  void GenerateIslandFloor();
+  void GenerateIslandWater();
+  void AddDrinkSurface(engine::GameObject* drink) const;
+  void PlaceCamp();
+  Placement placement_{spawned_items, spawned_items_group};
 };
 
 }  // namespace Kestrin::WorldGen

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "worldgen/Delaunay.h"
 
 namespace Kestrin::WorldGen {
 
@@ -322,7 +324,7 @@ std::vector<Vec3> Voronoi::ClipPolygon(const std::vector<Vec3>& poly, const std:
   return current;
 }
 
-std::vector<VoronoiCell> Voronoi::ClipDiagram(std::vector<VoronoiCell> list, float w) {
+std::vector<Plane> Voronoi::SquarePlanes(float w) {
   const Vec3 corners[4] = {Vec3(-w, 0.f, w), Vec3(-w, 0.f, -w), Vec3(w, 0.f, -w), Vec3(w, 0.f, w)};
   std::vector<Plane> planes;
   for (int i = 0; i < 4; ++i) {
@@ -331,6 +333,11 @@ std::vector<VoronoiCell> Voronoi::ClipDiagram(std::vector<VoronoiCell> list, flo
     Vec3 dir = b - a;
     planes.push_back({(a + b) * 0.5f, glm::normalize(Vec3(-dir.z, 0.f, dir.x))});
   }
+  return planes;
+}
+
+std::vector<VoronoiCell> Voronoi::ClipDiagram(std::vector<VoronoiCell> list, float w) {
+  const std::vector<Plane> planes = SquarePlanes(w);
 
   for (VoronoiCell& cell : list) {
     auto& edges = cell.edges;
@@ -365,10 +372,60 @@ std::vector<VoronoiCell> Voronoi::ClipDiagram(std::vector<VoronoiCell> list, flo
   return list;
 }
 
-std::vector<VoronoiCell> Voronoi::GenerateDiagram(const std::vector<Vec3>& points, float half_width) {
+std::vector<VoronoiCell> Voronoi::GenerateDiagramByFlipping(const std::vector<Vec3>& points, float half_width) {
   Triangulation tri;
   TriangulateByFlippingEdges(points, tri);
   return ClipDiagram(CellsFromTriangulation(tri), half_width);
+}
+
+std::vector<VoronoiCell> Voronoi::GenerateDiagram(const std::vector<Vec3>& points, float half_width) {
+  Delaunay dt;
+  dt.Build(points);
+  const auto& tris = dt.triangles();
+
+  // One corner per triangle: its circumcentre, computed once so that the
+  // cells meeting there share it exactly. Corners closer than 0.1 along a
+  // Voronoi edge become one (the lower triangle's), the same for every cell
+  // around them, so neighbours never disagree about a corner.
+  std::vector<int> rep(tris.size());
+  for (size_t i = 0; i < tris.size(); ++i) rep[i] = static_cast<int>(i);
+  std::function<int(int)> find = [&](int i) { return rep[static_cast<size_t>(i)] == i ? i : rep[static_cast<size_t>(i)] = find(rep[static_cast<size_t>(i)]); };
+  for (size_t i = 0; i < tris.size(); ++i) {
+    if (!tris[i].alive) continue;
+    for (int nb : tris[i].n) {
+      if (nb < 0 || !tris[static_cast<size_t>(nb)].alive) continue;
+      double dx = tris[i].cx - tris[static_cast<size_t>(nb)].cx, dz = tris[i].cz - tris[static_cast<size_t>(nb)].cz;
+      if (dx * dx + dz * dz >= 0.01) continue;
+      int a = find(static_cast<int>(i)), b = find(nb);
+      if (a != b) rep[static_cast<size_t>(std::max(a, b))] = std::min(a, b);
+    }
+  }
+  auto corner = [&](int t) {
+    const Delaunay::Triangle& r = tris[static_cast<size_t>(find(t))];
+    return Vec3(static_cast<float>(r.cx), 0.f, static_cast<float>(r.cz));
+  };
+
+  const std::vector<Plane> planes = SquarePlanes(half_width);
+  std::vector<VoronoiCell> out;
+  out.reserve(points.size());
+  for (size_t i = 0; i < points.size(); ++i) {
+    VoronoiCell& cell = out.emplace_back();
+    cell.sitePos = points[i];
+    std::vector<int> around = dt.TrianglesAround(static_cast<int>(i));
+    if (around.size() < 3) continue;
+    // Counter-clockwise around the site; the border runs the other way.
+    std::vector<Vec3> poly;
+    for (auto it = around.rbegin(); it != around.rend(); ++it) {
+      Vec3 c = corner(*it);
+      if (poly.empty() || poly.back() != c) poly.push_back(c);
+    }
+    if (poly.size() > 1 && poly.front() == poly.back()) poly.pop_back();
+    for (size_t k = 0; k < poly.size(); ++k) cell.edges.push_back({poly[k], poly[(k + 1) % poly.size()], cell.sitePos});
+    bool inside = true;
+    for (const Vec3& p : poly) inside = inside && std::abs(p.x) <= half_width && std::abs(p.z) <= half_width;
+    cell.borderCoordinates = poly.size() < 3 ? std::vector<Vec3>{} : inside ? poly : ClipPolygon(poly, planes);
+  }
+  return out;
 }
 
 void Voronoi::Generate(float map_size, float nb_points) {

@@ -1,8 +1,10 @@
 #pragma once
 // The Voronoi diagram of random zone centres in a square, made from a
-// Delaunay triangulation (incremental triangulation, then edge flipping) and
-// clipped to the square. Everything lies in the horizontal plane: (x, z) are
-// the 2D coordinates and y is 0.
+// Delaunay triangulation and clipped to the square. Everything lies in the
+// horizontal plane: (x, z) are the 2D coordinates and y is 0. The diagram
+// comes from a Bowyer-Watson triangulation (see Delaunay.h); the sweep
+// triangulation with edge flipping is kept as the reference it is checked
+// against.
 
 #include <deque>
 #include <string>
@@ -103,9 +105,13 @@ class Voronoi {
   // ceil(nb_points) random sites in [-map_size, map_size]² plus four far
   // sites, their diagram clipped to the square, one random colour per cell.
   static void Generate(float map_size, float nb_points);
-  // The diagram of the given sites (at least three), clipped to the square;
-  // no random draws.
+  // The diagram of the given sites (at least three), clipped to the square:
+  // one cell per site, in site order (a duplicate site, or one whose cell
+  // is open or falls outside, has no border); no random draws.
   static std::vector<VoronoiCell> GenerateDiagram(const std::vector<Vec3>& points, float half_width);
+  // The same diagram through the quadratic sweep-and-flip triangulation;
+  // cells come in the order their sites first appear along its edges.
+  static std::vector<VoronoiCell> GenerateDiagramByFlipping(const std::vector<Vec3>& points, float half_width);
 
   // ---- steps ----
   static void TriangulatePoints(const std::vector<Vec3>& points, Triangulation& out);
@@ -117,6 +123,8 @@ class Voronoi {
   static std::vector<VoronoiCell> CellsFromTriangulation(const Triangulation& tri);
   static std::vector<VoronoiCell> ClipDiagram(std::vector<VoronoiCell> cells, float half_width);
   static std::vector<Vec3> ClipPolygon(const std::vector<Vec3>& poly, const std::vector<Plane>& planes);
+  // The four planes of the square's sides, normals inwards.
+  static std::vector<Plane> SquarePlanes(float half_width);
 
   // ---- geometry ----
   static Vec2 CalculateCircleCenter(const Vec2& p1, const Vec2& p2, const Vec2& p3);

@@ -1,13 +1,27 @@
 #include "worldgen/WorldGenerator.h"
 
+#include <chrono>
 #include <climits>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <thread>
 
+#include "core/GamePlayer.h"
 #include "core/PlayerData.h"
 #include "core/TheGame.h"
+#include "core/UniqueID.h"
+#include "creatures/Character.h"
 #include "data/GroupData.h"
+#include "engine/content/AssetDatabase.h"
 #include "engine/content/Serialize.h"
+#include "engine/content/Template.h"
+#include "engine/core/Files.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Material.h"
@@ -18,11 +32,14 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "player/PlayerCharacter.h"
+#include "player/TheCamera.h"
 #include "ui/BlackPanel.h"
 #include "world/SAction.h"
 #include "worldgen/BiomeData.h"
+#include "worldgen/BiomeGenerator.h"
 #include "worldgen/BiomeZone.h"
 #include "worldgen/Voronoi.h"
+#include "worldgen/WorldGenProgress.h"
 
 namespace Kestrin::WorldGen {
 
@@ -36,6 +53,41 @@ namespace {
 // of their shared edge and can differ in the last bits: closer than this is
 // the same corner.
 constexpr float kSameCornerSqr = 1e-6f;
+
+// Work per frame while a world is made behind the progress bar, in units of
+// about a microsecond: an attempt to place an object is one.
+constexpr long long kFrameBudget = 25000;
+constexpr long long kCachedObjectCost = 12;
+constexpr long long kTileCost = 3000;
+// Bumped whenever placement or the cache's content changes meaning.
+constexpr int kCacheVersion = 1;
+
+double NowMs() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+long long ZoneCost(const BiomeZone& zone) {
+  return static_cast<long long>(zone.data ? zone.data->spawns.size() : 0) * std::max(zone.iterations, 0) + 1;
+}
+
+// FNV-1a, for the cache key and the digest of a world.
+struct Fnv {
+  uint64_t h = 1469598103934665603ull;
+  void Add(const std::string& s) {
+    for (unsigned char c : s) {
+      h ^= c;
+      h *= 1099511628211ull;
+    }
+    h ^= 0xff;
+    h *= 1099511628211ull;
+  }
+  std::string Hex() const {
+    char buf[17];
+    std::snprintf(buf, sizeof(buf), "%016llx", static_cast<unsigned long long>(h));
+    return buf;
+  }
+};
+
 }  // namespace
 
 int WorldGenerator::RandomSeed() { return engine::Random::Range(INT_MIN, INT_MAX); }
@@ -61,13 +113,43 @@ void WorldGenerator::OnDestroy() {
 }
 
 void WorldGenerator::Start() {
-  if (mode != WorldGeneratorMode::Runtime) return;
+  if (mode != WorldGeneratorMode::Runtime) {
+    RestoreBakedWorld();
+    return;
+  }
   TheGame* game = TheGame::Get();
   if (game) game->PauseScripts();
   if (BlackPanel* overlay = BlackPanel::Get()) overlay->Show(true);
-  GeneratedOrLoadWorld();
+  PlayerData* pdata = PlayerData::Get();
+  BeginGeneration(pdata && pdata->IsWorldGenerated() ? pdata->world_seed : RandomSeed());
+  if (StepGeneration(kFrameBudget)) {
+    FinishGeneration();
+    return;
+  }
+  // The rest over the next frames, with the step shown.
+  if (progress_panel)
+    if (BlackPanel* overlay = BlackPanel::Get())
+      if (GameObject* p = progress_panel->Instantiate(*scene(), overlay->gameObject())) {
+        progress_ = p->GetComponent<WorldGenProgress>();
+        if (WorldGenProgress* bar = progress_.get()) bar->Set(StepName(), Progress());
+      }
+  StartRoutine(GenerationRoutine());
+}
+
+engine::Routine WorldGenerator::GenerationRoutine() {
+  for (;;) {
+    co_await engine::NextFrame{};
+    if (StepGeneration(kFrameBudget)) break;
+    if (WorldGenProgress* bar = progress_.get()) bar->Set(StepName(), Progress());
+  }
+  FinishGeneration();
+}
+
+void WorldGenerator::FinishGeneration() {
+  if (GameObject* p = progress_ ? progress_->gameObject() : nullptr) engine::Destroy(p);
+  progress_ = nullptr;
   if (BlackPanel* overlay = BlackPanel::Get()) overlay->Hide(false);
-  if (game) game->UnpauseScripts();
+  if (TheGame* game = TheGame::Get()) game->UnpauseScripts();
 }
 
 void WorldGenerator::GeneratedOrLoadWorld() {
@@ -81,27 +163,162 @@ void WorldGenerator::GeneratedOrLoadWorld() {
 void WorldGenerator::GenerateRandomWorld() { GenerateRandomWorld(RandomSeed()); }
 
 void WorldGenerator::GenerateRandomWorld(int world_seed) {
+  BeginGeneration(world_seed);
+  StepGeneration(0);
+}
+
+// ---- generation over frames ----------------------------------------------------------
+
+void WorldGenerator::BeginGeneration(int world_seed) {
+  started_at_ = NowMs();
+  timing_ = Timing{};
   seed = world_seed;
   ClearWorld();
   GenerateZones();
   GenerateAllTerrain();
   GenerateWalls();
-  GenerateAllBiomesObjects();
-  GenerateAllUID();
-  GenerateNavPath();
-  SaveWorld();
-  afterWorldGen.Raise();
+  BuildSea();
+  PlaceStart();
+  timing_.layout_ms = NowMs() - started_at_;
+  step_started_at_ = NowMs();
+
+  ClearAllBiomes();
+  have_cache_ = cache_worlds && mode == WorldGeneratorMode::Runtime && LoadCache();
+  timing_.from_cache = have_cache_;
+  next_zone_ = 0;
+  attempts_done_ = 0;
+  attempts_total_ = 0;
+  for (size_t i = 0; i < zones.size(); ++i)
+    if (BiomeZone* z = zones[i].get())
+      attempts_total_ += have_cache_ ? static_cast<long long>(cached_[i].size()) * kCachedObjectCost + 1 : ZoneCost(*z);
+  step_ = Step::Objects;
+  timing_.objects_ms += NowMs() - step_started_at_;
+}
+
+bool WorldGenerator::StepGeneration(long long budget) {
+  if (step_ == Step::Done) return true;
+  ++timing_.frames;
+  // The generator's own work, frame by frame: what the rest of each frame
+  // costs is not generation.
+  step_started_at_ = NowMs();
+  auto charge = [this](double& step_ms) {
+    const double now = NowMs();
+    step_ms += now - step_started_at_;
+    step_started_at_ = now;
+  };
+  long long spent = 0;
+  auto room = [&] { return budget <= 0 || spent < budget; };
+  if (step_ == Step::Objects) {
+    while (next_zone_ < zones.size() && room()) {
+      BiomeZone* zone = zones[next_zone_].get();
+      if (zone) {
+        const long long cost = have_cache_ ? static_cast<long long>(cached_[next_zone_].size()) * kCachedObjectCost + 1
+                                           : ZoneCost(*zone);
+        FillZone(*zone, next_zone_);
+        spent += cost;
+        attempts_done_ += cost;
+      }
+      ++next_zone_;
+    }
+    charge(timing_.objects_ms);
+    if (next_zone_ < zones.size()) return false;
+    step_ = Step::Navigation;
+    GenerateNavPath();
+    // Over frames, the new objects settle (items drop onto the ground) in
+    // the frame between, so the ground the tiles see is always the same.
+    if (budget > 0) {
+      charge(timing_.navigation_ms);
+      return false;
+    }
+  }
+  if (step_ == Step::Navigation) {
+    engine::NavMesh* nav = scene()->GetOrAddSystem<engine::NavMesh>();
+    if (engine::NavMeshSurface* surface = nav_surface_.get()) {
+      nav->BeginBuild(scene(), surface->layer_mask, NavSettings(*surface), tile_cache_.get());
+      nav_surface_ = nullptr;
+    }
+    if (nav->IsBuilding()) {
+      const long long left = budget <= 0 ? 0 : std::max<long long>(1, (budget - spent) / kTileCost);
+      if (!nav->StepBuild(static_cast<int>(left))) {
+        charge(timing_.navigation_ms);
+        return false;
+      }
+    }
+    if (tile_cache_ && nav && nav->tiles_from_cache() < nav->tiles_planned()) {
+      // Tiles were built: keep them for the next start of this world.
+      nav->ExportTiles(*tile_cache_);
+      if (cache_worlds && mode == WorldGeneratorMode::Runtime) {
+        std::string error;
+        if (!MakeCacheFolder(error) || !tile_cache_->Save(CacheBase() + ".navtiles", &error))
+          engine::Log::Warning("Navigation not kept for next time: " + error);
+      }
+    }
+    tile_cache_.reset();
+    if (!have_cache_ && cache_worlds && mode == WorldGeneratorMode::Runtime) SaveCache();
+    cached_.clear();
+    SaveWorld();
+    step_ = Step::Done;
+    charge(timing_.navigation_ms);
+    timing_.total_ms = timing_.layout_ms + timing_.objects_ms + timing_.navigation_ms;
+    timing_.waited_ms = NowMs() - started_at_;
+    afterWorldGen.Raise();
+  }
+  return true;
+}
+
+std::string WorldGenerator::StepName() const {
+  switch (step_) {
+    case Step::Objects: return "objects";
+    case Step::Navigation: return "navigation";
+    case Step::Done: return "done";
+  }
+  return "layout";
+}
+
+float WorldGenerator::Progress() const {
+  switch (step_) {
+    case Step::Objects:
+      return attempts_total_ > 0 ? static_cast<float>(attempts_done_) / static_cast<float>(attempts_total_) : 1.f;
+    case Step::Navigation: {
+      if (nav_surface_.get()) return 0.f;  // the build begins next frame
+      const engine::NavMesh* nav = scene()->GetSystem<engine::NavMesh>();
+      const int planned = nav ? nav->tiles_planned() - nav->tiles_from_cache() : 0;
+      return planned > 0 ? 1.f - static_cast<float>(nav->tiles_to_build()) / static_cast<float>(planned) : 1.f;
+    }
+    case Step::Done: return 1.f;
+  }
+  return 0.f;
+}
+
+// One zone's objects and uids; each zone draws from its own seeds, so doing
+// them one by one gives what doing all objects and then all uids gives.
+void WorldGenerator::FillZone(BiomeZone& zone, size_t index) {
+  zone.iterations = iterations;
+  zone.camp = nullptr;
+  if (IsIsland() && camp && start_zone_.get() == &zone) {
+    zone.camp = camp;
+    zone.camp_pos = start_anchor_ + camp_offset;
+    zone.camp_clearance = camp_clearance;
+  }
+  // From the cache, what the first generation placed, without looking for places again.
+  if (have_cache_ && index < cached_.size())
+    zone.PlaceCachedObjects(cached_[index]);
+  else
+    zone.GenerateBiomeObjects();
+  zone.GenerateBiomeUID();
 }
 
 void WorldGenerator::ClearWorld() {
   zones.clear();
   points.clear();
   points_link.clear();
+  corner_cells_.clear();
   walls.clear();
+  start_zone_ = nullptr;
   std::vector<GameObject*> children;
   for (engine::Transform* c : transform()->children()) children.push_back(c->gameObject());
-  for (GameObject* c : children) BiomeZone::DestroyGenerated(c);
-  if (GameObject* w = world.get()) BiomeZone::DestroyGenerated(w);
+  for (GameObject* c : children) Placement::DestroyGenerated(c);
+  if (GameObject* w = world.get()) Placement::DestroyGenerated(w);
   world = nullptr;
 }
 
@@ -122,7 +339,44 @@ void WorldGenerator::GenerateZones() {
     }
     zones.emplace_back(zone);
   }
+  if (IsIsland()) ApplyCoast();
   FixStartingZone();
+}
+
+// Zones whose centre lies beyond the coast (a circle that wanders in and
+// out with the seed), or that touch the square's border, are at sea; the
+// land zones next to them make the coast.
+void WorldGenerator::ApplyCoast() {
+  if (!sea_biome) return;
+  const uint32_t noise_seed = static_cast<uint32_t>(seed) * 2654435761u + 17u;
+  std::unordered_map<const GameObject*, int> sea_corners;
+  std::vector<bool> at_sea(zones.size(), false);
+  const float edge = map_size * 0.999f;
+  for (size_t i = 0; i < zones.size(); ++i) {
+    BiomeZone* zone = zones[i].get();
+    if (!zone) continue;
+    const Vec3 c = zone->transform()->position();
+    const float angle = std::atan2(c.z, c.x);
+    const float wobble = WorldTerrain::Noise(std::cos(angle) * 2.5f + 7.f, std::sin(angle) * 2.5f + 7.f, noise_seed);
+    const float coast = island_radius * map_size * (1.f + coast_noise * wobble);
+    bool sea = std::hypot(c.x, c.z) > coast;
+    for (const Vec3& p : zone->GetPolygon()) sea = sea || std::abs(p.x) >= edge || std::abs(p.z) >= edge;
+    if (!sea) continue;
+    at_sea[i] = true;
+    zone->data = sea_biome;
+    zone->gameObject()->name = sea_biome->id;
+    for (const auto& p : zone->points) ++sea_corners[p.get()];
+  }
+  if (!coast_biome) return;
+  for (size_t i = 0; i < zones.size(); ++i) {
+    BiomeZone* zone = zones[i].get();
+    if (!zone || at_sea[i]) continue;
+    bool shore = false;
+    for (const auto& p : zone->points) shore = shore || sea_corners.count(p.get()) > 0;
+    if (!shore) continue;
+    zone->data = coast_biome;
+    zone->gameObject()->name = coast_biome->id;
+  }
 }
 
 BiomeZone* WorldGenerator::AddZone(GameObject* parent, const Vec3& center) {
@@ -136,13 +390,26 @@ BiomeZone* WorldGenerator::AddZone(GameObject* parent, const Vec3& center) {
   return zone;
 }
 
+uint64_t WorldGenerator::CornerCell(float x, float z) {
+  auto q = [](float v) { return static_cast<uint32_t>(static_cast<int32_t>(std::floor(v / kCornerCell))); };
+  return (static_cast<uint64_t>(q(x)) << 32) | q(z);
+}
+
 GameObject* WorldGenerator::AddEdgePoint(GameObject* parent, const Vec3& pos) {
-  for (const auto& [p, obj] : points_link) {
-    Vec3 d = p - pos;
-    if (glm::dot(d, d) < kSameCornerSqr && obj.get()) return obj.get();
-  }
+  // Corners within the merge distance are in the same or a neighbouring cell.
+  for (int dx = -1; dx <= 1; ++dx)
+    for (int dz = -1; dz <= 1; ++dz) {
+      auto it = corner_cells_.find(CornerCell(pos.x + dx * kCornerCell, pos.z + dz * kCornerCell));
+      if (it == corner_cells_.end()) continue;
+      for (size_t i : it->second) {
+        const auto& [p, obj] = points_link[i];
+        Vec3 d = p - pos;
+        if (glm::dot(d, d) < kSameCornerSqr && obj.get()) return obj.get();
+      }
+    }
   GameObject* obj = scene()->CreateObject("edge", parent);
   obj->transform()->SetPosition(pos);
+  corner_cells_[CornerCell(pos.x, pos.z)].push_back(points_link.size());
   points_link.emplace_back(pos, obj);
   return obj;
 }
@@ -183,6 +450,7 @@ void WorldGenerator::FixStartingZone() {
       nearest = zone;
     }
   }
+  start_zone_ = nearest;
   if (nearest && pick && !(nearest->data && nearest->data->starting_zone)) {
     nearest->data = pick;
     nearest->gameObject()->name = pick->id;
@@ -196,8 +464,61 @@ void WorldGenerator::ClearTerrain() {
     if (BiomeZone* zone = z.get()) zone->ClearTerrain();
 }
 
+// The island's height field from the zones, and each zone's water: the sea
+// at sea level, a lake a little below the lowest point of its shore.
+void WorldGenerator::BuildTerrainField() {
+  std::vector<WorldTerrain::Site> sites;
+  for (const auto& z : zones) {
+    const BiomeZone* zone = z.get();
+    if (!zone) continue;
+    WorldTerrain::Site site;
+    site.x = zone->transform()->position().x;
+    site.z = zone->transform()->position().z;
+    if (const BiomeData* b = zone->data) {
+      site.elevation = b->elevation;
+      site.relief = b->relief;
+      if (b->floor_material) site.color = b->floor_material->color();
+    }
+    sites.push_back(site);
+  }
+  WorldTerrain::Settings s;
+  s.grid_size = grid_size;
+  s.blend_width = blend_width;
+  s.warp = border_warp;
+  s.sea_level = sea_level;
+  if (coast_biome && coast_biome->floor_material) s.sand = coast_biome->floor_material->color();
+  s.seed = static_cast<uint32_t>(seed);
+  s.threads = worker_threads > 0 ? worker_threads : static_cast<int>(std::thread::hardware_concurrency());
+  terrain_.Build(map_size, std::move(sites), s);
+
+  for (const auto& z : zones) {
+    BiomeZone* zone = z.get();
+    if (!zone) continue;
+    zone->terrain = &terrain_;
+    zone->terrain_material = terrain_material;
+    zone->dry_above = sea_level + 0.1f;
+    zone->drinkable = false;
+    zone->water_level = sea_level;
+    if (!zone->data || !zone->data->is_water || zone->data == sea_biome) continue;
+    std::vector<Vec3> poly = zone->GetPolygon();
+    float lowest = std::numeric_limits<float>::max();
+    for (size_t i = 0; i < poly.size(); ++i) {
+      const Vec3& a = poly[i];
+      const Vec3& b = poly[(i + 1) % poly.size()];
+      const int steps = std::max(1, static_cast<int>(glm::distance(a, b) / 1.f));
+      for (int k = 0; k < steps; ++k) {
+        const Vec3 p = a + (b - a) * (static_cast<float>(k) / static_cast<float>(steps));
+        lowest = std::min(lowest, terrain_.SampleHeight(p.x, p.z));
+      }
+    }
+    zone->water_level = lowest - 0.15f;
+    zone->drinkable = true;
+  }
+}
+
 void WorldGenerator::GenerateAllTerrain() {
   if (!AreZonesGenerated()) return;
+  if (IsIsland()) BuildTerrainField();
   for (const auto& z : zones) {
     BiomeZone* zone = z.get();
     if (!zone) continue;
@@ -208,10 +529,38 @@ void WorldGenerator::GenerateAllTerrain() {
   }
 }
 
+// The sea around an island: one surface out to beyond the walls.
+void WorldGenerator::BuildSea() {
+  if (!IsIsland() || !world.get()) return;
+  GameObject* sea = scene()->CreateObject("Sea", world.get());
+  sea->dont_save = true;
+  sea->SetLayer(4);
+  sea->transform()->SetPosition(Vec3(0.f, sea_level, 0.f));
+  sea->transform()->SetLocalScale(Vec3(2.f * map_size + 600.f, 1.f, 2.f * map_size + 600.f));
+  sea->AddComponent<engine::MeshFilter>()->SetMesh(
+      std::shared_ptr<engine::Mesh>(engine::Mesh::CreatePrimitive(engine::PrimitiveType::Plane)));
+  auto* r = sea->AddComponent<engine::MeshRenderer>();
+  if (sea_material) r->materials = {sea_material};
+  r->cast_shadows = false;
+}
+
+// A new game starts on the ground of its island, the camera with it.
+void WorldGenerator::PlaceStart() {
+  if (!IsIsland() || terrain_.empty()) return;
+  const PlayerData* pdata = PlayerData::Get();
+  if (pdata && pdata->current_scene == scene()->name()) return;  // the save places the players
+  GamePlayer* player = GamePlayer::GetFirst();
+  if (!player) return;
+  const Vec3 p = start_anchor_;
+  const Vec3 ground(p.x, terrain_.SampleHeight(p.x, p.z) + 0.05f, p.z);
+  player->PlaceGamePlayer(ground);
+  if (TheCamera* camera = TheCamera::Get()) camera->MoveToTarget(ground);
+}
+
 void WorldGenerator::GenerateWalls() {
   if (!AreZonesGenerated()) return;
   for (const auto& w : walls)
-    if (GameObject* obj = w.get()) BiomeZone::DestroyGenerated(obj);
+    if (GameObject* obj = w.get()) Placement::DestroyGenerated(obj);
   walls.clear();
   float m = map_size;
   walls.emplace_back(GenerateWall(Vec3(m, 0.f, 0.f), 20.f, 20.f, 2.f * m + 40.f));
@@ -225,13 +574,15 @@ GameObject* WorldGenerator::GenerateWall(const Vec3& edge_pos, float size_x, flo
   engine::Scene& s = *scene();
   s.BeginBuild();
   GameObject* wall = s.CreateObject("wall", world.get());
+  wall->dont_save = true;  // made again with the world
   float len = glm::length(edge_pos);
   Vec3 dir = len > 0.f ? edge_pos / len : Vec3(0.f);
   wall->transform()->SetPosition(edge_pos + Vec3(dir.x * size_x * 0.5f, 0.f, dir.z * size_z * 0.5f));
   wall->transform()->SetLocalScale(Vec3(size_x, size_y, size_z));
-  wall->AddComponent<engine::MeshFilter>()->SetMesh(wall_mesh_);
-  auto* renderer = wall->AddComponent<engine::MeshRenderer>();
-  if (walls_mat) renderer->materials = {walls_mat};
+  if (walls_mat) {
+    wall->AddComponent<engine::MeshFilter>()->SetMesh(wall_mesh_);
+    wall->AddComponent<engine::MeshRenderer>()->materials = {walls_mat};
+  }
   wall->AddComponent<engine::BoxCollider>();
   s.EndBuild();
   return wall;
@@ -244,12 +595,15 @@ void WorldGenerator::ClearAllBiomes() {
 
 void WorldGenerator::GenerateAllBiomesObjects() {
   ClearAllBiomes();
-  for (const auto& z : zones) {
-    BiomeZone* zone = z.get();
+  const bool had_cache = have_cache_;
+  have_cache_ = false;
+  for (size_t i = 0; i < zones.size(); ++i) {
+    BiomeZone* zone = zones[i].get();
     if (!zone) continue;
     zone->iterations = iterations;
-    zone->GenerateBiomeObjects();
+    FillZone(*zone, i);
   }
+  have_cache_ = had_cache;
 }
 
 void WorldGenerator::GenerateAllUID() {
@@ -266,11 +620,189 @@ void WorldGenerator::GenerateNavPath() {
     surface = obj->AddComponent<engine::NavMeshSurface>();
     surface->build_on_start = false;
   }
-  surface->BuildNavMesh();
+  tile_cache_ = std::make_shared<engine::NavTileCache>();
+  if (cache_worlds && mode == WorldGeneratorMode::Runtime) tile_cache_->Load(CacheBase() + ".navtiles");
+  nav_surface_ = surface;
+  // A generation over frames collects the ground in its next frame; any
+  // other call builds now.
+  if (step_ != Step::Navigation) {
+    engine::NavMesh* nav = scene()->GetOrAddSystem<engine::NavMesh>();
+    nav->Build(scene(), surface->layer_mask, NavSettings(*surface), tile_cache_.get());
+    tile_cache_.reset();
+  }
+}
+
+engine::NavMeshBuildSettings WorldGenerator::NavSettings(const engine::NavMeshSurface& surface) const {
+  engine::NavMeshBuildSettings s = surface.BuildSettings();
+  s.threads = worker_threads;
+  return s;
 }
 
 void WorldGenerator::SaveWorld() {
   if (PlayerData* pdata = PlayerData::Get()) pdata->world_seed = seed;
+}
+
+// ---- the world cache ---------------------------------------------------------------
+
+// Everything a world is made from: the generator's settings, the biomes
+// with their groups and templates, the camp, the seed.
+std::string WorldGenerator::CacheKey() const {
+  Fnv h;
+  h.Add(std::to_string(kCacheVersion));
+  h.Add(std::to_string(seed));
+  engine::WriteContext ctx;
+  ctx.enums_as_names = true;
+  h.Add(engine::ToJson(*this, ctx).dump());
+  std::vector<const BiomeData*> all(biomes.begin(), biomes.end());
+  all.push_back(sea_biome);
+  all.push_back(coast_biome);
+  for (const BiomeData* b : all) {
+    if (!b) continue;
+    h.Add(engine::ToJson(*b, ctx).dump());
+    for (const BiomeSpawnData* g : b->spawns) {
+      if (!g) continue;
+      h.Add(engine::ToJson(*g, ctx).dump());
+      for (const BiomeSpawn& sp : g->spawns)
+        if (sp.template_) h.Add(sp.template_->node().dump());
+    }
+  }
+  if (camp) h.Add(camp->node().dump());
+  return h.Hex();
+}
+
+bool WorldGenerator::MakeCacheFolder(std::string& error) {
+  return engine::files::EnsureFolder(engine::DataFolder() / "worlds", &error);
+}
+
+std::string WorldGenerator::CacheBase() const {
+  return (engine::DataFolder() / "worlds" / (scene()->name() + "_" + std::to_string(seed))).string();
+}
+
+// Per zone, one [group, template, x, y, z, qx, qy, qz, qw, scale] per object.
+bool WorldGenerator::LoadCache() {
+  cached_.clear();
+  std::string text;
+  if (!engine::files::ReadFile(CacheBase() + ".json", text)) return false;
+  engine::Json j = engine::Json::parse(text, nullptr, false);
+  if (!j.is_object() || !j.contains("key") || j["key"] != CacheKey()) return false;
+  const engine::Json& list = j["zones"];
+  if (!list.is_array() || list.size() != zones.size()) return false;
+  const engine::AssetDatabase& db = engine::AssetDatabase::Main();
+  std::vector<std::vector<PlacedRecord>> out(zones.size());
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (!list[i].is_array()) return false;
+    for (const engine::Json& o : list[i]) {
+      if (!o.is_array() || o.size() != 10 || !o[0].is_number_integer() || !o[1].is_string()) return false;
+      for (size_t k = 2; k < 10; ++k)
+        if (!o[k].is_number()) return false;
+      PlacedRecord r;
+      r.group = o[0].get<int>();
+      r.t = db.Find<engine::Template>(o[1].get<std::string>());
+      if (!r.t) return false;
+      r.pos = Vec3(o[2].get<float>(), o[3].get<float>(), o[4].get<float>());
+      r.rot = engine::Quat(o[8].get<float>(), o[5].get<float>(), o[6].get<float>(), o[7].get<float>());
+      r.scale = o[9].get<float>();
+      out[i].push_back(r);
+    }
+  }
+  cached_ = std::move(out);
+  return true;
+}
+
+void WorldGenerator::SaveCache() {
+  engine::Json list = engine::Json::array();
+  for (const auto& z : zones) {
+    engine::Json objects = engine::Json::array();
+    if (const BiomeZone* zone = z.get())
+      for (const PlacedRecord& r : zone->GetPlacedRecords())
+        objects.push_back({r.group, r.t->name, r.pos.x, r.pos.y, r.pos.z, r.rot.x, r.rot.y, r.rot.z, r.rot.w, r.scale});
+    list.push_back(std::move(objects));
+  }
+  engine::Json j = {{"key", CacheKey()}, {"seed", seed}, {"zones", std::move(list)}};
+  std::string error;
+  if (!MakeCacheFolder(error) || !engine::files::WriteFileAtomic(CacheBase() + ".json", j.dump(), &error))
+    engine::Log::Warning("World not kept for next time: " + error);
+}
+
+// ---- a world baked into its scene -------------------------------------------------------
+
+void WorldGenerator::RestoreBakedWorld() {
+  std::vector<BiomeZone*> found = scene()->FindObjectsOfType<BiomeZone>(true);
+  if (found.empty()) return;
+  zones.clear();
+  for (BiomeZone* z : found) zones.emplace_back(z);
+  GameObject* root = found.front()->gameObject();
+  while (root->parent()) root = root->parent();
+  world = root;
+  points.clear();
+  for (engine::Transform* c : transform()->children()) points.emplace_back(c->gameObject());
+  if (IsIsland()) BuildTerrainField();
+  for (BiomeZone* z : found) {
+    z->water_action = water_action;
+    z->water_group = water_group;
+    z->RebuildFloor();
+  }
+  GenerateWalls();
+  BuildSea();
+  GenerateNavPath();
+}
+
+// ---- what --print-state shows -------------------------------------------------------
+
+engine::Json WorldGenerator::DescribeScene() {
+  engine::Scene* s = engine::SceneManager::GetCurrentScene();
+  if (!s) return nullptr;
+  engine::Json out = engine::Json::object();
+  WorldGenerator* gen = s->FindObjectOfType<WorldGenerator>(true);
+  if (gen) {
+    Fnv digest;
+    int objects = 0;
+    std::map<std::string, int> biomes;
+    for (const auto& z : gen->zones) {
+      const BiomeZone* zone = z.get();
+      if (!zone) continue;
+      if (zone->data) ++biomes[zone->data->id];
+      for (UniqueID* u : zone->gameObject()->GetComponentsInChildren<UniqueID>(true)) {
+        if (u->gameObject()->IsDestroying()) continue;
+        // Animals wander from the first frame they live: where they are says
+        // how many frames the world took, not which world it is.
+        std::string where;
+        if (!u->GetComponent<Character>()) {
+          const Vec3 p = u->transform()->position();
+          char pos[64];
+          std::snprintf(pos, sizeof(pos), " %.3f %.3f %.3f", p.x, p.y, p.z);
+          where = pos;
+        }
+        digest.Add(u->unique_id + " " + u->gameObject()->name + where);
+        ++objects;
+      }
+    }
+    engine::NavMesh* nav = s->GetSystem<engine::NavMesh>();
+    out = {{"seed", gen->seed},
+           {"state", gen->StepName()},
+           {"zones", gen->zones.size()},
+           {"biomes", biomes},
+           {"objects", objects},
+           {"objects_digest", digest.Hex()},
+           {"from_cache", gen->timing_.from_cache},
+           {"generation_ms", gen->timing_.total_ms},
+           {"waited_ms", gen->timing_.waited_ms},
+           {"steps_ms",
+            {{"layout", gen->timing_.layout_ms},
+             {"objects", gen->timing_.objects_ms},
+             {"navigation", gen->timing_.navigation_ms}}},
+           {"frames", gen->timing_.frames},
+           {"nav_tiles", nav ? nav->tile_count() : 0},
+           {"nav_tiles_from_cache", nav ? nav->tiles_from_cache() : 0}};
+  }
+  engine::Json areas = engine::Json::array();
+  for (BiomeGenerator* area : s->FindObjectsOfType<BiomeGenerator>(true))
+    areas.push_back({{"name", area->gameObject()->name},
+                     {"seed", area->seed},
+                     {"objects", area->spawned_items.size()}});
+  if (!areas.empty()) out["areas"] = std::move(areas);
+  if (out.empty()) return nullptr;
+  return out;
 }
 
 }  // namespace Kestrin::WorldGen

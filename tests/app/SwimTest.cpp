@@ -19,7 +19,7 @@ class SwimTest : public test::EngineTest {
   // The state printed after loading the save `name`.
   nlohmann::json StateOfSave(const std::string& name) {
     const std::filesystem::path script = data_dir / ("load_" + name + ".txt");
-    std::ofstream(script) << "wait 0.3\nload " << name << "\nwait 0.5\nquit\n";
+    std::ofstream(script) << "skip_menu\nwait 0.3\nload " << name << "\nwait 0.5\nquit\n";
     test::RunResult run = test::RunKestrin(
         "--headless --print-state --data-dir " + data_dir.string() + " --autoplay " + script.string(),
         test::Output::StdoutOnly);

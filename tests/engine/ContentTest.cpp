@@ -4,10 +4,14 @@
 
 #include "TestUtil.h"
 #include "engine/content/AssetDatabase.h"
+#include "engine/content/ObjectTree.h"
 #include "engine/content/Reflect.h"
 #include "engine/content/SceneAsset.h"
+#include "engine/content/SceneWriter.h"
 #include "engine/content/Serialize.h"
 #include "engine/content/Template.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
@@ -124,6 +128,18 @@ class ContentTest : public test::EngineTest {
     EngineTest::TearDown();
   }
   void Write(const std::string& rel, const std::string& text) { test::WriteText(root / rel, text); }
+  // Items and a tree template whose parts refer to each other.
+  void WriteTreeTemplate() {
+    Write("items.json", R"([{"kind": "TestItem", "name": "log"}, {"kind": "TestItem", "name": "stick"}])");
+    Write("templates/tree.json", R"({
+      "kind": "Template", "name": "tree", "layer": 3,
+      "components": [{"type": "TestHealth", "hp": 40, "drop": "log", "target": "Trunk/Top", "buddy": "Trunk"}],
+      "children": [
+        {"name": "Trunk", "position": [0, 1, 0], "components": [{"type": "TestHealth", "hp": 5}],
+         "children": [{"name": "Top", "position": [0, 2, 0]}]},
+        {"name": "Leaves"}
+      ]})");
+  }
   bool Load() {
     report = LoadReport();
     return AssetDatabase::Main().LoadFolder(root, report);
@@ -220,15 +236,7 @@ TEST_F(ContentTest, ProblemsNameFilePointerAndReason) {
 }
 
 TEST_F(ContentTest, TemplateInstancesTakeOverridesAndWireReferences) {
-  Write("items.json", R"([{"kind": "TestItem", "name": "log"}, {"kind": "TestItem", "name": "stick"}])");
-  Write("templates/tree.json", R"({
-    "kind": "Template", "name": "tree", "layer": 3,
-    "components": [{"type": "TestHealth", "hp": 40, "drop": "log", "target": "Trunk/Top", "buddy": "Trunk"}],
-    "children": [
-      {"name": "Trunk", "position": [0, 1, 0], "components": [{"type": "TestHealth", "hp": 5}],
-       "children": [{"name": "Top", "position": [0, 2, 0]}]},
-      {"name": "Leaves"}
-    ]})");
+  WriteTreeTemplate();
   Write("templates/grove.json", R"({
     "kind": "Template", "name": "grove",
     "children": [
@@ -318,4 +326,110 @@ TEST_F(ContentTest, ScenesLoadByNameBetweenFrames) {
   SceneManager::RestartLevel();
   StepFrames(1);
   EXPECT_EQ(SceneManager::GetCurrentScene()->name(), "second");
+}
+
+namespace {
+// Builds written nodes into a scene, as a scene file would be.
+void BuildNodes(Scene& scene, const Json& file, LoadReport& report) {
+  TreeBuilder builder(scene, AssetDatabase::Main(), &report, true);
+  const Json& objects = file["objects"];
+  for (size_t i = 0; i < objects.size(); ++i) builder.BuildSceneNode(objects[i], "written.json", "/objects/" + std::to_string(i));
+  builder.Finish();
+}
+}  // namespace
+
+TEST_F(ContentTest, WrittenScenesKeepTemplateInstancesAsOverridesAndBuildTheSameObjects) {
+  WriteTreeTemplate();
+  ASSERT_TRUE(Load()) << Problems();
+  Scene* s = SceneManager::CreateScene("live");
+  const Template* tree = AssetDatabase::Main().Find<Template>("tree");
+  GameObject* grove = s->CreateObject("Grove");
+  GameObject* oak = tree->Instantiate(*s, Vec3(5, 0, 0), QuatIdentity(), grove);
+  oak->name = "Oak";
+  oak->GetComponent<TestHealth>()->hp = 60;
+  oak->FindChild("Leaves")->SetActive(false);
+  s->CreateObject("Bird", oak)->transform()->SetLocalPosition(Vec3(0, 4, 0));
+  GameObject* birch = tree->Instantiate(*s, Vec3(-5, 0, 3), Euler(0, 30, 0), grove);
+  s->CreateObject("Twin", grove);
+  GameObject* twin2 = s->CreateObject("Twin", grove);
+  GameObject* floor = s->CreateObject("Floor", grove);
+  floor->dont_save = true;
+  s->CreateObject("Under the floor", floor);
+  GameObject* marker = s->CreateObject("Marker");
+  auto* mh = marker->AddComponent<TestHealth>();
+  mh->target = twin2;
+  mh->buddy = oak->GetComponent<TestHealth>();
+  GameObject* marker2 = s->CreateObject("Marker");
+  marker2->AddComponent<TestHealth>()->target = floor;
+
+  SceneWriter writer(AssetDatabase::Main());
+  Json file = writer.WriteScene("copy", *s);
+  EXPECT_TRUE(writer.notes().empty());
+  const Json& g = file["objects"][0];
+  ASSERT_EQ(g["children"].size(), 4u);  // no floor
+  const Json& oak_node = g["children"][0];
+  EXPECT_EQ(oak_node["template"], "tree");
+  EXPECT_EQ(oak_node["name"], "Oak");
+  EXPECT_EQ(oak_node["position"], Json::parse("[5.0, 0.0, 0.0]"));
+  // Only what differs from the template: the changed field, the hidden part, the added child.
+  EXPECT_EQ(oak_node["overrides"], Json::parse(R"({"": {"TestHealth": {"hp": 60}}, "Leaves": {"active": false}})"));
+  EXPECT_EQ(oak_node["children"][0]["name"], "Bird");
+  EXPECT_FALSE(g["children"][1].contains("overrides"));
+  EXPECT_EQ(file["objects"][1]["components"][0]["target"], "Grove/Twin#2");
+  EXPECT_EQ(file["objects"][1]["components"][0]["buddy"], "Grove/Oak");
+  EXPECT_EQ(file["objects"][2]["name"], "Marker");
+  EXPECT_TRUE(file["objects"][2]["components"][0]["target"].is_null()) << "left out, so not found either";
+  EXPECT_EQ(s->Find("Marker#2"), marker2);
+  EXPECT_EQ(s->Find("Grove/Twin#2"), twin2);
+  EXPECT_EQ(s->Find("Grove/Twin#3"), nullptr);
+
+  // Built again, the objects are the same, and so is what they write.
+  Scene copy("copy");
+  LoadReport built;
+  BuildNodes(copy, file, built);
+  EXPECT_EQ(built.problems().size(), 0u);
+  GameObject* oak2 = copy.Find("Grove/Oak");
+  ASSERT_NE(oak2, nullptr);
+  EXPECT_EQ(oak2->source_template, tree);
+  EXPECT_EQ(oak2->GetComponent<TestHealth>()->hp, 60);
+  EXPECT_EQ(oak2->GetComponent<TestHealth>()->target.get(), oak2->FindChild("Trunk/Top"));
+  EXPECT_FALSE(oak2->FindChild("Leaves")->active_self());
+  EXPECT_EQ(oak2->layer(), 3);
+  GameObject* birch2 = copy.Find("Grove/tree");
+  ASSERT_NE(birch2, nullptr);
+  EXPECT_EQ(birch2->transform()->position(), birch->transform()->position());
+  EXPECT_EQ(birch2->transform()->rotation(), birch->transform()->rotation());
+  EXPECT_EQ(copy.Find("Marker")->GetComponent<TestHealth>()->target.get(), copy.Find("Grove/Twin#2"));
+  SceneWriter again(AssetDatabase::Main());
+  EXPECT_EQ(again.WriteScene("copy", copy), file);
+
+  // An instance that lost a part of its template is written out in full.
+  s->Destroy(birch->FindChild("Leaves"));
+  s->Step(0.f);
+  SceneWriter third(AssetDatabase::Main());
+  Json changed = third.WriteNode(birch);
+  EXPECT_FALSE(changed.contains("template"));
+  EXPECT_EQ(changed["children"].size(), 1u);
+  ASSERT_EQ(third.notes().size(), 1u);
+  EXPECT_NE(third.notes()[0].find("no longer matches its template \"tree\""), std::string::npos);
+}
+
+TEST_F(ContentTest, MeshesMadeAtRunTimeAreNotWrittenAsContentNames) {
+  Write("meshes.json", R"({"kind": "Mesh", "name": "crate", "primitive": "Box"})");
+  Write("templates/patch.json", R"({"kind": "Template", "name": "patch", "components": [{"type": "MeshFilter"}]})");
+  ASSERT_TRUE(Load()) << Problems();
+  Scene* s = SceneManager::CreateScene("live");
+  // As a component that builds its own mesh on waking would.
+  GameObject* patch = AssetDatabase::Main().Find<Template>("patch")->Instantiate(*s, Vec3(0), QuatIdentity(), nullptr);
+  std::shared_ptr<Mesh> made = Mesh::CreatePrimitive(PrimitiveType::Plane);
+  made->name = "crate";  // a content name on a mesh that is not the content's
+  patch->GetComponent<MeshFilter>()->SetMesh(made);
+  GameObject* box = s->CreateObject("Box");
+  box->AddComponent<MeshFilter>()->SetMesh(AssetDatabase::Main().Find<Mesh>("crate"));
+
+  SceneWriter writer(AssetDatabase::Main());
+  Json file = writer.WriteScene("copy", *s);
+  EXPECT_EQ(file["objects"][0]["template"], "patch");
+  EXPECT_FALSE(file["objects"][0].contains("overrides")) << file["objects"][0].dump();
+  EXPECT_EQ(file["objects"][1]["components"][0]["mesh"], "crate");
 }

@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
 #include "TestUtil.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshSurface.h"
@@ -149,6 +156,122 @@ TEST_F(NavMeshTest, SurfaceBuildsBeforeTheFirstFrameFromItsLayers) {
   EXPECT_TRUE(surface->BuildNavMesh());
   ASSERT_TRUE(NavMesh::Current()->FindPath({0, 0, -5}, {0, 0, 5}, 1, corners));
   EXPECT_GT(corners.size(), 2u);
+}
+
+// Small tiles (4 m) so that the 40 m floor spreads over many of them.
+NavMeshBuildSettings SmallTiles() {
+  NavMeshBuildSettings s;
+  s.tile_size = 16;
+  return s;
+}
+
+TEST_F(NavMeshTest, ACachedTileIsTakenAsItIsAndOnlyChangedGroundIsBuiltAgain) {
+  NavMesh* nav = scene()->GetOrAddSystem<NavMesh>();
+  NavTileCache cache;
+  ASSERT_TRUE(nav->Build(scene(), kAllLayers, SmallTiles(), &cache));
+  const int planned = nav->tiles_planned();
+  EXPECT_GT(planned, 50);
+  EXPECT_EQ(nav->tiles_from_cache(), 0);
+  EXPECT_EQ(static_cast<int>(cache.size()), planned);
+  std::vector<Vec3> first;
+  ASSERT_TRUE(nav->FindPath({-15, 0, -15}, {15, 0, 12}, 1, first));
+
+  const std::filesystem::path file = data_dir / "nav.tiles";
+  ASSERT_TRUE(cache.Save(file));
+  NavTileCache loaded;
+  ASSERT_TRUE(loaded.Load(file));
+  ASSERT_TRUE(nav->Build(scene(), kAllLayers, SmallTiles(), &loaded));
+  EXPECT_EQ(nav->tiles_from_cache(), planned);
+  std::vector<Vec3> again;
+  ASSERT_TRUE(nav->FindPath({-15, 0, -15}, {15, 0, 12}, 1, again));
+  EXPECT_EQ(again, first);
+
+  // A wall changes the tiles it stands in (and those within the agent's reach).
+  Wall("wall", {0, 1.5f, 0}, {6, 3, 1});
+  ASSERT_TRUE(nav->Build(scene(), kAllLayers, SmallTiles(), &loaded));
+  EXPECT_LT(nav->tiles_from_cache(), planned);
+  EXPECT_GT(nav->tiles_from_cache(), planned - 20);
+  EXPECT_EQ(static_cast<int>(loaded.size()), planned);  // stale tiles are dropped
+
+  // The same ground given in another order is the same ground.
+  auto ground = [](bool reversed) {
+    NavMeshGeometry g;
+    std::vector<std::pair<Vec3, Vec3>> boxes = {{{0, -0.5f, 0}, {10, 0.5f, 10}}, {{3, 0.5f, 2}, {1, 0.5f, 1}},
+                                                {{-4, 0.75f, -3}, {0.5f, 0.75f, 2}}};
+    if (reversed) std::reverse(boxes.begin(), boxes.end());
+    for (const auto& [at, half] : boxes) g.AddBox(at, QuatIdentity(), half);
+    return g;
+  };
+  NavTileCache ordered;
+  ASSERT_TRUE(nav->Build(ground(false), SmallTiles(), &ordered));
+  const int ground_tiles = nav->tiles_planned();
+  ASSERT_TRUE(nav->Build(ground(true), SmallTiles(), &ordered));
+  EXPECT_EQ(nav->tiles_from_cache(), ground_tiles);
+
+  // A damaged file reads as nothing.
+  std::string bytes;
+  ASSERT_TRUE(files::ReadFile(file, bytes));
+  bytes[bytes.size() / 2] ^= 0x10;
+  ASSERT_TRUE(files::WriteFileAtomic(file, bytes));
+  EXPECT_FALSE(loaded.Load(file));
+  EXPECT_EQ(loaded.size(), 0u);
+}
+
+TEST_F(NavMeshTest, ABuildSpreadOverStepsGivesTheSameMesh) {
+  Wall("wall", {0, 1.5f, 0}, {20, 3, 1});
+  NavMesh* nav = scene()->GetOrAddSystem<NavMesh>();
+  ASSERT_TRUE(nav->Build(scene(), kAllLayers, SmallTiles()));
+  std::vector<Vec3> whole;
+  ASSERT_TRUE(nav->FindPath({0, 0, -5}, {0, 0, 5}, 1, whole));
+  const int polygons = nav->polygon_count();
+
+  ASSERT_TRUE(nav->BeginBuild(scene(), kAllLayers, SmallTiles()));
+  const int planned = nav->tiles_to_build();
+  int steps = 1;
+  while (!nav->StepBuild(10)) {
+    ++steps;
+    EXPECT_TRUE(nav->IsBuilding());
+  }
+  EXPECT_EQ(steps, (planned + 9) / 10);
+  EXPECT_FALSE(nav->IsBuilding());
+  EXPECT_EQ(nav->polygon_count(), polygons);
+  std::vector<Vec3> stepped;
+  ASSERT_TRUE(nav->FindPath({0, 0, -5}, {0, 0, 5}, 1, stepped));
+  EXPECT_EQ(stepped, whole);
+}
+
+TEST_F(NavMeshTest, TilesUnderAChangeAreRebuiltAtTheEndOfAFrame) {
+  NavMesh* nav = scene()->GetOrAddSystem<NavMesh>();
+  ASSERT_TRUE(nav->Build(scene(), kAllLayers, SmallTiles()));
+  std::vector<Vec3> corners;
+  ASSERT_TRUE(nav->FindPath({1.3f, 0, -5}, {1.3f, 0, 5}, 1, corners));
+  ASSERT_EQ(corners.size(), 2u);  // (off the tile corners, where a straight path bends)
+
+  BoxCollider* wall = Wall("wall", {0, 1.5f, 0}, {12, 3, 1});
+  NavMesh::MarkDirtyAround(wall->gameObject());
+  EXPECT_TRUE(nav->HasDirtyTiles());
+  // Built on a worker thread while frames go on.
+  for (int i = 0; i < 5000 && nav->HasDirtyTiles(); ++i) {
+    StepFrames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_FALSE(nav->HasDirtyTiles());
+  ASSERT_TRUE(nav->FindPath({1.3f, 0, -5}, {1.3f, 0, 5}, 1, corners));
+  EXPECT_GT(corners.size(), 2u);
+  const int rebuilt = nav->tile_rebuilds();
+  EXPECT_GT(rebuilt, 0);
+  EXPECT_LT(rebuilt, nav->tile_count() / 2);
+
+  // The wall goes: its tiles open again. Unchanged ground is left alone.
+  Bounds area = wall->bounds();
+  scene()->Destroy(wall->gameObject());
+  StepFrames(1);
+  nav->MarkDirty(area);
+  nav->MarkDirty(Bounds(Vec3(-17, 0, -17), Vec3(1, 1, 1)));
+  nav->RebuildDirtyTiles();
+  ASSERT_TRUE(nav->FindPath({1.3f, 0, -5}, {1.3f, 0, 5}, 1, corners));
+  EXPECT_EQ(corners.size(), 2u);
+  EXPECT_EQ(nav->tile_rebuilds(), 2 * rebuilt);
 }
 
 TEST_F(NavMeshTest, NothingToBuildGivesNoMesh) {

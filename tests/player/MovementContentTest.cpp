@@ -11,6 +11,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "player/PlayerCharacter.h"
+#include "shell/MyGameManager.h"
 #include "world/Ladder.h"
 #include "world/WorldTest.h"
 
@@ -26,6 +27,7 @@ class MovementContentTest : public test::WorldTest {
   void SetUp() override {
     WorldTest::SetUp();
     LoadShippedContent();
+    MyGameManager::SetSkipMenu(true);  // straight onto the island
     engine::SceneManager::LoadNow("island");
     Step(2);
     player = PlayerCharacter::GetFirst();
@@ -51,6 +53,10 @@ class MovementContentTest : public test::WorldTest {
     Input::BeginFrame();
     Input::InjectKeyUp(key);
     StepFrames(1, 0.02f);
+  }
+  void TearDown() override {
+    MyGameManager::SetSkipMenu(false);
+    WorldTest::TearDown();
   }
   PlayerCharacter* player = nullptr;
 };

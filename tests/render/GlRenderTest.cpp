@@ -128,6 +128,35 @@ TEST_P(GlRenderTest, RedCubeInTheMiddleOverTheBackground) {
   EXPECT_EQ(renderer->stats().scene_draw_calls, 1);
 }
 
+// A front-culled copy pushed out from the model's origin rings the model:
+// the hover outline.
+TEST_P(GlRenderTest, AnOutlineMaterialDrawsAShellAroundTheModel) {
+  AddCamera({0, 0, -5}, {0, 0, 0}, Color::Blue());
+  AddSun({0, 0, 0});
+  AddModel(PrimitiveType::Sphere, {0, 0, 0}, vec3::one, MakeMaterial(Color::Red()));
+  Material* outline = MakeMaterial(Color::Green(), RenderMode::Opaque, "unlit");
+  outline->SetInt("_Cull", 1);
+  GameObject* shell = AddModel(PrimitiveType::Sphere, {0, 0, 0}, vec3::one, outline);
+  const auto at = [](const PixelImage& img, const Vec3& world) {
+    const Vec3 p = Camera::main()->WorldToScreenPoint(world);
+    return img.GetPixel(static_cast<int>(p.x), kH - 1 - static_cast<int>(p.y));
+  };
+  const Vec3 centre{0, 0, 0}, ring{0.58f, 0.f, 0};
+  // Without the push the back faces hide behind the model.
+  PixelImage img = Draw();
+  EXPECT_GT(at(img, centre).r, 0.8f);
+  EXPECT_LT(at(img, centre).g, 0.1f);
+  EXPECT_EQ(at(img, ring), Color::Blue());
+
+  outline->SetFloat("_Outline", 0.15f);
+  img = Draw();
+  EXPECT_GT(at(img, centre).r, 0.8f);
+  EXPECT_LT(at(img, centre).g, 0.1f) << "the model stays in front of its shell";
+  EXPECT_EQ(at(img, ring), Color::Green());
+  shell->SetActive(false);
+  EXPECT_EQ(at(Draw(), ring), Color::Blue());
+}
+
 TEST_P(GlRenderTest, FadedPlaneInFrontBlendsOverTheCube) {
   AddCamera({0, 0, -5}, {0, 0, 0}, Color::Black());
   AddSun({0, 0, 0});

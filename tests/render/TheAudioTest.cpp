@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "TestUtil.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
@@ -9,6 +11,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "core/PlayerData.h"
+#include "core/TheGame.h"
 #include "render/PlayAudioAnim.h"
 #include "core/PlayerData.h"
 #include "render/TheAudio.h"
@@ -247,6 +250,10 @@ TEST_F(ShippedAudioTest, EveryShippedSceneHasTheAudioAndPlaysMusicAtTheSavedVolu
     save->music_volume = 0.6f;
     SceneManager::LoadNow(name);
     StepFrames(3);
+    // A generated world is made over its first frames, the game paused meanwhile.
+    for (int i = 0; i < 600 && Kestrin::TheGame::Get() && Kestrin::TheGame::Get()->IsPausedByScript(); ++i)
+      StepFrames(1);
+    StepFrames(1);
     TheAudio* audio = TheAudio::Get();
     ASSERT_NE(audio, nullptr) << name;
     EXPECT_FLOAT_EQ(AudioListener::volume, 0.5f) << name;
@@ -255,6 +262,9 @@ TEST_F(ShippedAudioTest, EveryShippedSceneHasTheAudioAndPlaysMusicAtTheSavedVolu
     EXPECT_TRUE(music->clip->name == "music_island" || music->clip->name == "music_evening") << name;
     EXPECT_FLOAT_EQ(music->volume, 0.5f * 0.6f) << name;
     ASSERT_FALSE(AudioMixer::Main().history().empty()) << name << ": the mixer heard nothing";
-    EXPECT_EQ(AudioMixer::Main().history().back().clip, music->clip->name) << name;
+    // Other sounds may play as the scene starts (a lit fire): the music is among what the mixer heard.
+    const auto& heard = AudioMixer::Main().history();
+    EXPECT_TRUE(std::any_of(heard.begin(), heard.end(), [&](const auto& h) { return h.clip == music->clip->name; }))
+        << name;
   }
 }

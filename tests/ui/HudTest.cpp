@@ -30,6 +30,8 @@
 #include "player/PlayerControls.h"
 #include "ui/BagPanel.h"
 #include "ui/CraftInfoPanel.h"
+#include "ui/ActionSelector.h"
+#include "ui/ActionSelectorUI.h"
 #include "ui/CraftPanel.h"
 #include "ui/CraftSubPanel.h"
 #include "ui/HudTestUtil.h"
@@ -259,12 +261,19 @@ TEST_F(HudTest, CancellingReachesEveryPanelAndMenuOfThePlayerAndTheCraftKeyToggl
   auto* craft = scene()->CreateObject("Craft", hud->gameObject())->AddComponent<CraftPanel>();
   scene()->CreateObject("CraftSub", hud->gameObject())->AddComponent<CraftSubPanel>();
   auto* card = scene()->CreateObject("CraftInfo", hud->gameObject())->AddComponent<CraftInfoPanel>();
+  auto* slot_menu = scene()->CreateObject("SlotMenu", hud->gameObject())->AddComponent<ActionSelectorUI>();
+  auto* world_menu = scene()->CreateObject("WorldMenu")->AddComponent<ActionSelector>();
   scene()->EndBuild();
   Frame();
-  // The craft menu's selection: a category chosen and a recipe's card open.
+  ASSERT_EQ(ActionSelectorUI::Get(0), slot_menu);
+  ASSERT_EQ(ActionSelector::Get(0), world_menu);
+  // The craft menu's selection: a category chosen and a recipe's card open;
+  // both action menus open.
   const auto select_in_craft_menu = [&] {
     craft->selected_slot = 2;
     card->Show(true);
+    slot_menu->UISlotPanel::Show(true);
+    world_menu->UISlotPanel::Show(true);
   };
   select_in_craft_menu();
   int raised = 0;
@@ -280,11 +289,18 @@ TEST_F(HudTest, CancellingReachesEveryPanelAndMenuOfThePlayerAndTheCraftKeyToggl
   EXPECT_EQ(raised, 1);
   EXPECT_EQ(craft->GetSelected(), -1);
   EXPECT_FALSE(card->IsVisible());
+  EXPECT_FALSE(slot_menu->IsVisible());
+  EXPECT_FALSE(world_menu->IsVisible());
 
   EXPECT_FALSE(craft->IsVisible());
+  select_in_craft_menu();
+  card->Hide(true);
+  craft->selected_slot = -1;
   Press(KeyCode::C);
   EXPECT_TRUE(craft->IsVisible());
   EXPECT_EQ(raised, 1) << "the key toggles without cancelling";
+  EXPECT_FALSE(slot_menu->IsVisible()) << "but closes the action menus";
+  EXPECT_FALSE(world_menu->IsVisible());
   select_in_craft_menu();
   hud->OnClickCraft();
   EXPECT_EQ(craft->GetSelected(), -1);

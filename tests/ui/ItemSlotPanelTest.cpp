@@ -23,6 +23,7 @@
 #include "engine/ui/Text.h"
 #include "player/PlayerCharacter.h"
 #include "player/PlayerControlsMouse.h"
+#include "ui/ActionSelectorUI.h"
 #include "ui/BagPanel.h"
 #include "ui/EquipPanel.h"
 #include "ui/EquipSlotUI.h"
@@ -267,22 +268,29 @@ TEST_F(ItemSlotPanelTest, ClickSelectsAStackAndClickingItAgainClearsTheSelection
   EXPECT_EQ(bar->selected_slot, -1);
 }
 
-// The item action menu itself comes with its own feature; here the panel's
-// side: the slot whose menu is open.
+// The panel's side of the item action menu: the slot whose menu is open,
+// and the menu shown over it and hidden again.
 TEST_F(ItemSlotPanelTest, RightClickRunsTheAutoActionAndOpensTheMenuThatTheNextClickCloses) {
+  scene()->BeginBuild();
+  auto* menu = scene()->CreateObject("SlotMenu", canvas_object)->AddComponent<ActionSelectorUI>();
+  scene()->EndBuild();
   main->AddItemAt("berry", 2, 1, 100.f, "");
   main->AddItemAt("stick", 3, 1, 0.f, "");
   Frames(6);
+  ASSERT_EQ(ActionSelectorUI::Get(0), menu);
 
   ClickAt(BarAt(2), 1);
   EXPECT_EQ(calls, (Strings{"auto berry"}));
   EXPECT_EQ(bar->selected_right_slot, 2);
+  EXPECT_TRUE(menu->IsVisible());
+  EXPECT_EQ(menu->slot.get(), S(bar, 2));
   Frames(6);
   EXPECT_TRUE(S(bar, 2)->selected);  // the slot with the open menu is drawn selected
 
   Tap(BarAt(2));
   EXPECT_EQ(bar->selected_slot, -1);
   EXPECT_EQ(bar->selected_right_slot, -1);
+  EXPECT_FALSE(menu->IsVisible());
 
   // A double click counts as a right click (each press hides the menu); an
   // item without actions opens none.

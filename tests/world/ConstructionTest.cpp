@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/PlayerCharacterData.h"
@@ -14,6 +16,7 @@
 #include "data/PlantData.h"
 #include "data/SpawnData.h"
 #include "engine/content/AssetDatabase.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -29,6 +32,8 @@
 #include "world/SObject.h"
 #include "world/Selectable.h"
 #include "world/Spawnable.h"
+#include "world/actions/ActionTake.h"
+#include "data/InventoryData.h"
 
 using namespace Kestrin;
 using engine::Vec3;
@@ -101,6 +106,37 @@ TEST_F(ConstructionTest, BuildingMakesTheRecordAndGivesTheObjectItsUid) {
   EXPECT_EQ(Construction::Create(nullptr, Vec3(0)), nullptr);
   EXPECT_EQ(Data().built_constructions.size(), 3u);
   EXPECT_EQ(Construction::GetByUID(""), nullptr);
+}
+
+TEST_F(ConstructionTest, ABuiltConstructionCutsTheWalkableGroundUntilItGoes) {
+  Ground();
+  engine::NavMesh* nav = scene()->GetOrAddSystem<engine::NavMesh>();
+  ASSERT_TRUE(nav->Build(scene()));
+  auto walkable_at_centre = [&] {
+    for (int i = 0; i < 5000 && nav->HasDirtyTiles(); ++i) {  // rebuilt on a worker thread
+      StepFrames(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    Vec3 out;
+    return nav->SamplePosition(Vec3(0.f), 0.3f, -1, out);
+  };
+  EXPECT_TRUE(walkable_at_centre());
+  Construction* wall = Construction::Create(Def("wall"), Vec3(0));
+  ASSERT_NE(wall, nullptr);
+  EXPECT_TRUE(nav->HasDirtyTiles());
+  EXPECT_FALSE(walkable_at_centre());
+  EXPECT_GT(nav->tile_rebuilds(), 0);
+  wall->Kill();
+  StepFrames(1);
+  EXPECT_TRUE(walkable_at_centre());
+  // A preview is not ground yet, and a cancelled one leaves none behind.
+  const int rebuilds = nav->tile_rebuilds();
+  Construction* preview = Construction::CreateBuildMode(Def("wall"), Vec3(0));
+  preview->buildable->StartBuild(nullptr);
+  preview->GetSelectable()->Destroy();
+  StepFrames(2);
+  EXPECT_FALSE(nav->HasDirtyTiles());
+  EXPECT_EQ(nav->tile_rebuilds(), rebuilds);
 }
 
 TEST_F(ConstructionTest, DeathDeletesTheRecordCountsTheKillAndMarksSceneConstructionsRemoved) {
@@ -324,6 +360,43 @@ TEST_F(ConstructionTest, TheGameLoopWearsConstructionsOutAndLootBuildsThem) {
   EXPECT_TRUE(dropped->IsBuilt());
   EXPECT_NE(dropped->SaveData(), nullptr);
   EXPECT_LT(engine::Distance(dropped->transform()->position(), Vec3(20, 0, 0)), 1.01f);
+}
+
+}  // namespace
+
+namespace {
+
+// Taking a construction back: its item with the record's durability (a
+// worn-out record gives a new one) and the object's uid; without room it stays.
+TEST_F(ConstructionTest, TakingBackGivesTheItemWithTheRecordsDurabilityOrANewOneWhenWornOut) {
+  PlayerCharacter* player = MakePlayer(0, Vec3(1, 0, 0), true);
+  Def("wall")->take_item_data = ItemData::Get("wood");
+  ItemData::Get("wood")->durability = 48.f;
+  ActionTake take;
+  for (const float recorded : {30.f, 0.f}) {
+    Construction* wall = Construction::Create(Def("wall"), Vec3(0));
+    StepFrames(1);
+    const std::string uid = wall->GetUID();
+    wall->SaveData()->durability = recorded;
+    take.DoAction(player, wall->GetSelectable());
+    StepFrames(1);
+    EXPECT_EQ(Data().GetConstructed(uid), nullptr) << recorded;
+    InventoryData* inventory = player->GetInventoryData();
+    const int slot = inventory->GetFirstItemSlot("wood", 99);
+    ASSERT_GE(slot, 0) << recorded;
+    EXPECT_FLOAT_EQ(inventory->GetItem(slot)->durability, recorded > 0.f ? recorded : 48.f);
+    EXPECT_EQ(inventory->GetItem(slot)->uid, uid);
+    player->GetInventoryData()->items.clear();
+  }
+  // A full inventory leaves it in the world.
+  InventoryData* inventory = player->GetInventoryData();
+  for (int i = 0; i < inventory->size; ++i) inventory->AddItemAt("wood", i, 1, 1.f, "w" + std::to_string(i));
+  ItemData::Get("wood")->inventory_max = 1;
+  Construction* wall = Construction::Create(Def("wall"), Vec3(0));
+  StepFrames(1);
+  take.DoAction(player, wall->GetSelectable());
+  StepFrames(1);
+  EXPECT_NE(Data().GetConstructed(wall->GetUID()), nullptr);
 }
 
 }  // namespace

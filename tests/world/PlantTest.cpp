@@ -25,6 +25,12 @@
 #include "world/Selectable.h"
 #include "world/WeatherSystem.h"
 #include "world/WorldTest.h"
+#include "world/actions/ActionPlantCare.h"
+#include "ui/ItemSlot.h"
+#include "world/DigSpot.h"
+#include "world/Destructible.h"
+#include "data/InventoryData.h"
+#include "engine/content/AssetDatabase.h"
 
 using namespace Kestrin;
 using engine::Vec3;
@@ -61,6 +67,18 @@ const char* kContent = R"([
     {"type": "Plant", "data": "reed", "regrow_on_death": true, "fruit": "berry", "fruit_grow_time": 1,
      "death_on_harvest": true}]},
   {"kind": "PlantData", "name": "reed", "id": "reed", "plant_template": "reed", "growth_stage_templates": ["reed"]},
+  {"kind": "GroupData", "name": "group_can", "group_id": "can"},
+  {"kind": "ItemData", "name": "can", "id": "can", "type": "Equipment", "equip_slot": "Hand", "groups": ["group_can"],
+   "durability_type": "UsageCount", "durability": 5},
+  {"kind": "ItemData", "name": "bucket", "id": "bucket", "type": "Equipment", "equip_slot": "Hand",
+   "groups": ["group_can"], "container_data": "empty_bucket"},
+  {"kind": "ItemData", "name": "empty_bucket", "id": "empty_bucket", "type": "Equipment", "equip_slot": "Hand"},
+  {"kind": "ActionWaterPlant", "name": "water", "required_item": "group_can"},
+  {"kind": "ActionHarvest", "name": "harvest"},
+  {"kind": "ActionDig", "name": "dig", "dig_range": 3},
+  {"kind": "ItemData", "name": "shovel", "id": "shovel", "type": "Equipment", "equip_slot": "Hand",
+   "durability_type": "UsageCount", "durability": 10},
+  {"kind": "ActionCutPlant", "name": "cut_plant"},
   {"kind": "WeatherData", "name": "clear", "id": "clear"},
   {"kind": "WeatherData", "name": "rain", "id": "rain", "effect": "Rain"}
 ])";
@@ -314,6 +332,108 @@ TEST_F(PlantTest, CreationCountingAndBuildMode) {
   EXPECT_EQ(Plant::Create(nullptr, Vec3(0), 0), nullptr);
   EXPECT_EQ(Plant::Spawn("nope"), nullptr);
   StepFrames(1);
+}
+
+}  // namespace
+
+namespace {
+
+// Watering needs a can in hand: a counted can loses a use, another kind is
+// swapped for its container; the plant is watered at once.
+TEST_F(PlantTest, WateringNeedsACanInHandAndWearsItOrLeavesItsContainer) {
+  PlayerCharacter* gardener = Picker(5);
+  const auto* water = engine::AssetDatabase::Main().Find<SAction>("water");
+  Plant* bush = Plant::Create(Def("bush"), Vec3(2, 0, 0), 0);
+  StepFrames(1);
+  InventoryData* equip = gardener->GetEquipData();
+  ASSERT_NE(equip, nullptr);
+  EXPECT_FALSE(water->CanDoAction(gardener, bush->GetSelectable())) << "empty hands";
+
+  equip->EquipItem(EquipSlot::Hand, "can", 5.f, "can_uid");
+  ASSERT_TRUE(water->CanDoAction(gardener, bush->GetSelectable()));
+  water->DoAction(gardener, bush->GetSelectable());
+  EXPECT_TRUE(bush->HasWater());
+  EXPECT_FLOAT_EQ(equip->GetEquippedItem(EquipSlot::Hand)->durability, 4.f);
+  StepFrames(60);
+
+  Plant* herb = Plant::Create(Def("herb"), Vec3(-2, 0, 0), 0);
+  equip->UnequipItem(EquipSlot::Hand);
+  equip->EquipItem(EquipSlot::Hand, "bucket", 0.f, "bucket_uid");
+  StepFrames(1);
+  water->DoAction(gardener, herb->GetSelectable());
+  EXPECT_TRUE(herb->HasWater());
+  EXPECT_EQ(equip->GetEquippedItemData(EquipSlot::Hand), ItemData::Get("empty_bucket"));
+  EXPECT_FALSE(water->CanDoAction(gardener, herb->GetSelectable())) << "the empty bucket is no can";
+}
+
+TEST_F(PlantTest, HarvestIsOfferedOnARipeFruitAndCuttingAPlantBringsItBackToItsFirstStage) {
+  PlayerCharacter* picker = Picker(5);
+  const auto* harvest = engine::AssetDatabase::Main().Find<SAction>("harvest");
+  const auto* cut = engine::AssetDatabase::Main().Find<SAction>("cut_plant");
+  Plant* bush = Plant::Create(Def("bush"), Vec3(1, 0, 1), 2);
+  StepFrames(1);
+  EXPECT_FALSE(harvest->CanDoAction(picker, bush->GetSelectable()));
+  bush->GrowFruit();
+  ASSERT_TRUE(harvest->CanDoAction(picker, bush->GetSelectable()));
+  harvest->DoAction(picker, bush->GetSelectable());
+  EXPECT_EQ(Data().GetInventory(InventoryType::Inventory, 0)->CountItem("berry"), 0) << "not before the half second";
+  StepFrames(40);
+  EXPECT_EQ(Data().GetInventory(InventoryType::Inventory, 0)->CountItem("berry"), 1);
+
+  ASSERT_TRUE(cut->CanDoAction(picker, Only()->GetSelectable()));
+  cut->DoAction(picker, Only()->GetSelectable());
+  StepFrames(40);
+  ASSERT_NE(Only(), nullptr) << "the plant is kept";
+  EXPECT_EQ(Only()->growth_stage, 0);
+  Selectable* rock = nullptr;
+  Make("Rock", Vec3(3, 0, 3), [&](engine::GameObject* o) { rock = o->AddComponent<Selectable>(); });
+  EXPECT_FALSE(cut->CanDoAction(picker, rock));
+}
+
+}  // namespace
+
+namespace {
+
+// The hand slot of the equipment, as its equipment panel shows it.
+class HandSlot : public ItemSlot {
+ public:
+  InventoryData* inv = nullptr;
+  ItemData* GetItem() const override { return inv ? inv->GetItemData(index) : nullptr; }
+  InventoryData* GetInventory() const override { return inv; }
+  InventoryItemData* GetInventoryItem() const override { return inv ? inv->GetItem(index) : nullptr; }
+};
+
+// A shovel digs the dig spot in range rather than a plant there, and wears by one.
+TEST_F(PlantTest, DiggingWithTheEquippedShovelDigsTheSpotAndLeavesThePlant) {
+  PlayerCharacter* digger = Picker(5);
+  const auto* dig = engine::AssetDatabase::Main().Find<SAction>("dig");
+  Plant::Create(Def("herb"), Vec3(1.5f, 0, 0), 0);
+  Destructible* spot = nullptr;
+  Make("Spot", Vec3(2.5f, 0, 0), [&](engine::GameObject* o) {
+    o->AddComponent<Selectable>();
+    spot = o->AddComponent<Destructible>();
+    spot->hp = 1;
+    o->AddComponent<DigSpot>();
+  });
+  StepFrames(1);
+  InventoryData* equip = digger->GetEquipData();
+  equip->EquipItem(EquipSlot::Hand, "shovel", 10.f, "shovel_uid");
+  HandSlot hand;
+  hand.inv = equip;
+  hand.index = static_cast<int>(EquipSlot::Hand);
+  HandSlot bag;
+  bag.inv = Data().GetInventory(InventoryType::Inventory, 0);
+  EXPECT_FALSE(dig->CanDoAction(digger, &bag)) << "a shovel digs from the hand only";
+  ASSERT_TRUE(dig->CanDoAction(digger, &hand));
+
+  dig->DoAction(digger, &hand);
+  StepFrames(60);  // 1.5 s of digging
+  EXPECT_FALSE(spot->IsDead()) << "not before the time is over";
+  StepFrames(30);
+  EXPECT_TRUE(spot->IsDead());
+  ASSERT_NE(Only(), nullptr) << "the plant is left";
+  EXPECT_FALSE(Only()->IsDead());
+  EXPECT_FLOAT_EQ(equip->GetEquippedItem(EquipSlot::Hand)->durability, 9.f);
 }
 
 }  // namespace

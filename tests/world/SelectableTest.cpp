@@ -21,6 +21,7 @@
 #include "player/PlayerControlsMouse.h"
 #include "player/TheCamera.h"
 #include "render/ItemMergeFX.h"
+#include "ui/ActionSelector.h"
 #include "ui/ItemSlot.h"
 #include "ui/ItemSlotPanel.h"
 #include "ui/PlayerUI.h"
@@ -157,15 +158,16 @@ TEST_F(SelectableTest, UsePicksTheHeldItemsMergeThenTheAutoActionThenTheMenuAndA
       {"held item without a merge action", true, "twig", true, {"auto_ok"}, {"auto", "use"}},
       {"empty slot", true, nullptr, true, {"auto_ok"}, {"auto", "use"}},
       {"merge target not on the object", true, "flint", false, {"auto_ok"}, {"auto", "use"}},
-      // The object action menu comes with ActionSelector; until then these do no action.
-      {"auto action that cannot be done opens the menu", true, nullptr, false, {"auto_no"}, {"use"}},
-      {"plain actions open the menu", false, nullptr, false, {"plain", "auto_no"}, {"use"}},
+      {"auto action that cannot be done opens the menu", true, nullptr, false, {"auto_no"}, {"menu", "use"}},
+      {"plain actions open the menu", false, nullptr, false, {"plain", "auto_no"}, {"menu", "use"}},
       {"nothing to do still raises onUse", true, "flint", false, {}, {"use"}},
   };
   // Player 0 has a HUD, player 1 none.
   PlayerCharacter* with_hud = MakePlayer(0, Vec3(1, 0, 0));
   PlayerCharacter* without_hud = MakePlayer(1, Vec3(1, 0, 0));
   MakeHUD();
+  ActionSelector* menu = nullptr;
+  Make("WorldMenu", Vec3(0), [&](engine::GameObject* o) { menu = o->AddComponent<ActionSelector>(); });
   StepFrames(1);
   ASSERT_EQ(PlayerUI::Get(1), nullptr);
   hud->onCancelSelection.Subscribe([] { calls.push_back("cancel"); });
@@ -183,6 +185,10 @@ TEST_F(SelectableTest, UsePicksTheHeldItemsMergeThenTheAutoActionThenTheMenuAndA
       calls.push_back("use");
     });
     s->Use(player, Vec3(0.5f, 0, 0));
+    // The object action menu opens before onUse is raised.
+    if (menu->IsVisible() && menu->GetSelectable() == s && menu->GetPlayer() == player)
+      calls.insert(calls.end() - 1, "menu");
+    menu->Hide();
     EXPECT_EQ(calls, c.expected) << c.name;
     if (c.expected.size() > 1 && c.expected[1] == "cancel") {
       EXPECT_EQ(bar->GetSelectedSlot(), nullptr) << c.name;

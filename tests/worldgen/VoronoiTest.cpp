@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Random.h"
+#include "worldgen/Delaunay.h"
 #include "worldgen/Voronoi.h"
 #include "worldgen/WorldGenTool.h"
 
@@ -122,6 +123,68 @@ TEST(VoronoiTest, HundredSitesInA400SquareStayInsideAndFarSitesGetNoZone) {
   Voronoi::Generate(200.f, 100.f);
   ASSERT_EQ(Voronoi::cells.size(), first.size());
   for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(Voronoi::cells[i].borderCoordinates, first[i].borderCoordinates);
+}
+
+std::vector<Vec3> RandomSites(int n, float w, int seed) {
+  engine::Random::InitState(seed);
+  std::vector<Vec3> pts;
+  for (int i = 0; i < n; ++i) {
+    float x = engine::Random::Range(-w, w);
+    float z = engine::Random::Range(-w, w);
+    pts.emplace_back(x, 0.f, z);
+  }
+  return pts;
+}
+
+// Every corner of a is within tol of a corner of b, and the other way round.
+bool SameCorners(const std::vector<Vec3>& a, const std::vector<Vec3>& b, float tol) {
+  auto covered = [tol](const std::vector<Vec3>& x, const std::vector<Vec3>& y) {
+    for (const Vec3& p : x)
+      if (DistToNearestSite(p, y) > tol) return false;
+    return true;
+  };
+  return covered(a, b) && covered(b, a);
+}
+
+TEST(VoronoiTest, TheFastDiagramIsTheDiagramOfTheFlippingReference) {
+  const float w = 100.f;
+  std::vector<Vec3> sites = WithFarSites(RandomSites(60, w, 77), w);
+  std::vector<VoronoiCell> fast = Voronoi::GenerateDiagram(sites, w);
+  std::vector<VoronoiCell> ref = Voronoi::GenerateDiagramByFlipping(sites, w);
+  ASSERT_EQ(fast.size(), sites.size());  // one cell per site, in site order
+  int compared = 0;
+  for (size_t i = 0; i < sites.size(); ++i) {
+    EXPECT_EQ(fast[i].sitePos, sites[i]);
+    int r = Voronoi::TryFindCellPos(ref, sites[i]);
+    ASSERT_GE(r, 0);
+    const auto& expected = ref[static_cast<size_t>(r)].borderCoordinates;
+    if (expected.size() < 3) {
+      EXPECT_LT(fast[i].borderCoordinates.size(), 3u) << "site " << i;
+      continue;
+    }
+    EXPECT_TRUE(SameCorners(fast[i].borderCoordinates, expected, 1e-2f)) << "site " << i;
+    ++compared;
+  }
+  EXPECT_EQ(compared, 60);
+}
+
+TEST(VoronoiTest, InsertionWalksStayShortAndDuplicatesGetNoCell) {
+  // Quadratic point location would walk about n / 2 triangles per point.
+  for (int n : {500, 4000}) {
+    Delaunay dt;
+    dt.Build(RandomSites(n, 200.f, n));
+    EXPECT_LT(dt.walk_steps(), 12ll * n) << n << " points";
+    // Euler on the enclosed points: 2n + 1 live triangles with the three outer corners.
+    int alive = 0;
+    for (const Delaunay::Triangle& t : dt.triangles()) alive += t.alive;
+    EXPECT_EQ(alive, 2 * n + 1);
+  }
+  std::vector<Vec3> pts = WithFarSites(kSites, 10.f);
+  pts.push_back(kSites[2]);
+  std::vector<VoronoiCell> cells = Voronoi::GenerateDiagram(pts, 10.f);
+  ASSERT_EQ(cells.size(), pts.size());
+  EXPECT_GE(cells[2].borderCoordinates.size(), 3u);
+  EXPECT_TRUE(cells.back().borderCoordinates.empty());
 }
 
 TEST(VoronoiTest, GeometryHelpers) {

@@ -43,6 +43,16 @@
 #include "world/actions/ActionFurnace.h"
 #include "world/actions/ActionSleep.h"
 #include "world/actions/ActionStorage.h"
+#include "world/actions/ActionSlotItem.h"
+#include "world/actions/ActionRepair.h"
+#include "world/actions/ActionRead.h"
+#include "world/actions/ActionLearn.h"
+#include "player/PlayerCharacterCraft.h"
+#include "world/actions/MyMissionHooks.h"
+#include "engine/core/Log.h"
+#include "engine/platform/StoredSettings.h"
+#include "engine/ui/Text.h"
+#include "ui/ReadPanel.h"
 
 using namespace engine;
 using namespace Kestrin;
@@ -77,7 +87,26 @@ const char* kContent = R"([
   {"kind": "ItemData", "name": "knife", "id": "knife", "groups": ["group_cut"]},
   {"kind": "ItemData", "name": "fiber", "id": "fiber", "inventory_max": 20},
   {"kind": "ActionDestroy", "name": "destroy", "animation": "kick"},
-  {"kind": "ActionCut", "name": "cut", "merge_target": "group_cut", "cut_item": "fiber"}
+  {"kind": "ActionCut", "name": "cut", "merge_target": "group_cut", "cut_item": "fiber"},
+  {"kind": "ActionSplit", "name": "split"},
+  {"kind": "ActionOpen", "name": "open_box", "items": ["berry", "wood", "sure_fiber", "never_ore"]},
+  {"kind": "LootData", "name": "sure_fiber", "item": "fiber", "quantity": 3, "probability": 1},
+  {"kind": "LootData", "name": "never_ore", "item": "ore", "quantity": 3, "probability": 0},
+  {"kind": "ItemData", "name": "box", "id": "box", "inventory_max": 5},
+  {"kind": "GroupData", "name": "group_tool", "group_id": "tool"},
+  {"kind": "ActionRepair", "name": "repair", "merge_target": "group_tool", "duration": 0.5},
+  {"kind": "ItemData", "name": "kit", "id": "kit", "durability_type": "UsageCount", "durability": 3},
+  {"kind": "ItemData", "name": "axe", "id": "axe", "groups": ["group_tool"], "durability_type": "UsageCount",
+   "durability": 40},
+  {"kind": "ItemData", "name": "old_map", "id": "old_map", "groups": ["group_tool"], "durability_type": "Spoilage",
+   "durability": 40},
+  {"kind": "ActionRead", "name": "read"},
+  {"kind": "ActionLearn", "name": "learn", "learn_list": ["axe", "kit"]},
+  {"kind": "ItemData", "name": "book", "id": "book", "inventory_max": 5},
+  {"kind": "ItemData", "name": "note", "id": "note", "title": "Note", "desc": "Dig by the rock."},
+  {"kind": "MyActionFindMap", "name": "find_map"},
+  {"kind": "MyFindTreasure", "name": "find_treasure"},
+  {"kind": "MyFindNutGun", "name": "find_nut_gun"}
 ])";
 
 class FakeAttributes : public Component, public PlayerAttributeLink {
@@ -434,6 +463,144 @@ TEST_F(ActionCatalogueTest, DestroyingKillsTheObjectAfterHalfASecondWhileTheChar
   if (alive) {
     EXPECT_FALSE(destroy->CanDoAction(p, crate)) << "already dead";
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ActionCatalogueTest, SplittingMovesTheSmallerHalfWithItsDurabilityIntoTheFirstEmptySlot) {
+  const auto* split = A<SAction>("split");
+  struct Case {
+    int quantity;
+    bool can;
+    int left, moved;
+  };
+  for (const Case& c : {Case{5, true, 3, 2}, Case{4, true, 2, 2}, Case{1, false, 1, 0}}) {
+    main->items.clear();
+    main->AddItemAt("berry", 0, c.quantity, 7.f, "uid_0");
+    main->AddItemAt("wood", 1, 1, 0.f, "uid_1");
+    EXPECT_EQ(split->CanDoAction(p, &slot), c.can) << c.quantity;
+    split->DoAction(p, &slot);
+    EXPECT_EQ(main->GetItem(0)->quantity, c.left) << c.quantity;
+    const InventoryItemData* half = main->GetItem(2);
+    EXPECT_EQ(half ? half->quantity : 0, c.moved) << c.quantity;
+    if (!half) continue;
+    EXPECT_EQ(half->item_id, "berry");
+    EXPECT_FLOAT_EQ(half->durability, 7.f);
+    EXPECT_FALSE(half->uid.empty());
+    EXPECT_NE(half->uid, "uid_0");
+  }
+  // A full inventory has no slot for the half.
+  main->items.clear();
+  for (int i = 0; i < main->size; ++i) main->AddItemAt("wood", i, 1, 0.f, "w" + std::to_string(i));
+  main->AddItemAt("berry", 0, 4, 0.f, "uid_0");
+  EXPECT_FALSE(split->CanDoAction(p, &slot));
+}
+
+TEST_F(ActionCatalogueTest, OpeningUsesOneUnitAndGivesEachItemAndTheLootThatWinsItsRoll) {
+  const auto* open = A<SAction>("open_box");
+  Put("box", 2);
+  open->DoAction(p, &slot);
+  EXPECT_EQ(Count("box"), 1);
+  EXPECT_EQ(Count("berry"), 1);
+  EXPECT_EQ(Count("wood"), 1);
+  EXPECT_EQ(Count("fiber"), 3);
+  EXPECT_EQ(Count("ore"), 0);
+  InvSlot empty;
+  empty.inv = main;
+  empty.index = 9;
+  open->DoAction(p, &empty);  // no box there: nothing given
+  EXPECT_EQ(Count("berry"), 1);
+}
+
+TEST_F(ActionCatalogueTest, ARepairKitRestoresAWornToolWhenTheTimeIsOverAndLosesOneUse) {
+  const auto* repair = A<MAction>("repair");
+  main->AddItemAt("kit", 0, 1, 3.f, "kit");
+  main->AddItemAt("axe", 1, 1, 12.f, "axe");
+  main->AddItemAt("old_map", 2, 1, 12.f, "map");
+  main->AddItemAt("wood", 3, 1, 0.f, "wood");
+  InvSlot target;
+  target.inv = main;
+  for (const auto& [index, can] : std::vector<std::pair<int, bool>>{{1, true}, {2, false}, {3, false}, {5, false}}) {
+    target.index = index;
+    EXPECT_EQ(repair->CanDoAction(p, &slot, &target), can) << index;
+  }
+  target.index = 1;
+  repair->DoAction(p, &slot, &target);
+  Seconds(0.2f);
+  EXPECT_FLOAT_EQ(main->GetItem(1)->durability, 12.f);  // not before the time is over
+  Seconds(0.5f);
+  EXPECT_FLOAT_EQ(main->GetItem(1)->durability, 40.f);
+  EXPECT_FLOAT_EQ(main->GetItem(0)->durability, 2.f);
+}
+
+TEST_F(ActionCatalogueTest, ReadingShowsTheNotesTitleAndTextOnTheFirstReadingPanel) {
+  scene()->BeginBuild();
+  GameObject* go = scene()->CreateObject("Read");
+  auto* panel = go->AddComponent<ReadPanel>();
+  panel->title = scene()->CreateObject("Title", go)->AddComponent<Text>();
+  panel->desc = scene()->CreateObject("Desc", go)->AddComponent<Text>();
+  scene()->EndBuild();
+  Frame();
+  Put("note", 1);
+  A<SAction>("read")->DoAction(p, &slot);
+  EXPECT_TRUE(panel->IsVisible());
+  EXPECT_EQ(panel->title->text, "Note");
+  EXPECT_EQ(panel->desc->text, "Dig by the rock.");
+  EXPECT_EQ(Count("note"), 1);
+  panel->ClickOK();
+  EXPECT_FALSE(panel->IsVisible());
+}
+
+TEST_F(ActionCatalogueTest, TreasureHooksLogAndMarkTheirRewards) {
+  struct Case {
+    const char* action;
+    const char* line;
+    const char* key;
+  };
+  Selectable* spot = Make("Spot", {1, 0, 0});
+  for (const Case& c : {Case{"find_map", "CollectedMap", "ClaimedReward1"},
+                        Case{"find_treasure", "treasurFounded", "ClaimedReward2"},
+                        Case{"find_nut_gun", "treasurFounded", "ClaimedReward4"}}) {
+    LogCapture log;
+    EXPECT_EQ(StoredSettings::GetInt(c.key), 0) << c.action;
+    A<SAction>(c.action)->DoAction(p, spot);
+    EXPECT_TRUE(log.Contains(c.line)) << c.action;
+    EXPECT_EQ(StoredSettings::GetInt(c.key), 1) << c.action;
+  }
+}
+
+TEST_F(ActionCatalogueTest, AnEmptyBottleOnAnotherItemIsNoFill) {
+  const auto* fill = A<MAction>("fill");
+  Put("empty_bottle", 1);
+  Put("water_bottle", 1, 1);
+  InvSlot other;
+  other.inv = main;
+  other.index = 1;
+  EXPECT_FALSE(fill->CanDoAction(p, &slot, &other));
+}
+
+}  // namespace
+
+namespace {
+
+// A recipe book teaches its list, is used up, and is offered no more once all is known.
+TEST_F(ActionCatalogueTest, LearningTeachesTheListOnceAndUsesTheBookUp) {
+  const auto* learn = A<SAction>("learn");
+  EXPECT_FALSE(learn->CanDoAction(p, &slot)) << "nobody to learn without crafting";
+  auto* craft = p->gameObject()->AddComponent<PlayerCharacterCraft>();
+  Frame();
+  Put("book", 2);
+  craft->LearnCraft("axe");
+  ASSERT_TRUE(learn->CanDoAction(p, &slot)) << "the kit is still to learn";
+  learn->DoAction(p, &slot);
+  EXPECT_TRUE(craft->HasLearnt("axe"));
+  EXPECT_TRUE(craft->HasLearnt("kit"));
+  EXPECT_EQ(Count("book"), 1);
+  EXPECT_FALSE(learn->CanDoAction(p, &slot));
+  learn->DoAction(p, &slot);
+  EXPECT_EQ(Count("book"), 1) << "a known list uses nothing";
 }
 
 }  // namespace

@@ -1,0 +1,34 @@
+#include "world/actions/ActionDigAuto.h"
+
+#include "data/GroupData.h"
+#include "engine/content/Serialize.h"
+#include "player/PlayerCharacter.h"
+#include "player/PlayerCharacterAnim.h"
+#include "world/DigSpot.h"
+#include "world/Selectable.h"
+#include "world/actions/ActionTools.h"
+
+namespace Kestrin {
+
+KESTRIN_REFLECT_IMPL(ActionDigAuto)
+
+bool ActionDigAuto::CanDoAction(PlayerCharacter* character, Selectable*) const {
+  return ActionTools::HasEquipped(character, required_item);
+}
+
+void ActionDigAuto::DoAction(PlayerCharacter* character, Selectable* select) const {
+  DigSpot* spot = select ? select->GetComponent<DigSpot>() : nullptr;
+  if (!character || !spot || !CanDoAction(character, select)) return;
+  character->TriggerAnim(ActionTools::Anim(character, &PlayerCharacterAnim::dig_anim), select->GetPosition());
+  engine::Ref<DigSpot> target(spot);
+  const GroupData* tool = required_item;
+  character->TriggerProgressAction(kDuration, [this, character, target, tool] {
+    DigSpot* dug = target.get();
+    if (!dug) return;
+    dug->Dig();
+    ActionTools::WearEquipped(character, ActionTools::FindEquippedSlot(character, tool));
+    AfterDig();
+  });
+}
+
+}  // namespace Kestrin

@@ -1,0 +1,22 @@
+#pragma once
+// The treasure hunt's dig: as ActionDigAuto, and digging the treasure up
+// completes the shell's treasure mission.
+
+#include "world/actions/ActionDigAuto.h"
+
+namespace Kestrin {
+
+class MyDigForTreasure : public ActionDigAuto {
+  KESTRIN_REFLECT(MyDigForTreasure)
+
+ public:
+  template <class V>
+  void Fields(V& v) {
+    ActionDigAuto::Fields(v);
+  }
+
+ protected:
+  void AfterDig() const override;
+};
+
+}  // namespace Kestrin
