@@ -1,21 +1,21 @@
 #pragma once
-// Tells a tamed pet of this character to follow it again. Done without a menu when the object is used.
+// Tells a tamed pet of this character to follow it again. Listed in the action menu of the used object.
 
-#include "world/AAction.h"
+#include "world/SAction.h"
 
 namespace Kestrin {
 
-class ActionPetFollow : public AAction {
+class ActionPetFollow : public SAction {
   KESTRIN_REFLECT(ActionPetFollow)
 
  public:
   template <class V>
   void Fields(V& v) {
-    AAction::Fields(v);
+    SAction::Fields(v);
   }
 
-  using AAction::CanDoAction;
-  using AAction::DoAction;
+  using SAction::CanDoAction;
+  using SAction::DoAction;
   void DoAction(PlayerCharacter* character, Selectable* select) const override;
   bool CanDoAction(PlayerCharacter* character, Selectable* select) const override;
 };

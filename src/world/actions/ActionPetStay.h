@@ -1,21 +1,21 @@
 #pragma once
-// Tells a following pet of this character to stay where it is. Done without a menu when the object is used.
+// Tells a following pet of this character to stay where it is. Listed in the action menu of the used object.
 
-#include "world/AAction.h"
+#include "world/SAction.h"
 
 namespace Kestrin {
 
-class ActionPetStay : public AAction {
+class ActionPetStay : public SAction {
   KESTRIN_REFLECT(ActionPetStay)
 
  public:
   template <class V>
   void Fields(V& v) {
-    AAction::Fields(v);
+    SAction::Fields(v);
   }
 
-  using AAction::CanDoAction;
-  using AAction::DoAction;
+  using SAction::CanDoAction;
+  using SAction::DoAction;
   void DoAction(PlayerCharacter* character, Selectable* select) const override;
   bool CanDoAction(PlayerCharacter* character, Selectable* select) const override;
 };

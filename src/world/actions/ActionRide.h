@@ -1,21 +1,21 @@
 #pragma once
-// Mounts the used animal. Done without a menu when the object is used.
+// Mounts the used animal. Listed in the action menu of the used object.
 
-#include "world/AAction.h"
+#include "world/SAction.h"
 
 namespace Kestrin {
 
-class ActionRide : public AAction {
+class ActionRide : public SAction {
   KESTRIN_REFLECT(ActionRide)
 
  public:
   template <class V>
   void Fields(V& v) {
-    AAction::Fields(v);
+    SAction::Fields(v);
   }
 
-  using AAction::CanDoAction;
-  using AAction::DoAction;
+  using SAction::CanDoAction;
+  using SAction::DoAction;
   void DoAction(PlayerCharacter* character, Selectable* select) const override;
   bool CanDoAction(PlayerCharacter* character, Selectable* select) const override;
 };
