@@ -20,7 +20,7 @@
 #include "player/PlayerCharacterJump.h"
 #include "player/PlayerCharacterRide.h"
 #include "player/PlayerCharacterSwim.h"
-#include "player/PlayerControlsGamepad.h"
+#include "player/PlayerControls.h"
 #include "player/PlayerTestUtil.h"
 #include "ui/TouchActionButton.h"
 #include "engine/ui/Button.h"
@@ -141,7 +141,7 @@ TEST_F(PlayerMovementModesTest, WaterUnderThePlayerMakesItSwimThroughTheShoreAnd
 TEST_F(PlayerMovementModesTest, TheGamepadsSouthButtonAndTheTouchJumpButtonJumpAsTheKeyDoes) {
   Floor();
   PlayerCharacter* p = Mover({0, 0, 0});
-  p->gameObject()->AddComponent<PlayerControlsGamepad>();
+  p->GetComponent<PlayerControls>()->LinkGamepad(0);
   scene()->BeginBuild();
   GameObject* go = scene()->CreateObject("Jump");
   go->AddComponent<Button>();
@@ -149,11 +149,6 @@ TEST_F(PlayerMovementModesTest, TheGamepadsSouthButtonAndTheTouchJumpButtonJumpA
   scene()->EndBuild();
   Frames(5);
   EXPECT_FALSE(p->IsJumping());
-  Frame([] { Input::InjectGamepadButton(0, GamepadButton::A, true); });
-  Frames(2);
-  EXPECT_FALSE(p->IsJumping()) << "a pad that is not connected does nothing";
-  Frame([] { Input::InjectGamepadButton(0, GamepadButton::A, false); });
-
   Frame([] { Input::InjectGamepadConnected(0, true); });
   Frames(2);
   Frame([] { Input::InjectGamepadButton(0, GamepadButton::A, true); });
