@@ -49,7 +49,7 @@ TEST_F(ProgressionTest, FromANewGameToTheWorkshopAndTheBattleAxe) {
   EXPECT_EQ(bag->CountItem("iron_ingot") + bag->CountItem("iron_ore"), 0);
 }
 
-TEST_F(ProgressionTest, ThroughTheExitToTheIsletForItsOreAndBack) {
+TEST_F(ProgressionTest, ThroughTheExitToTheIsletForItsOreAndItsNotebookAndBack) {
   Play("second_area.txt");
   PlayerData* save = PlayerData::LoadReplacing("autoplay");  // not one an earlier test left loaded
   ASSERT_NE(save, nullptr);
@@ -70,6 +70,11 @@ TEST_F(ProgressionTest, ThroughTheExitToTheIsletForItsOreAndBack) {
   EXPECT_EQ(save->world_regrowth.at(island_ore).scene, "island");
   EXPECT_EQ(save->world_regrowth.at(islet_ore).scene, "islet");
   EXPECT_EQ(save->world_regrowth.at(islet_ore).data_id, "iron_ore");
+  // The wrecked chest's notebook taught the spear and was used up.
+  PlayerCharacterData* player = save->GetPlayerCharacter(0);
+  ASSERT_NE(player, nullptr);
+  EXPECT_TRUE(player->IsIDUnlocked("spear"));
+  EXPECT_EQ(bag->CountItem("book_hunter"), 0);
 }
 
 TEST_F(ProgressionTest, ANightSleptThroughInTheCampBed) {
