@@ -17,6 +17,7 @@
 #include "player/PlayerCharacterCraft.h"
 #include "player/PlayerCharacterHeat.h"
 #include "player/PlayerCharacterInventory.h"
+#include "shell/MyGameManager.h"
 #include "world/Construction.h"
 #include "world/CraftStation.h"
 #include "world/Firepit.h"
@@ -33,10 +34,16 @@ class ProgressionContentTest : public test::WorldTest {
   void SetUp() override {
     WorldTest::SetUp();
     LoadShippedContent();
+    // Played at once: no main menu freezing the world behind it.
+    MyGameManager::SetSkipMenu(true);
     engine::SceneManager::LoadNow("island");
     StepFrames(2);
     player = PlayerCharacter::Get(0);
     ASSERT_NE(player, nullptr);
+  }
+  void TearDown() override {
+    MyGameManager::SetSkipMenu(false);
+    WorldTest::TearDown();
   }
   Vec3 At(const char* path) {
     engine::GameObject* o = scene()->Find(path);
