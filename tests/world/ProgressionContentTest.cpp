@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/TheGame.h"
+#include "creatures/Character.h"
 #include "data/ConstructionData.h"
 #include "data/GroupData.h"
 #include "data/InventoryData.h"
@@ -95,6 +96,9 @@ TEST_F(ProgressionContentTest, TheHighlandsChillThePlayerAndAWovenCloakSlowsTheC
 
 TEST_F(ProgressionContentTest, ACampfireFedOneLogKeepsTheHighlandsColdOffThroughANight) {
   // A whole night, dusk to dawn, in the middle of the highlands: first by a campfire, then without.
+  // Only the cold may hurt here: the wolf's den is close by and it hunts at night.
+  for (Character* c : std::vector<Character*>(Character::GetAll())) engine::Destroy(c->gameObject());
+  StepFrames(1);
   const Vec3 highlands = At("Progression/Highlands");
   auto night = [&] {
     player->PlaceGamePlayer(highlands);
