@@ -33,6 +33,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/UIContext.h"
+#include "shell/MyGameManager.h"
 #include "world/Selectable.h"
 #include "worldgen/WorldGenerator.h"
 
@@ -73,6 +74,8 @@ struct World {
     engine::AssetDatabase::Main().LoadFolder(KESTRIN_SOURCE_CONTENT_DIR, report);
     engine::Random::InitState(1);
     PlayerData::Unload();
+    // Played at once, as with --skip-menu: behind the main menu the world stands still.
+    MyGameManager::SetSkipMenu(true);
     engine::SceneManager::LoadNow(c.zones ? "generated" : "island");
     if (c.zones)
       if (auto* gen = WorldGen::WorldGenerator::Get()) {

@@ -77,6 +77,7 @@ class MeshRenderer : public Component {
   bool index_no_batching_ = false;
   const Mesh* index_mesh_ = nullptr;
   uint32_t index_mesh_version_ = 0;
+  uint32_t index_moved_at_ = 0;  // the index's plan in which it last moved
 };
 
 }  // namespace engine

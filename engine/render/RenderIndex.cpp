@@ -109,6 +109,12 @@ void RenderIndex::Place(MeshRenderer* r) {
   c.slots.push_back({b, r});
 }
 
+void RenderIndex::PlaceMoving(MeshRenderer* r) {
+  r->index_kind_ = kMoving;
+  r->index_slot_ = static_cast<uint32_t>(moving_.size());
+  moving_.push_back({Measure(r), r});
+}
+
 void RenderIndex::Unplace(MeshRenderer* r) {
   switch (r->index_kind_) {
     case kCell: {
@@ -131,6 +137,15 @@ void RenderIndex::Unplace(MeshRenderer* r) {
       dynamic_.pop_back();
       break;
     }
+    case kMoving: {
+      const size_t i = r->index_slot_;
+      if (i + 1 != moving_.size()) {
+        moving_[i] = moving_.back();
+        moving_[i].renderer->index_slot_ = static_cast<uint32_t>(i);
+      }
+      moving_.pop_back();
+      break;
+    }
     case kStatic: LeaveBatches(r); break;
     default: break;
   }
@@ -142,6 +157,7 @@ void RenderIndex::Unplace(MeshRenderer* r) {
 void RenderIndex::Refresh(MeshRenderer* r) {
   switch (r->index_kind_) {
     case kDynamic: return;  // measured at every plan
+    case kMoving: moving_[r->index_slot_].box = Measure(r); return;
     case kStatic: {
       if (batched_[r].baked) return Evict(r);  // its old shape is in a built batch
       Unplace(r);
@@ -282,11 +298,21 @@ void RenderIndex::Build(Batch& b) {
 // ---- planning ----------------------------------------------------------------------
 
 void RenderIndex::CatchUp(const Pass* passes, int count) {
+  ++plan_;
   moves_.Take(moved_);
   for (Transform* t : moved_)
     ForEachRenderer(t->gameObject(), [this](MeshRenderer* r) {
-      if (r->index_kind_ != kNone) Refresh(r);
+      if (r->index_kind_ == kNone) return;
+      const bool again = r->index_moved_at_ + 1 == plan_;
+      r->index_moved_at_ = plan_;
+      if (r->index_kind_ == kCell && again) {
+        Unplace(r);
+        PlaceMoving(r);
+      } else {
+        Refresh(r);
+      }
     });
+  Settle();
 
   if (Mesh::change_epoch() != mesh_epoch_) {
     std::vector<MeshRenderer*> stale;
@@ -294,6 +320,9 @@ void RenderIndex::CatchUp(const Pass* passes, int count) {
       for (const Slot& s : c.slots)
         if (HasStaleMesh(s.renderer, s.renderer->index_mesh_, s.renderer->index_mesh_version_))
           stale.push_back(s.renderer);
+    for (const Slot& s : moving_)
+      if (HasStaleMesh(s.renderer, s.renderer->index_mesh_, s.renderer->index_mesh_version_))
+        stale.push_back(s.renderer);
     for (const auto& [r, m] : batched_)
       if (HasStaleMesh(r, r->index_mesh_, r->index_mesh_version_)) stale.push_back(r);
     for (MeshRenderer* r : stale) Refresh(r);
@@ -332,6 +361,16 @@ void RenderIndex::CatchUp(const Pass* passes, int count) {
   }
 }
 
+void RenderIndex::Settle() {
+  if (plan_ % 16) return;  // a mover lingering a few plans more costs nothing
+  for (size_t i = moving_.size(); i-- > 0;) {
+    MeshRenderer* r = moving_[i].renderer;
+    if (plan_ - r->index_moved_at_ <= kSettlePlans) continue;
+    Unplace(r);
+    if (!(r->static_batching && !r->index_no_batching_ && JoinBatches(r))) Place(r);
+  }
+}
+
 void RenderIndex::Plan(Pass* passes, int count) {
   count = std::clamp(count, 0, kMaxPasses);
   CatchUp(passes, count);
@@ -355,6 +394,13 @@ void RenderIndex::Plan(Pass* passes, int count) {
           ++passes[i].list->culled;
       }
   }
+  for (const Slot& s : moving_)
+    for (int i = 0; i < count; ++i) {
+      if (passes[i].volume->Intersects(s.box))
+        passes[i].list->Add(*s.renderer, s.box);
+      else
+        ++passes[i].list->culled;
+    }
   for (MeshRenderer* r : dynamic_) {
     const Bounds box = r->bounds();
     for (int i = 0; i < count; ++i) {

@@ -9,7 +9,10 @@
 // boxes follow their bones, are measured afresh at every plan. A box is
 // measured again when its transform reports a move (MoveList), when its
 // filter is given another mesh, and, after any mesh anywhere changed, when
-// its mesh's version is not the one it was measured with.
+// its mesh's version is not the one it was measured with. A renderer that
+// moves in two plans running (an animated part, a walking animal) leaves
+// the grid for a flat list of movers, where a move costs one measure and no
+// cell's box is reopened; kSettlePlans plans without a move bring it back.
 //
 // Renderers marked static_batching are merged: per material, layer, shadow
 // flags and square of kBatchRegion metres, one mesh in world space, drawn
@@ -39,6 +42,7 @@ class RenderIndex {
  public:
   static constexpr float kCellSize = 24.f;
   static constexpr float kBatchRegion = 256.f;
+  static constexpr uint32_t kSettlePlans = 60;
 
   // One list the walk fills: a camera's (its eye and culling mask), or the
   // shadow casters inside a light's volume.
@@ -66,9 +70,11 @@ class RenderIndex {
   // Renderers drawn from merged meshes, and those merged meshes.
   size_t batched_renderer_count() const { return batched_.size(); }
   size_t static_batch_count() const { return batches_.size(); }
+  // Renderers kept apart from the grid because they keep moving.
+  size_t moving_count() const { return moving_.size(); }
 
  private:
-  enum Kind : uint8_t { kNone = 0, kCell = 1, kDynamic = 2, kStatic = 3 };
+  enum Kind : uint8_t { kNone = 0, kCell = 1, kDynamic = 2, kStatic = 3, kMoving = 4 };
   struct Slot {
     Bounds box;
     MeshRenderer* renderer = nullptr;
@@ -106,6 +112,8 @@ class RenderIndex {
   };
 
   void Place(MeshRenderer* r);    // into the grid, or the dynamic list
+  void PlaceMoving(MeshRenderer* r);
+  void Settle();  // movers that stopped go back to the grid
   void Unplace(MeshRenderer* r);  // out of wherever it is
   bool JoinBatches(MeshRenderer* r);
   void LeaveBatches(MeshRenderer* r);
@@ -121,11 +129,13 @@ class RenderIndex {
   std::vector<Cell> cells_;  // cells_[0] holds the renderers larger than a cell
   std::unordered_map<uint64_t, uint32_t> cell_at_;
   std::vector<MeshRenderer*> dynamic_;
+  std::vector<Slot> moving_;
   std::map<BatchKey, std::unique_ptr<Batch>> batches_;
   std::unordered_map<MeshRenderer*, Membership> batched_;
   MoveList moves_;
   std::vector<Transform*> moved_;  // reused between plans
   uint64_t mesh_epoch_ = 0;
+  uint32_t plan_ = 0;  // plans so far, from 1
 };
 
 }  // namespace engine

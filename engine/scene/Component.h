@@ -2,6 +2,7 @@
 // Behaviour attached to a GameObject. The scene calls the hooks below in a
 // fixed order each frame; see Scene.h for the whole sequence.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -92,6 +93,7 @@ class Component : public Object, public Reflected {
   bool wants_fixed_update_ = true;
   bool wants_late_update_ = true;
   int routine_count_hint_ = 0;
+  uint64_t add_order_ = 0;  // when it joined its scene: its place in the frame's lists
 };
 
 }  // namespace engine

@@ -22,10 +22,11 @@ GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
   return obj;
 }
 
+// A component joins the frame's lists when it starts: the many that never
+// start (on objects kept inactive) cost the frame nothing. The lists stay in
+// the order the components were added.
 void Scene::OnComponentAdded(Component* c) {
-  update_list_.push_back(c);
-  fixed_list_.push_back(c);
-  late_list_.push_back(c);
+  c->add_order_ = next_add_order_++;
   if (c->owner_->IsActiveInHierarchy()) Wake(c);
 }
 
@@ -70,9 +71,19 @@ void Scene::RunStarts() {
     c->start_queued_ = false;
     if (c->started_ || c->destroyed_ || !c->IsActiveAndEnabled() || !c->awoken_) continue;
     c->started_ = true;
+    newly_started_.push_back(c);
     c->Start();
   }
   start_queue_.clear();
+  if (newly_started_.empty()) return;
+  auto earlier = [](const Component* a, const Component* b) { return a->add_order_ < b->add_order_; };
+  std::sort(newly_started_.begin(), newly_started_.end(), earlier);
+  for (auto* list : {&update_list_, &fixed_list_, &late_list_}) {
+    const auto mid = static_cast<std::ptrdiff_t>(list->size());
+    list->insert(list->end(), newly_started_.begin(), newly_started_.end());
+    std::inplace_merge(list->begin(), list->begin() + mid, list->end(), earlier);
+  }
+  newly_started_.clear();
 }
 
 bool Scene::CanRun(const Component* c) {

@@ -127,6 +127,9 @@ class Scene {
   std::vector<Component*> update_list_;
   std::vector<Component*> fixed_list_;
   std::vector<Component*> late_list_;
+  // Started in this RunStarts, to join the lists above in the order they were added.
+  std::vector<Component*> newly_started_;
+  uint64_t next_add_order_ = 0;
 
   struct DelayedDestroy {
     std::shared_ptr<Life> life;

@@ -281,7 +281,9 @@ void BiomeZone::GenerateIslandFloor() {
   f->dont_save = true;  // made again from the terrain
   f->SetLayer(water ? kWaterLayer : kFloorLayer);
   f->AddComponent<engine::MeshFilter>()->SetMesh(std::move(mesh));
-  f->AddComponent<engine::MeshRenderer>()->materials = {material};
+  auto* renderer = f->AddComponent<engine::MeshRenderer>();
+  renderer->materials = {material};
+  renderer->static_batching = true;  // as the flat floors: drawn merged by material
   // The sea bed is out of reach behind its block: it is only seen.
   if (drinkable || !water) {
     auto* col = f->AddComponent<engine::MeshCollider>();

@@ -13,6 +13,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/NullRenderer.h"
+#include "engine/render/RenderIndex.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/scene/SceneManager.h"
 
@@ -214,6 +215,32 @@ TEST_F(RendererTest, RenderersAreCulledWhereTheyAreAfterMovingOrChangingShape) {
   const FrameStats& s = Render();
   EXPECT_EQ(s.visible_renderers, 1);
   EXPECT_EQ(s.triangles, 1u);
+}
+
+TEST_F(RendererTest, ARendererMovingEveryFrameIsCulledWhereItIsAndSettlesWhenItStops) {
+  MeshRenderer* r = Add(cube.get(), &plain, {0, 0, 10});
+  Add(cube.get(), &plain, {0, 0, 12});  // a neighbour in the same cell
+  RenderIndex& index = RenderWorld::Current()->index();
+  // In and out of view on alternate frames, as a walking animal's part may be.
+  for (int f = 0; f < 6; ++f) {
+    r->transform()->SetPosition({0, 0, f % 2 ? -10.f : 10.f});
+    EXPECT_EQ(Render().visible_renderers, f % 2 ? 1 : 2) << "frame " << f;
+  }
+  EXPECT_EQ(index.moving_count(), 1u);
+  // Its mesh changes while it moves: the new shape is what is culled.
+  Mesh far("far");
+  far.SetVertices({{0, 0, 500}, {0, 1, 500}, {1, 0, 500}});
+  far.SetTriangles({0, 1, 2}, 0);
+  r->transform()->SetPosition({0, 0, 10});
+  r->GetComponent<MeshFilter>()->SetMesh(&far);
+  EXPECT_EQ(Render().visible_renderers, 1);
+  r->GetComponent<MeshFilter>()->SetMesh(cube.get());
+  // At rest it goes back to the grid and is still drawn where it stopped.
+  for (uint32_t f = 0; f < RenderIndex::kSettlePlans + 20; ++f) Render();
+  EXPECT_EQ(index.moving_count(), 0u);
+  EXPECT_EQ(Render().visible_renderers, 2);
+  r->SetEnabled(false);
+  EXPECT_EQ(Render().visible_renderers, 1);
 }
 
 TEST_F(RendererTest, StaticRenderersOfOneMaterialDrawAsOneUntilOneChanges) {

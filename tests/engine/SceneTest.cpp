@@ -99,6 +99,25 @@ TEST_F(SceneLifecycle, InactiveObjectWakesOnFirstActivation) {
   EXPECT_EQ(Take(), (std::vector<std::string>{"a.Start", "a.Update", "a.LateUpdate"}));
 }
 
+TEST_F(SceneLifecycle, StepsFollowTheOrderOfAddingHoweverLateAComponentStarts) {
+  GameObject* first = scene()->CreateObject("A");
+  first->SetActive(false);
+  first->AddComponent<Recorder>("a");
+  scene()->CreateObject("B")->AddComponent<Recorder>("b");
+  GameObject* third = scene()->CreateObject("C");
+  third->SetActive(false);
+  third->AddComponent<Recorder>("c");
+  scene()->CreateObject("D")->AddComponent<Recorder>("d");
+  StepFrames(1, 0.01f);
+  third->SetActive(true);
+  first->SetActive(true);
+  Take();
+  StepFrames(1, 0.01f);
+  // Starts go in the order of enabling; the steps in the order of adding.
+  EXPECT_EQ(Take(), (std::vector<std::string>{"c.Start", "a.Start", "a.Update", "b.Update", "c.Update", "d.Update",
+                                              "a.LateUpdate", "b.LateUpdate", "c.LateUpdate", "d.LateUpdate"}));
+}
+
 TEST_F(SceneLifecycle, ParentDeactivationReachesChildren) {
   GameObject* parent = scene()->CreateObject("P");
   GameObject* child = scene()->CreateObject("C", parent);

@@ -20,6 +20,8 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
+#include "engine/render/RenderIndex.h"
+#include "engine/render/RenderWorld.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "world/SAction.h"
@@ -168,6 +170,9 @@ TEST_F(IslandTest, ZonesBlendIntoOneGroundWhoseFloorsMeetAlongEverySharedEdge) {
       }
     }
   EXPECT_GT(edges, 60);
+  // The ground stays put, so its floors are drawn merged, as flat zones' are.
+  StepFrames(1);
+  EXPECT_EQ(engine::RenderWorld::Of(scene())->index().batched_renderer_count(), zones.size());
   // No steps: neighbouring samples two metres apart differ by far less than
   // the four metres between a meadow and a hill.
   float steepest = 0.f;
