@@ -42,7 +42,10 @@ RunResult RunKestrin(const std::string& args, Output output, Menu menu) {
   std::string cmd = "DISPLAY= WAYLAND_DISPLAY= ";
   cmd += KESTRIN_BINARY;
   cmd += ' ';
-  if (menu == Menu::Skip && args.rfind("tool", 0) != 0) cmd += "--skip-menu ";
+  const bool tool = args.rfind("tool", 0) == 0;
+  if (menu == Menu::Skip && !tool) cmd += "--skip-menu ";
+  // Runs are repeatable: the shared random generator is seeded unless the test seeds it.
+  if (!tool && args.find("--seed") == std::string::npos) cmd += "--seed 12345 ";
   cmd += args;
   cmd += output == Output::Both ? " 2>&1" : " 2>/dev/null";
   RunResult r;

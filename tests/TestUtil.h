@@ -37,6 +37,8 @@ struct RunResult {
 };
 enum class Output { Both, StdoutOnly };
 enum class Menu { Skip, Show };
+// The game binary with `args`, past its main menu unless asked, and with the
+// shared random generator seeded unless `args` seeds it.
 RunResult RunKestrin(const std::string& args, Output output = Output::Both, Menu menu = Menu::Skip);
 std::filesystem::path FixturePath(const std::string& relative);
 // The shipped content folder, and the uid a shipped scene file gives one of
