@@ -22,7 +22,14 @@ struct Verb {
 constexpr Verb kVerbs[] = {
     {"wait", 1, 1},       {"key", 1, 1},  {"hold", 2, 2}, {"point", 1, 3}, {"click", 0, 3}, {"hold_click", 1, 4},
     {"wait_gone", 2, 2},  {"wait_for", 2, 2}, {"save", 1, 1}, {"load", 1, 1}, {"quit", 0, 0},
+    {"type", 1, 16},      {"skip_menu", 0, 0},
 };
+
+constexpr float kTypeWait = 1.f;  // seconds a typed line waits for a text field
+// Walking towards a click target off screen: a ground click every so often,
+// giving up after a while.
+constexpr float kApproachStep = 0.75f;
+constexpr float kApproachGiveUp = 20.f;
 
 bool Seconds(const std::string& text, float& out) {
   double d;
@@ -97,6 +104,7 @@ bool Autoplay::Parse(const std::string& text, std::vector<Command>& out, std::st
       return fail("unknown key \"" + c.args[0] + "\"");
     if (c.verb == "point" && c.args.size() == 2 && !IsUITarget(c.args))
       return fail("a world point needs three numbers");
+    if (c.verb == "skip_menu" && !out.empty()) return fail("\"skip_menu\" must be the first command");
     out.push_back(std::move(c));
   }
   return true;
@@ -116,6 +124,7 @@ bool Autoplay::LoadFile(const std::string& path, std::string& error) {
 
 void Autoplay::SetCommands(std::vector<Command> commands) {
   commands_ = std::move(commands);
+  skip_menu_ = !commands_.empty() && commands_.front().verb == "skip_menu";
   next_ = 0;
   running_ = false;
   failed_ = quit_ = false;
@@ -136,18 +145,22 @@ void Autoplay::ReleaseAll() {
   button_held_ = false;
 }
 
+bool Autoplay::TargetPoint(const Command& c, const std::vector<std::string>& target, engine::Vec3& world) {
+  if (WorldPoint(target, world)) return true;
+  const std::string name = JoinWords(target);
+  engine::GameObject* obj = find ? find(name) : nullptr;
+  if (!obj) {
+    Fail(c, "no object \"" + name + "\"");
+    return false;
+  }
+  world = obj->transform()->position();
+  return true;
+}
+
 bool Autoplay::PointAt(const Command& c, const std::vector<std::string>& target) {
   if (IsUITarget(target)) return PointAtUI(c, JoinWords({target.begin() + 1, target.end()}));
   engine::Vec3 world;
-  if (!WorldPoint(target, world)) {
-    const std::string name = JoinWords(target);
-    engine::GameObject* obj = find ? find(name) : nullptr;
-    if (!obj) {
-      Fail(c, "no object \"" + name + "\"");
-      return false;
-    }
-    world = obj->transform()->position();
-  }
+  if (!TargetPoint(c, target, world)) return false;
   engine::Vec2 screen;
   if (!project || !project(world, screen)) {
     Fail(c, "the point " + engine::ToString(world) + " is not on screen");
@@ -155,6 +168,56 @@ bool Autoplay::PointAt(const Command& c, const std::vector<std::string>& target)
   }
   Input::InjectPointerMove(screen);
   return true;
+}
+
+bool Autoplay::Approach(const Command& c, float dt) {
+  if (button_held_) {
+    ReleaseAll();  // the ground click of the last step
+    return false;
+  }
+  approach_time_ += dt;
+  approach_wait_ -= dt;
+  if (approach_wait_ > 0.f) return false;
+  engine::Vec2 screen;
+  if (project && project(approach_target_, screen)) {
+    approaching_ = false;
+    elapsed_ = 0.f;  // a held click counts from when it lands on the target
+    Input::InjectPointerMove(screen);
+    Input::InjectMouseButton(0, true);
+    button_held_ = true;
+    return true;
+  }
+  engine::Vec3 from;
+  if (approach_time_ >= kApproachGiveUp || !player_position || !player_position(from)) {
+    Fail(c, "the point " + engine::ToString(approach_target_) + " is not on screen");
+    return false;
+  }
+  // The farthest point towards the target, on the ground between the player
+  // and it, that the camera shows.
+  const engine::Vec3 to(approach_target_.x, from.y, approach_target_.z);
+  float lo = 0.f, hi = 1.f;
+  engine::Vec2 best;
+  bool any = false;
+  for (int i = 0; i < 12; ++i) {
+    const float mid = (lo + hi) * 0.5f;
+    engine::Vec2 p;
+    if (project && project(from + (to - from) * mid, p)) {
+      lo = mid;
+      best = p;
+      any = true;
+    } else {
+      hi = mid;
+    }
+  }
+  if (!any || lo < 0.05f) {
+    Fail(c, "the point " + engine::ToString(approach_target_) + " is not on screen, nor any way towards it");
+    return false;
+  }
+  Input::InjectPointerMove(best);
+  Input::InjectMouseButton(0, true);
+  button_held_ = true;
+  approach_wait_ = kApproachStep;
+  return false;
 }
 
 bool Autoplay::PointAtUI(const Command& c, const std::string& name) {
@@ -182,6 +245,24 @@ bool Autoplay::PointAtUI(const Command& c, const std::string& name) {
 bool Autoplay::Start(const Command& c) {
   elapsed_ = 0.f;
   frames_ = 0;
+  approaching_ = false;
+  if (c.verb == "click" || c.verb == "hold_click") {
+    // A world target off screen: walk towards it first (Continue), when
+    // there is a player to walk.
+    std::vector<std::string> target(c.args.begin() + (c.verb == "hold_click" ? 1 : 0), c.args.end());
+    engine::Vec3 world, from;
+    engine::Vec2 screen;
+    if (!target.empty() && !IsUITarget(target)) {
+      if (!TargetPoint(c, target, world)) return false;
+      if ((!project || !project(world, screen)) && player_position && player_position(from)) {
+        approaching_ = true;
+        approach_target_ = world;
+        approach_wait_ = 0.f;
+        approach_time_ = 0.f;
+        return true;
+      }
+    }
+  }
   if (c.verb == "key" || c.verb == "hold") {
     KeyCode k = engine::KeyCodeFromName(c.args[0]);
     Input::InjectKeyDown(k);
@@ -215,6 +296,10 @@ bool Autoplay::Start(const Command& c) {
 }
 
 bool Autoplay::Continue(const Command& c, float dt) {
+  if (approaching_) {
+    Approach(c, dt);
+    return false;
+  }
   elapsed_ += dt;
   ++frames_;
   float seconds = 0.f;
@@ -232,6 +317,15 @@ bool Autoplay::Continue(const Command& c, float dt) {
     if (elapsed_ + 1e-4f < seconds) return false;
     ReleaseAll();
     return true;
+  }
+  if (c.verb == "type") {
+    // The click that opens a field lands on the frame after it was given.
+    if (Input::IsTextInputActive()) {
+      Input::InjectText(JoinWords(c.args));
+      return true;
+    }
+    if (elapsed_ >= kTypeWait) Fail(c, "no text field is being edited");
+    return false;
   }
   if (c.verb == "wait_gone") {
     Seconds(c.args[1], seconds);
@@ -256,7 +350,8 @@ void Autoplay::Frame(float dt) {
       if (!Start(c)) return;
       running_ = true;
       // Commands that take time resume on later frames; instant ones chain.
-      if (c.verb != "point" && c.verb != "save" && c.verb != "load" && c.verb != "quit") return;
+      if (c.verb != "point" && c.verb != "save" && c.verb != "load" && c.verb != "quit" && c.verb != "skip_menu")
+        return;
     } else if (!Continue(c, dt)) {
       return;
     }

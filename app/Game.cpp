@@ -40,10 +40,9 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/platform/App.h"
+#include "engine/platform/Notices.h"
 #include "engine/platform/OnlineSettings.h"
 #include "engine/platform/PlatformServices.h"
-#include "engine/platform/StoredSettings.h"
-#include "engine/platform/Notices.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/render/GlRenderer.h"
@@ -52,13 +51,20 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/platform/StoredSettings.h"
+#include "player/PlayerCharacter.h"
+#include "player/PlayerCharacterAnim.h"
 #include "render/FallingTree.h"
 #include "render/SkyCycle.h"
 #include "shell/GameEntry.h"
 #include "shell/MoreGamesManager.h"
 #include "shell/MyAdsSettings.h"
-#include "player/PlayerCharacter.h"
-#include "player/PlayerCharacterAnim.h"
+#include "shell/MyChcracterManager.h"
+#include "shell/MyGameManager.h"
+#include "shell/MyGold.h"
+#include "shell/MyMissionsManager.h"
+#include "ui/GameOverPanel.h"
+#include "ui/PausePanel.h"
 #include "ui/PlayerUI.h"
 #include "ui/UIPanel.h"
 #include "world/WeatherSystem.h"
@@ -72,6 +78,10 @@ namespace kestrin_app {
 
 namespace {
 void Fail(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+
+// How many roster characters and missions the state summary lists.
+constexpr int kShellCharacters = 8;
+constexpr int kShellMissions = 8;
 
 bool LoadContent(const Options& o, const char* argv0, engine::LoadReport& report) {
   auto folder = engine::FindContentFolder(o.content_dir, argv0);
@@ -167,6 +177,12 @@ std::unique_ptr<Autoplay> MakeBot(const std::string& file, std::string& error) {
     return false;
   };
   bot->load = [](const std::string& name) { return Kestrin::TheGame::Load(name); };
+  bot->player_position = [](engine::Vec3& out) {
+    const Kestrin::PlayerCharacter* player = Kestrin::PlayerCharacter::Get(0);
+    if (!player) return false;
+    out = player->transform()->position();
+    return true;
+  };
   return bot;
 }
 
@@ -200,14 +216,6 @@ void DrawNotices(int width) {
   }
 }
 
-void SaveBeforeQuitting(int sig) {
-  Kestrin::TheGame* game = Kestrin::TheGame::Get();
-  Kestrin::PlayerData* data = Kestrin::PlayerData::Get();
-  if (!game || !data || data->IsNewGame()) return;
-  const bool saved = game->Save();
-  engine::Log::Info(std::string(saved ? "Saved" : "Could not save") + " the game before quitting on signal " +
-                    std::to_string(sig));
-}
 }  // namespace
 
 // Per player, by id, the panels of its HUD that are shown (the HUD itself
@@ -246,9 +254,33 @@ nlohmann::json DescribeCreatures() {
   return list;
 }
 
-// Ad pacing, the remote settings and the cross-promotion panel.
+// The shell: what covers the game and whether it runs, the stored settings
+// the menus keep between runs, ad pacing, the remote settings and the
+// cross-promotion panel.
 nlohmann::json DescribeShell() {
-  nlohmann::json shell = nlohmann::json::object();
+  using engine::StoredSettings;
+  const MyGameManager* shell_menu = MyGameManager::Get();
+  const Kestrin::TheGame* game = Kestrin::TheGame::Get();
+  const Kestrin::PausePanel* pause = Kestrin::PausePanel::Get();
+  const Kestrin::GameOverPanel* over = Kestrin::GameOverPanel::Get();
+  nlohmann::json owned = nlohmann::json::array();
+  for (int i = 0; i < kShellCharacters; ++i)
+    if (MyChcracterManager::IsOwned(i)) owned.push_back(i);
+  nlohmann::json missions = nlohmann::json::object();
+  for (int id = 0; id < kShellMissions; ++id)
+    missions[std::to_string(id)] = {
+        {"completed", StoredSettings::GetInt(MyMissionsManager::CompletedKey(id)) != 0},
+        {"claimed", StoredSettings::GetInt(MyMissionsManager::ClaimedKey(id)) != 0}};
+  nlohmann::json shell = {{"main_menu", shell_menu && shell_menu->IsMenuShown()},
+                         {"game_running", game && game->enabled() && !game->IsPaused()},
+                         {"pause_menu", pause && pause->IsVisible()},
+                         {"game_over_menu", over && over->IsVisible()},
+                         {"time_scale", engine::Time::time_scale},
+                         {"gold_bank", StoredSettings::GetInt(MyGold::kBankKey)},
+                         {"current_character", StoredSettings::GetInt(MyChcracterManager::kCurrentKey)},
+                         {"owned_characters", owned},
+                         {"watched_tuto", StoredSettings::GetInt(MyGameManager::kWatchedTutoKey) != 0},
+                         {"missions", missions}};
   const engine::RemoteSettings& remote = engine::PlatformServices::Remote();
   shell["remote_settings"] = {{"url", remote.url()},
                               {"origin", engine::ToString(remote.origin())},
@@ -383,10 +415,10 @@ nlohmann::json DescribeState() {
   j["ui"] = DescribeUI();
   j["look"] = DescribeLook();
   j["creatures"] = DescribeCreatures();
-  j["shell"] = DescribeShell();
   DescribeAnimation(j["players"]);
   if (nlohmann::json worldgen = Kestrin::WorldGen::WorldGenerator::DescribeScene(); !worldgen.is_null())
     j["worldgen"] = std::move(worldgen);
+  j["shell"] = DescribeShell();
   return j;
 }
 
@@ -441,6 +473,7 @@ int RunGame(const Options& o, const char* argv0) {
     Fail("kestrin: autoplay " + error);
     return 1;
   }
+  MyGameManager::SetSkipMenu(o.skip_menu || (bot && bot->skips_menu()));
 
   engine::UIContext::Init();
   Video video;
@@ -458,16 +491,25 @@ int RunGame(const Options& o, const char* argv0) {
   }
   engine::Input::SetScreenSize(engine::Vec2(static_cast<float>(engine::Screen::width()),
                                             static_cast<float>(engine::Screen::height())));
-  if (show) engine::AudioMixer::Main().OpenDevice();
+  // A played window has the pads; runs without one (tests, scripts,
+  // screenshots) are keyboard-only. Runs without a window step a fixed frame
+  // time as fast as they can; a window paces itself to the clock.
+  const bool fixed = o.fixed_dt.has_value() || o.headless || (screenshot && !show);
+  if (show) {
+    engine::AudioMixer::Main().OpenDevice();
+    if (!engine::Input::OpenGamepads(&error)) engine::Log::Warning("kestrin: " + error);
+  }
+  if (video.window)
+    video.window->AddEventListener([](const SDL_Event& e) {
+      bool paused = false;
+      if (engine::App::IsPauseEvent(e, paused)) engine::App::NotifyPause(engine::SceneManager::GetCurrentScene(), paused);
+    });
   engine::SceneManager::LoadNow(scene);
   if (o.day_time)
     if (Kestrin::PlayerData* data = Kestrin::PlayerData::Get()) data->day_time = static_cast<float>(*o.day_time);
 
-  // Runs without a window step a fixed frame time as fast as they can; a
-  // window paces itself to the clock. An offscreen screenshot without
-  // --frames draws one frame.
-  const bool fixed = o.fixed_dt.has_value() || o.headless || (screenshot && !show);
-  // With a bot, its script says when to stop.
+  // With a bot, its script says when to stop; an offscreen screenshot
+  // without --frames draws one frame.
   const long long frames = o.frames >= 0 ? o.frames : (screenshot && !show && !bot ? 1 : -1);
   const float fixed_dt = static_cast<float>(o.fixed_dt.value_or(1.0 / 60.0));
   auto last = std::chrono::steady_clock::now();
@@ -520,9 +562,13 @@ int RunGame(const Options& o, const char* argv0) {
     }
   }
 
-  // Asked to stop by a signal: keep what the player did, as a phone does when
-  // the system ends an app. The signal's grace second bounds all of it.
-  if (const int sig = engine::App::quit_signal()) SaveBeforeQuitting(sig);
+  // Quitting (the window closed, the menus, the bot, a signal) saves first,
+  // as a phone does when the system ends an app; a run that merely ran out
+  // of frames leaves the saves alone. A signal's grace second bounds it.
+  if (engine::App::quit_requested() && exit_code == 0) {
+    engine::App::NotifyQuit(engine::SceneManager::GetCurrentScene());
+    if (const int sig = engine::App::quit_signal()) engine::Log::Info("Quitting on signal " + std::to_string(sig));
+  }
 
   int code = exit_code ? exit_code : engine::App::exit_code();
   if (screenshot) {
@@ -543,6 +589,7 @@ int RunGame(const Options& o, const char* argv0) {
   engine::SceneManager::Unload();
   // Stops the transfer thread and lets the cache writes land.
   engine::PlatformServices::Reset();
+  engine::Input::CloseGamepads();
   engine::AudioMixer::Main().CloseDevice();
   video.Close();
   engine::UIContext::Shutdown();

@@ -23,6 +23,7 @@ std::string UsageText() {
          "  --screenshot FILE render offscreen too and write the last frame to FILE (PNG) at exit\n"
          "  --autoplay FILE   play the game with a bot script (see app/Autoplay.h)\n"
          "  --mobile          the touch user interface\n"
+         "  --skip-menu       play at once, without the main menu\n"
          "  --day-time H      set the clock of the loaded game to this hour (0 to 24)\n"
          "  --weather ID      start in this weather (an id of the scene's weather system)\n"
          "  --remote-settings-url URL  fetch the remote settings (ads, cross-promotion) from URL\n"
@@ -98,6 +99,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
       if (!value(a, out.autoplay)) return false;
     } else if (a == "--mobile") {
       out.mobile = true;
+    } else if (a == "--skip-menu") {
+      out.skip_menu = true;
     } else if (a == "--day-time") {
       double h;
       if (!value(a, v)) return false;

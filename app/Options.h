@@ -21,6 +21,7 @@ struct Options {
   bool print_state = false;
   std::string autoplay;           // bot script to play; empty: none
   bool mobile = false;           // touch user interface
+  bool skip_menu = false;        // play at once, without the main menu
   std::optional<double> day_time;  // the hour the loaded game starts at
   std::string weather;           // the weather id it starts in; empty: as saved
   std::string screenshot;        // PNG written at exit; empty: none

@@ -38,10 +38,11 @@ void WriteText(const fs::path& file, const std::string& text) {
   out << text;
 }
 
-RunResult RunKestrin(const std::string& args, Output output) {
+RunResult RunKestrin(const std::string& args, Output output, Menu menu) {
   std::string cmd = "DISPLAY= WAYLAND_DISPLAY= ";
   cmd += KESTRIN_BINARY;
   cmd += ' ';
+  if (menu == Menu::Skip && args.rfind("tool", 0) != 0) cmd += "--skip-menu ";
   cmd += args;
   cmd += output == Output::Both ? " 2>&1" : " 2>/dev/null";
   RunResult r;

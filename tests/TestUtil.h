@@ -29,13 +29,15 @@ class EngineTest : public ::testing::Test {
 
 std::filesystem::path MakeTempFolder(const std::string& tag);
 
-// Runs the kestrin executable with these arguments and no display.
+// Runs the kestrin executable with these arguments and no display; the game
+// plays at once (--skip-menu) unless the test asks for its main menu.
 struct RunResult {
   int code = -1;
   std::string out;  // what it printed
 };
 enum class Output { Both, StdoutOnly };
-RunResult RunKestrin(const std::string& args, Output output = Output::Both);
+enum class Menu { Skip, Show };
+RunResult RunKestrin(const std::string& args, Output output = Output::Both, Menu menu = Menu::Skip);
 std::filesystem::path FixturePath(const std::string& relative);
 // The shipped content folder, and the uid a shipped scene file gives one of
 // its objects by name (searched through every node; "" when there is none).

@@ -46,6 +46,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
@@ -75,8 +76,8 @@ void RegisterEngineTypes() {
   TypeRegistry::RegisterAll<Camera, Environment, Light, Material, Mesh, MeshFilter, MeshRenderer,
                              SkinnedMeshRenderer, Texture>();
   // ui/
-  TypeRegistry::RegisterAll<Button, Canvas, CanvasGroup, EventSystem, EventTrigger, Image, RectTransform,
-                             Sprite, Text>();
+  TypeRegistry::RegisterAll<Button, Canvas, CanvasGroup, EventSystem, EventTrigger, Image, InputField,
+                             RectTransform, Sprite, Text>();
 
   AudioClip::RegisterWavLoader();
   Texture::RegisterPngLoader();

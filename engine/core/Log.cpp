@@ -23,10 +23,11 @@ void Log::Write(LogLevel level, std::string_view text) {
     print = print && g_capture->echo_;
   }
   if (!print) return;
-  std::FILE* out = level == LogLevel::Info ? stdout : stderr;
-  std::fwrite(text.data(), 1, text.size(), out);
-  std::fputc('\n', out);
-  std::fflush(out);
+  // Standard output is the program's own (a state summary, a tool's
+  // report); the log never mixes into it.
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fputc('\n', stderr);
+  std::fflush(stderr);
 }
 
 LogCapture::LogCapture(bool echo) : echo_(echo), previous_(g_capture) { g_capture = this; }

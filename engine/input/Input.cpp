@@ -19,6 +19,7 @@ struct PadState {
   SDL_GameController* controller = nullptr;
   std::array<float, static_cast<size_t>(GamepadAxis::Count)> axes{};
   std::array<uint8_t, static_cast<size_t>(GamepadButton::Count)> buttons{};
+  bool active = false;  // this frame
 };
 
 struct State {
@@ -39,6 +40,9 @@ struct State {
   std::map<SDL_FingerID, int> sdl_fingers;  // SDL finger -> our small id
 
   std::array<PadState, Input::kMaxGamepads> pads{};
+  bool pointer_active = false;  // this frame
+  std::string text;                      // typed this frame
+  bool text_input = false;
   uint64_t frame = 0;
 };
 
@@ -50,10 +54,27 @@ State& S() {
 void Press(uint8_t& f) {
   if (!(f & kHeld)) f |= kHeld | kDown;
 }
+
+void SetPadAxis(PadState& p, int a, float v) {
+  const bool was_out = std::fabs(p.axes[static_cast<size_t>(a)]) >= Input::gamepad_dead_zone;
+  p.axes[static_cast<size_t>(a)] = v;
+  if (!was_out && std::fabs(v) >= Input::gamepad_dead_zone) p.active = true;
+}
+
 void Release(uint8_t& f) {
   if (f & kHeld) {
     f &= static_cast<uint8_t>(~kHeld);
     f |= kUp;
+  }
+}
+
+void PressPadButton(PadState& p, int b, bool down) {
+  uint8_t& f = p.buttons[static_cast<size_t>(b)];
+  if (down) {
+    if (!(f & kHeld)) p.active = true;
+    Press(f);
+  } else {
+    Release(f);
   }
 }
 
@@ -62,10 +83,13 @@ int KeyIndex(KeyCode code) {
   return i > 0 && i < kKeyCodeCount ? i : -1;
 }
 
-uint8_t KeyFlags(KeyCode code) {
+uint8_t RawKeyFlags(KeyCode code) {
   int i = KeyIndex(code);
   return i < 0 ? 0 : S().keys[static_cast<size_t>(i)];
 }
+
+// Keys typed into a text field are not the game's keys.
+uint8_t KeyFlags(KeyCode code) { return S().text_input ? 0 : RawKeyFlags(code); }
 
 uint8_t ButtonFlags(int button) {
   return button >= 0 && button < Input::kMouseButtons ? S().buttons[static_cast<size_t>(button)] : 0;
@@ -134,9 +158,13 @@ void Input::BeginFrame() {
   ++s.frame;
   for (uint8_t& k : s.keys) k &= kHeld;
   for (uint8_t& b : s.buttons) b &= kHeld;
-  for (PadState& p : s.pads)
+  for (PadState& p : s.pads) {
     for (uint8_t& b : p.buttons) b &= kHeld;
+    p.active = false;
+  }
   s.any_down = false;
+  s.pointer_active = false;
+  s.text.clear();
   s.mouse_delta = Vec2(0.f);
   s.wheel = Vec2(0.f);
   std::erase_if(s.touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
@@ -152,6 +180,7 @@ void Input::Reset() {
     if (p.controller) SDL_GameControllerClose(p.controller);
   Vec2 screen = s.screen;
   uint64_t frame = s.frame;
+  if (s.text_input) StopTextInput();
   s = State{};
   s.screen = screen;
   s.frame = frame + 1;
@@ -172,6 +201,7 @@ void Input::HandleEvent(const SDL_Event& e) {
       s.mouse_present = true;
       s.mouse = Vec2(static_cast<float>(e.motion.x), s.screen.y - static_cast<float>(e.motion.y));
       s.mouse_delta += Vec2(static_cast<float>(e.motion.xrel), -static_cast<float>(e.motion.yrel));
+      s.pointer_active = true;
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -188,8 +218,12 @@ void Input::HandleEvent(const SDL_Event& e) {
       if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
       float k = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f;
       s.wheel += Vec2(e.wheel.preciseX, e.wheel.preciseY) * k;
+      s.pointer_active = true;
       break;
     }
+    case SDL_TEXTINPUT:
+      InjectText(e.text.text);
+      break;
     case SDL_FINGERDOWN: {
       if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
       if (s.sdl_fingers.count(e.tfinger.fingerId)) break;
@@ -228,7 +262,7 @@ void Input::HandleEvent(const SDL_Event& e) {
         bool trigger = a >= static_cast<int>(GamepadAxis::TriggerLeft);
         bool flip = a == static_cast<int>(GamepadAxis::LeftY) || a == static_cast<int>(GamepadAxis::RightY);
         float v = StickValue(e.caxis.value, flip);
-        p->axes[static_cast<size_t>(a)] = trigger ? std::max(0.f, v) : v;
+        SetPadAxis(*p, a, trigger ? std::max(0.f, v) : v);
       }
       break;
     case SDL_CONTROLLERBUTTONDOWN:
@@ -236,10 +270,7 @@ void Input::HandleEvent(const SDL_Event& e) {
       if (PadState* p = PadByInstance(e.cbutton.which)) {
         int b = e.cbutton.button;
         if (b < 0 || b >= static_cast<int>(GamepadButton::Count)) break;
-        if (e.type == SDL_CONTROLLERBUTTONDOWN)
-          Press(p->buttons[static_cast<size_t>(b)]);
-        else
-          Release(p->buttons[static_cast<size_t>(b)]);
+        PressPadButton(*p, b, e.type == SDL_CONTROLLERBUTTONDOWN);
       }
       break;
     default:
@@ -349,6 +380,54 @@ uint8_t PadButtonFlags(int pad, GamepadButton button) {
 }
 }  // namespace
 
+bool Input::IsGamepadActive(int pad) {
+  const PadState* p = Pad(pad);
+  return p && p->connected && p->active;
+}
+
+bool Input::IsKeyboardOrPointerActive() { return S().pointer_active || S().any_down || !S().text.empty(); }
+bool Input::IsPointerActive() { return S().pointer_active; }
+
+bool Input::OpenGamepads(std::string* error) {
+  if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER) && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+    if (error) *error = std::string("cannot start SDL's game controllers: ") + SDL_GetError();
+    return false;
+  }
+  // Pads plugged in before start; SDL may also announce them as added, and
+  // a pad is opened only once.
+  for (int i = 0; i < SDL_NumJoysticks(); ++i) OpenController(i);
+  return true;
+}
+
+void Input::CloseGamepads() {
+  if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) return;
+  for (PadState& p : S().pads)
+    if (p.controller) {
+      SDL_GameControllerClose(p.controller);
+      p = PadState{};
+    }
+  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+const std::string& Input::input_string() { return S().text; }
+
+void Input::StartTextInput() {
+  S().text_input = true;
+  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_StartTextInput();
+}
+
+void Input::StopTextInput() {
+  S().text_input = false;
+  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_StopTextInput();
+}
+
+bool Input::IsTextInputActive() { return S().text_input; }
+bool Input::GetTextKeyDown(KeyCode code) { return RawKeyFlags(code) & kDown; }
+
+void Input::ConsumeKeyDown(KeyCode code) {
+  if (const int i = KeyIndex(code); i >= 0) S().keys[static_cast<size_t>(i)] &= static_cast<uint8_t>(~kDown);
+}
+
 bool Input::GetGamepadButton(int pad, GamepadButton b) { return PadButtonFlags(pad, b) & kHeld; }
 bool Input::GetGamepadButtonDown(int pad, GamepadButton b) { return PadButtonFlags(pad, b) & kDown; }
 bool Input::GetGamepadButtonUp(int pad, GamepadButton b) { return PadButtonFlags(pad, b) & kUp; }
@@ -371,17 +450,20 @@ void Input::InjectKeyUp(KeyCode code) { InjectKey(code, false); }
 
 void Input::InjectPointerMove(Vec2 position) {
   S().mouse_present = true;
+  if (position != S().mouse) S().pointer_active = true;
   MoveMouseTo(position);
 }
 
 void Input::InjectPointerDelta(Vec2 delta) {
   S().mouse_present = true;
   S().mouse_delta += delta;
+  if (delta != Vec2(0.f)) S().pointer_active = true;
 }
 
 void Input::InjectMouseButton(int button, bool down) {
   if (button < 0 || button >= kMouseButtons) return;
   uint8_t& f = S().buttons[static_cast<size_t>(button)];
+  S().pointer_active = true;
   if (down) {
     if (!(f & kHeld)) S().any_down = true;
     Press(f);
@@ -390,10 +472,14 @@ void Input::InjectMouseButton(int button, bool down) {
   }
 }
 
-void Input::InjectWheel(Vec2 steps) { S().wheel += steps; }
+void Input::InjectWheel(Vec2 steps) {
+  S().wheel += steps;
+  S().pointer_active = true;
+}
 
 void Input::InjectTouch(int finger_id, TouchPhase phase, Vec2 position) {
   State& s = S();
+  s.pointer_active = true;
   Touch* t = FindTouch(finger_id);
   if (phase == TouchPhase::Began) {
     if (t) return;
@@ -440,7 +526,7 @@ void Input::InjectGamepadAxis(int pad, GamepadAxis axis, float value) {
   int a = static_cast<int>(axis);
   if (!p || a < 0 || a >= static_cast<int>(GamepadAxis::Count)) return;
   p->connected = true;
-  p->axes[static_cast<size_t>(a)] = std::clamp(value, a >= static_cast<int>(GamepadAxis::TriggerLeft) ? 0.f : -1.f, 1.f);
+  SetPadAxis(*p, a, std::clamp(value, a >= static_cast<int>(GamepadAxis::TriggerLeft) ? 0.f : -1.f, 1.f));
 }
 
 void Input::InjectGamepadButton(int pad, GamepadButton button, bool down) {
@@ -448,10 +534,11 @@ void Input::InjectGamepadButton(int pad, GamepadButton button, bool down) {
   int b = static_cast<int>(button);
   if (!p || b < 0 || b >= static_cast<int>(GamepadButton::Count)) return;
   p->connected = true;
-  if (down)
-    Press(p->buttons[static_cast<size_t>(b)]);
-  else
-    Release(p->buttons[static_cast<size_t>(b)]);
+  PressPadButton(*p, b, down);
+}
+
+void Input::InjectText(std::string_view utf8) {
+  S().text.append(utf8);
 }
 
 }  // namespace engine

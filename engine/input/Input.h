@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -102,6 +103,30 @@ class Input {
   static bool GetGamepadButtonDown(int pad, GamepadButton button);
   static bool GetGamepadButtonUp(int pad, GamepadButton button);
   static inline float gamepad_dead_zone = 0.15f;
+  // A button went down or a stick or trigger left its dead zone this frame.
+  static bool IsGamepadActive(int pad);
+  // A key went down, or the mouse, wheel or a finger moved or pressed, this frame.
+  static bool IsKeyboardOrPointerActive();
+  // The mouse, wheel or a finger moved or pressed this frame.
+  static bool IsPointerActive();
+  // Starts SDL's game-controller support and opens the pads already plugged
+  // in; pads plugged in or out later arrive as events. False, with the
+  // reason, when SDL cannot start it.
+  static bool OpenGamepads(std::string* error = nullptr);
+  static void CloseGamepads();
+
+  // ---- text typed this frame (UTF-8), for text fields ----
+  static const std::string& input_string();
+  // Text entry on: SDL sends typed text (and a phone shows its keyboard).
+  // While it is on, GetKey and its kin answer false for every key, so that
+  // typing does not play the game; the text field reads its editing keys
+  // (backspace, return, escape) through GetTextKeyDown.
+  static void StartTextInput();
+  static void StopTextInput();
+  static bool IsTextInputActive();
+  static bool GetTextKeyDown(KeyCode code);
+  // The key's press of this frame is used up: nobody else sees it go down.
+  static void ConsumeKeyDown(KeyCode code);
 
   // ---- injection (tests, autoplay bot) ----
   static void InjectKeyDown(KeyCode code);
@@ -117,6 +142,7 @@ class Input {
   static void InjectGamepadConnected(int pad, bool connected);
   static void InjectGamepadAxis(int pad, GamepadAxis axis, float value);
   static void InjectGamepadButton(int pad, GamepadButton button, bool down);
+  static void InjectText(std::string_view utf8);
 };
 
 }  // namespace engine

@@ -1,7 +1,22 @@
 #pragma once
-// Process-level run state shared by the main loop, the bot and signals.
+// Process-level run state shared by the main loop, the bot and signals, and
+// the application's lifecycle told to the scene.
+
+union SDL_Event;
 
 namespace engine {
+
+class Scene;
+
+// Told when the application is about to stop, or goes to the background
+// and back (a phone may end a backgrounded app without another word).
+// Components that implement it are found on the scene's objects.
+class ApplicationListener {
+ public:
+  virtual ~ApplicationListener() = default;
+  virtual void OnApplicationQuit() {}
+  virtual void OnApplicationPause(bool paused) {}
+};
 
 class App {
  public:
@@ -16,6 +31,13 @@ class App {
   static constexpr unsigned kSignalGraceSeconds = 1;
   // The signal that asked to quit, or 0.
   static int quit_signal();
+
+  // Every listener of the scene, active or not.
+  static void NotifyQuit(Scene* scene);
+  static void NotifyPause(Scene* scene, bool paused);
+  // Whether an SDL event sends the app to the background (true in `paused`:
+  // will enter background, window focus lost) or brings it back (false).
+  static bool IsPauseEvent(const SDL_Event& event, bool& paused);
 };
 
 }  // namespace engine

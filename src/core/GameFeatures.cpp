@@ -38,8 +38,10 @@
 #include "player/PlayerControls.h"
 #include "player/PlayerControlsGamepad.h"
 #include "player/PlayerControlsMouse.h"
+#include "player/PlayerSounds.h"
 #include "player/Projectile.h"
 #include "player/TheCamera.h"
+#include "render/AmbientSound.h"
 #include "render/BuildPreviewFX.h"
 #include "render/FallingTree.h"
 #include "render/FootstepFX.h"
@@ -60,6 +62,11 @@
 #include "shell/GameEntry.h"
 #include "shell/MoreGamesManager.h"
 #include "shell/MyAdsSettings.h"
+#include "shell/MyChcracterManager.h"
+#include "shell/MyGameManager.h"
+#include "shell/MyMissionsManager.h"
+#include "shell/MyOnEnableGoldUI.h"
+#include "shell/MyOnEnableMainMenu.h"
 #include "ui/ActionProgress.h"
 #include "ui/ActionSelector.h"
 #include "ui/ActionSelectorButton.h"
@@ -67,17 +74,25 @@
 #include "ui/AttributeBar.h"
 #include "ui/BagPanel.h"
 #include "ui/BlackPanel.h"
+#include "ui/ButtonCommand.h"
 #include "ui/CategorySlot.h"
 #include "ui/CraftInfoPanel.h"
 #include "ui/CraftPanel.h"
 #include "ui/CraftSubPanel.h"
 #include "ui/EquipPanel.h"
 #include "ui/EquipSlotUI.h"
+#include "ui/FirstSessionHints.h"
+#include "ui/GameOverPanel.h"
+#include "ui/HudMessage.h"
 #include "ui/InventoryPanel.h"
 #include "ui/ItemSlot.h"
 #include "ui/ItemSlotPanel.h"
+#include "ui/KeyControlsUI.h"
+#include "ui/MenuButton.h"
+#include "ui/MenuPanel.h"
 #include "ui/MixingPanel.h"
 #include "ui/PanelKeyToggle.h"
+#include "ui/PausePanel.h"
 #include "ui/PlayerUI.h"
 #include "ui/ProgressBar.h"
 #include "ui/ReadPanel.h"
@@ -89,6 +104,7 @@
 #include "ui/UIPanel.h"
 #include "ui/UISlot.h"
 #include "ui/UISlotPanel.h"
+#include "ui/VolumeSetting.h"
 #include "world/AAction.h"
 #include "world/BonusAura.h"
 #include "world/Buildable.h"
@@ -173,19 +189,21 @@ void RegisterGameFeatures() {
   TypeRegistry::RegisterAll<EquipAttach, EquipItem, JoystickMobile, PlayerBuildKey, PlayerCharacter,
                              PlayerCharacterAnim, PlayerCharacterAttribute, PlayerCharacterCombat,
                              PlayerCharacterCraft, PlayerCharacterHeat, PlayerCharacterInventory, PlayerControls,
-                             PlayerControlsGamepad, PlayerControlsMouse, Projectile, TheCamera>();
+                             PlayerControlsGamepad, PlayerControlsMouse, PlayerSounds, Projectile, TheCamera>();
   // render/
-  TypeRegistry::RegisterAll<BuildPreviewFX, FallingTree, FootstepFX, GrassCircle, GrassMesh, HitFlash, ItemAnimFX,
-                             ItemDragFX, ItemMergeFX, ItemSelectedFX, ItemTakeFX, PlayAudioAnim, SkyCycle, TheAudio,
-                             TheRender, TransparentBehindFX>();
-  // shell/ (global namespace)
-  TypeRegistry::RegisterAll<::GameEntry, ::MoreGamesManager, ::MyAdsSettings>();
+  TypeRegistry::RegisterAll<AmbientSound, BuildPreviewFX, FallingTree, FootstepFX, GrassCircle, GrassMesh, HitFlash,
+                             ItemAnimFX, ItemDragFX, ItemMergeFX, ItemSelectedFX, ItemTakeFX, PlayAudioAnim, SkyCycle,
+                             TheAudio, TheRender, TransparentBehindFX>();
   // ui/
   TypeRegistry::RegisterAll<ActionProgress, ActionSelector, ActionSelectorButton, ActionSelectorUI, AttributeBar,
-                             BagPanel, BlackPanel, CategorySlot, CraftInfoPanel, CraftPanel, CraftSubPanel,
-                             EquipPanel, EquipSlotUI, InventoryPanel, ItemSlot, ItemSlotPanel, MixingPanel,
-                             PanelKeyToggle, PlayerUI, ProgressBar, ReadPanel, StoragePanel, TheUI, TimeClockUI,
-                             TooltipUI, TouchActionButton, UIPanel, UISlot, UISlotPanel>();
+                             BagPanel, BlackPanel, ButtonCommand, CategorySlot, CraftInfoPanel, CraftPanel,
+                             CraftSubPanel, EquipPanel, EquipSlotUI, FirstSessionHints, GameOverPanel, HudMessage,
+                             InventoryPanel, ItemSlot, ItemSlotPanel, KeyControlsUI, MenuButton, MenuPanel, MixingPanel,
+                             PanelKeyToggle, PausePanel, PlayerUI, ProgressBar, ReadPanel, StoragePanel, TheUI,
+                             TimeClockUI, TooltipUI, TouchActionButton, UIPanel, UISlot, UISlotPanel, VolumeSetting>();
+  // shell/ (the game's own frame, outside the framework's namespace)
+  TypeRegistry::RegisterAll<::GameEntry, ::MoreGamesManager, ::MyAdsSettings, ::MyChcracterManager, ::MyGameManager,
+                             ::MyMissionsManager, ::MyOnEnableGoldUI, ::MyOnEnableMainMenu>();
   // world/
   TypeRegistry::RegisterAll<AAction, BonusAura, Buildable, ChestAnim, Construction, CraftStation, Destructible,
                              DigSpot, ExitZone, Firepit, Furnace, GoldCoin, HPBar, HeatSource, Item,

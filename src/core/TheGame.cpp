@@ -429,6 +429,15 @@ bool TheGame::NewGame(const std::string& filename, const std::string& scene) {
 
 void TheGame::DeleteGame(const std::string& filename) { PlayerData::Delete(filename); }
 
+bool TheGame::CanSaveOnExit() const {
+  const PlayerData* data = PlayerData::Get();
+  if (!data || data->IsNewGame() || scene_transition || paused_by_script) return false;
+  const GamePlayer* first = GamePlayer::GetFirst();
+  return !(first && first->IsGamePlayerDead());
+}
+
+bool TheGame::SaveOnExit() { return CanSaveOnExit() && Save(); }
+
 void TheGame::CheckSceneNeeds(std::vector<std::string>& missing) const {
   if (!TheUI::Get()) missing.push_back("a TheUI");
   if (!TheAudio::Get()) missing.push_back("a TheAudio");

@@ -12,6 +12,7 @@
 #include "core/SceneNeeds.h"
 #include "engine/content/Reflect.h"
 #include "engine/core/Math.h"
+#include "engine/platform/App.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Event.h"
 
@@ -20,7 +21,7 @@ namespace Kestrin {
 class PlayerData;
 enum class WeatherEffect;
 
-class TheGame : public engine::Component, public SceneNeeds {
+class TheGame : public engine::Component, public SceneNeeds, public engine::ApplicationListener {
   KESTRIN_REFLECT(TheGame)
 
  public:
@@ -79,6 +80,17 @@ class TheGame : public engine::Component, public SceneNeeds {
   static bool NewGame();
   static bool NewGame(const std::string& filename, const std::string& scene);
   static void DeleteGame(const std::string& filename);
+
+  // A phone game never loses progress: the game saves (under the current
+  // save's name) when the app quits or goes to the background. Nothing is
+  // written for a game not yet played, a player who has died, during a scene
+  // change or while the world is being built. False when nothing was written.
+  bool SaveOnExit();
+  bool CanSaveOnExit() const;
+  void OnApplicationQuit() override { SaveOnExit(); }
+  void OnApplicationPause(bool paused) override {
+    if (paused) SaveOnExit();
+  }
 
   // ---- restoring the save when a scene starts ----
   struct RestoreContext {

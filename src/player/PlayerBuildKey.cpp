@@ -11,6 +11,9 @@
 #include "engine/input/Input.h"
 #include "player/PlayerCharacter.h"
 #include "player/PlayerCharacterCraft.h"
+#include "player/PlayerCharacterInventory.h"
+#include "data/ItemData.h"
+#include "ui/HudMessage.h"
 #include "player/PlayerControlsMouse.h"
 #include "world/Buildable.h"
 
@@ -32,13 +35,7 @@ void PlayerBuildKey::Start() {
 
 ConstructionData* PlayerBuildKey::NextBuildable(const ConstructionData* after) const {
   if (!craft || !character) return nullptr;
-  const PlayerCharacterData* pdata = character->Data();
-  const auto learnt = [pdata](const std::string& id) { return pdata && pdata->IsIDUnlocked(id); };
-  std::vector<ConstructionData*> recipes;
-  for (GroupData* group : craft->GetCraftGroups())
-    for (CraftData* data : CraftData::GetAllCraftableInGroup(learnt, group))
-      if (ConstructionData* c = data->GetConstruction(); c && std::find(recipes.begin(), recipes.end(), c) == recipes.end())
-        recipes.push_back(c);
+  const std::vector<ConstructionData*> recipes = KnownConstructions();
   auto it = std::find(recipes.begin(), recipes.end(), after);
   it = it == recipes.end() ? recipes.begin() : it + 1;
   for (; it != recipes.end(); ++it)
@@ -58,7 +55,49 @@ void PlayerBuildKey::Update() {
   const CraftData* current = craft->IsBuildMode() ? craft->current_build_data : nullptr;
   ConstructionData* next = NextBuildable(current ? current->GetConstruction() : nullptr);
   craft->CancelCrafting();
-  if (next) craft->StartCraftingOrBuilding(next);
+  if (next)
+    craft->StartCraftingOrBuilding(next);
+  else if (!current)
+    if (HudMessage* message = HudMessage::Get(character->player_id)) message->ShowMessage(NothingToBuildMessage());
+}
+
+std::vector<ConstructionData*> PlayerBuildKey::KnownConstructions() const {
+  std::vector<ConstructionData*> recipes;
+  if (!craft || !character) return recipes;
+  const PlayerCharacterData* pdata = character->Data();
+  const auto learnt = [pdata](const std::string& id) { return pdata && pdata->IsIDUnlocked(id); };
+  for (GroupData* group : craft->GetCraftGroups())
+    for (CraftData* data : CraftData::GetAllCraftableInGroup(learnt, group))
+      if (ConstructionData* c = data->GetConstruction(); c && std::find(recipes.begin(), recipes.end(), c) == recipes.end())
+        recipes.push_back(c);
+  return recipes;
+}
+
+std::string PlayerBuildKey::NothingToBuildMessage() const {
+  const std::vector<ConstructionData*> recipes = KnownConstructions();
+  if (recipes.empty()) return "Nothing to build yet";
+  // What the first construction still lacks, item by item in recipe order.
+  const ConstructionData* first = recipes.front();
+  const PlayerCharacterInventory* inventory = character ? character->Inventory() : nullptr;
+  std::vector<std::pair<ItemData*, int>> needed;
+  for (ItemData* item : first->craft_items) {
+    if (!item) continue;
+    auto it = std::find_if(needed.begin(), needed.end(), [item](const auto& n) { return n.first == item; });
+    if (it == needed.end())
+      needed.emplace_back(item, 1);
+    else
+      ++it->second;
+  }
+  std::string missing;
+  for (const auto& [item, count] : needed) {
+    const int lacking = count - (inventory ? inventory->CountItem(item) : 0);
+    if (lacking <= 0) continue;
+    if (!missing.empty()) missing += ", ";
+    missing += std::to_string(lacking) + " more " + (item->title.empty() ? item->id : item->title);
+  }
+  const std::string name = first->title.empty() ? first->id : first->title;
+  if (missing.empty()) return "Nothing to build here: " + name + " cannot be built now";
+  return "Nothing to build yet. " + name + ": " + missing;
 }
 
 }  // namespace Kestrin

@@ -5,6 +5,9 @@
 // desktop the preview follows the pointer; a click places it, and the
 // pause or cancel key or a right click abandons it.
 
+#include <string>
+#include <vector>
+
 #include "engine/content/Reflect.h"
 #include "engine/input/KeyCode.h"
 #include "engine/scene/Component.h"
@@ -31,6 +34,11 @@ class PlayerBuildKey : public engine::Component {
 
   // The construction after `after` (or the first) the player can build now; none when there is none.
   ConstructionData* NextBuildable(const ConstructionData* after) const;
+  // The construction recipes of the player's craft groups, each once.
+  std::vector<ConstructionData*> KnownConstructions() const;
+  // What the HUD says when B finds nothing the player can afford: what the
+  // first construction still lacks.
+  std::string NothingToBuildMessage() const;
 
   void Awake() override;
   void Start() override;

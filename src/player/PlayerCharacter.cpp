@@ -22,6 +22,7 @@
 #include "player/PlayerCharacterInventory.h"
 #include "player/PlayerControls.h"
 #include "player/PlayerControlsMouse.h"
+#include "ui/KeyControlsUI.h"
 #include "player/PlayerLinks.h"
 #include "player/TheCamera.h"
 #include "ui/ActionProgress.h"
@@ -330,9 +331,10 @@ void PlayerCharacter::UpdateControls() {
   PlayerControls* controls = PlayerControls::Get(player_id);
   PlayerControlsMouse* mouse = PlayerControlsMouse::Get();
 
-  // With gamepad controls this also waits while the player's KeyControlsUI
-  // has a panel focused; the navigator comes with the menus.
-  if (controls && !is_action) {
+  // With a gamepad the same buttons work the focused panel; the world waits.
+  const KeyControlsUI* navigator = KeyControlsUI::Get(player_id);
+  const bool panel_focus = controls && controls->IsGamePad() && navigator && navigator->IsPanelFocus();
+  if (controls && !is_action && !panel_focus) {
     if (controls->IsPressAction()) {
       if (character_craft && character_craft->CanBuild())
         character_craft->StartCraftBuilding();

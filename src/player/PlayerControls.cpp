@@ -1,7 +1,10 @@
 #include "player/PlayerControls.h"
 
+#include <memory>
+
 #include "engine/content/Serialize.h"
 #include "engine/input/Input.h"
+#include "player/TheCamera.h"
 
 namespace Kestrin {
 
@@ -50,6 +53,68 @@ void PlayerControls::Awake() {
   gamepad_controls = false;
 }
 
+void PlayerControls::Start() {
+  // Linked in content but given no hooks by anybody: SDL's controller it is.
+  if (gamepad_linked && !gamepad_move) LinkGamepad(gamepad_index >= 0 ? gamepad_index : player_id);
+}
+
+void PlayerControls::LinkGamepad(int pad) {
+  using engine::GamepadAxis;
+  using engine::GamepadButton;
+  linked_pad_ = pad;
+  gamepad_linked = true;
+  auto stick = [pad](GamepadAxis x, GamepadAxis y) { return Vec2(Input::GetGamepadAxis(pad, x), Input::GetGamepadAxis(pad, y)); };
+  auto down = [pad](GamepadButton b) { return Input::GetGamepadButtonDown(pad, b); };
+  auto free_camera = [] {
+    const TheCamera* cam = TheCamera::Get();
+    return cam && cam->IsFreeRotation();
+  };
+  gamepad_move = [stick] { return stick(GamepadAxis::LeftX, GamepadAxis::LeftY); };
+  // The right stick turns the camera, or looks around with a free camera.
+  gamepad_freelook = [stick, free_camera] {
+    return free_camera() ? stick(GamepadAxis::RightX, GamepadAxis::RightY) : Vec2(0.f);
+  };
+  gamepad_camera = [stick, free_camera] {
+    return free_camera() ? Vec2(0.f) : Vec2(stick(GamepadAxis::RightX, GamepadAxis::RightY).x, 0.f);
+  };
+  // Menus step once per push of the stick: the hook gives the push on its first frame only.
+  auto menu_held = std::make_shared<bool>(false);
+  gamepad_menu = [stick, menu_held] {
+    const Vec2 v = stick(GamepadAxis::LeftX, GamepadAxis::LeftY);
+    const bool pushed = glm::length(v) > 0.5f;
+    const bool first = pushed && !*menu_held;
+    *menu_held = pushed;
+    return first ? v : Vec2(0.f);
+  };
+  gamepad_dpad = [down] {
+    Vec2 d(0.f);
+    if (down(GamepadButton::DPadLeft)) d.x -= 1.f;
+    if (down(GamepadButton::DPadRight)) d.x += 1.f;
+    if (down(GamepadButton::DPadUp)) d.y += 1.f;
+    if (down(GamepadButton::DPadDown)) d.y -= 1.f;
+    return d;
+  };
+  gamepad_pause = [down] { return down(GamepadButton::Start); };
+  gamepad_action = [down] { return down(GamepadButton::A); };
+  gamepad_accept = [down] { return down(GamepadButton::A); };
+  gamepad_cancel = [down] { return down(GamepadButton::B); };
+  gamepad_attack = [down] { return down(GamepadButton::X); };
+  gamepad_jump = [down] { return down(GamepadButton::Y); };
+  gamepad_craft = [down] { return down(GamepadButton::Back); };
+  gamepad_use = [down] { return down(GamepadButton::RightShoulder); };
+  gamepad_update = nullptr;
+}
+
+void PlayerControls::UpdateGamepadMode() {
+  if (linked_pad_ < 0) return;
+  if (!Input::IsGamepadConnected(linked_pad_))
+    gamepad_controls = false;
+  else if (Input::IsGamepadActive(linked_pad_))
+    gamepad_controls = true;
+  else if (Input::IsKeyboardOrPointerActive())
+    gamepad_controls = false;
+}
+
 void PlayerControls::OnDestroy() {
   controls_.Leave();
   if (control_first == this) {
@@ -60,6 +125,7 @@ void PlayerControls::OnDestroy() {
 }
 
 void PlayerControls::Update() {
+  UpdateGamepadMode();
   move = Vec3(0.f);
   freelook = menu_move = ui_move = Vec2(0.f);
   rotate_cam = 0.f;

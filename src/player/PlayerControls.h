@@ -42,7 +42,8 @@ class PlayerControls : public engine::Component {
   KeyCode menu_pause = KeyCode::Escape;
 
   bool gamepad_controls = false;  // set false at creation
-  bool gamepad_linked = false;
+  bool gamepad_linked = false;    // authored true: linked to an SDL game controller at the start
+  int gamepad_index = -1;         // which controller; -1 for the one numbered like player_id
 
   // With gamepad_linked and gamepad_controls every move and press hook must
   // be set; gamepad_update may be left empty.
@@ -79,6 +80,7 @@ class PlayerControls : public engine::Component {
     v("menu_cancel", menu_cancel);
     v("menu_pause", menu_pause);
     v("gamepad_linked", gamepad_linked);
+    v("gamepad_index", gamepad_index);
   }
 
   engine::Vec3 GetMove() const { return move; }
@@ -115,6 +117,16 @@ class PlayerControls : public engine::Component {
   bool IsGamePad() const { return gamepad_controls; }
   static bool IsAnyGamePad();
 
+  // Fills the gamepad hooks from SDL's game controller `pad` (the left stick
+  // moves, the right stick turns the camera or looks around, A uses and
+  // accepts, B cancels, X attacks, Y jumps, Back crafts, Start pauses, the
+  // right shoulder is the UI's use, the d-pad moves through menus and
+  // panels). From then on the controls are in gamepad mode while the pad
+  // was used last, and back on keys and pointer when those were; a pad
+  // unplugged leaves gamepad mode, plugged in again it works at once.
+  void LinkGamepad(int pad);
+  int GetLinkedPad() const { return linked_pad_; }
+
   // Registry: the one with the lowest player_id, and all in creation order.
   static PlayerControls* Get(int player_id = 0);
   static PlayerControls* GetFirst() { return control_first; }
@@ -122,10 +134,14 @@ class PlayerControls : public engine::Component {
   static const std::vector<PlayerControls*>& GetAll() { return engine::OrderedRegistry<PlayerControls>::All(); }
 
   void Awake() override;
+  void Start() override;
   void OnDestroy() override;
   void Update() override;
 
  private:
+  void UpdateGamepadMode();
+  int linked_pad_ = -1;
+
   static inline PlayerControls* control_first = nullptr;
   engine::OrderedRegistry<PlayerControls>::Link controls_;  // joined from Awake to OnDestroy
 };

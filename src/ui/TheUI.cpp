@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "player/PlayerControls.h"
 #include "render/TheAudio.h"
+#include "ui/KeyControlsUI.h"
 #include "ui/PlayerUI.h"
 #include "ui/ReadPanel.h"
 #include "ui/StoragePanel.h"
@@ -45,16 +46,25 @@ void TheUI::Update() {
   if (UISlotPanel* pause = pause_panel.get()) pause->SetVisible(paused_by_player);
 
   // Each controller's press toggles: two presses in one frame cancel out.
-  for (const PlayerControls* controls : PlayerControls::GetAll())
-    if (controls->IsPressPause()) TogglePause();
+  // Only a running game pauses: not behind the main menu, not once it is over.
+  if (CanPause())
+    for (const PlayerControls* controls : PlayerControls::GetAll())
+      if (controls->IsPressPause()) TogglePause();
 
   if (UISlotPanel* pause = pause_panel.get()) {
     const bool paused = game && game->IsPausedByPlayer();
-    if (paused && PlayerControls::IsAnyGamePad() && UISlotPanel::GetFocusedPanel() != pause)
+    const bool keys = PlayerControls::IsAnyGamePad() || KeyControlsUI::IsAnyNavigating();
+    if (paused && keys && UISlotPanel::GetFocusedPanel() != pause)
       pause->Focus();
     else if (!paused && pause->focused)
       UISlotPanel::UnfocusAll();
   }
+}
+
+bool TheUI::CanPause() const {
+  const TheGame* game = TheGame::Get();
+  const UISlotPanel* over = game_over_panel.get();
+  return game && game->enabled() && !(over && over->IsVisible());
 }
 
 void TheUI::TogglePause() {
@@ -67,6 +77,7 @@ void TheUI::TogglePause() {
 }
 
 void TheUI::OnClickPause() {
+  if (!CanPause() && !(TheGame::Get() && TheGame::Get()->IsPausedByPlayer())) return;
   TogglePause();
   if (TheAudio* audio = TheAudio::Get(); audio && ui_sound) audio->PlaySFX("UI", ui_sound, 0.8f);
 }

@@ -57,6 +57,8 @@ class TheUI : public engine::Component {
 
   // Pauses, or unpauses when the player had paused, with the click sound.
   void OnClickPause();
+  // The game runs (not stopped behind the main menu, not over): the pause key works.
+  bool CanPause() const;
   // Every HUD drops its selections, then the game-over menu shows.
   void ShowGameOver();
 

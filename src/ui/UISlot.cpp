@@ -10,6 +10,7 @@
 #include "engine/ui/RectTransform.h"
 #include "player/PlayerControls.h"
 #include "player/PlayerControlsMouse.h"
+#include "ui/KeyControlsUI.h"
 #include "ui/TheUI.h"
 #include "ui/UISlotPanel.h"
 
@@ -79,10 +80,11 @@ void UISlot::UpdateGestures() {
         onPressKey.Raise(this);
   }
 
-  // Keyboard/gamepad navigation (KeyControlsUI) will set this while the
-  // pointer is not in use and its cursor is on this slot of its focused
-  // panel; until it exists nothing hovers.
-  key_hover = false;
+  // The keyboard or pad cursor is on this slot, and the pointer is not in use.
+  const PlayerControlsMouse* mouse = PlayerControlsMouse::Get();
+  const UISlotPanel* panel = parent.get();
+  key_hover = !(mouse && mouse->IsUsingMouse()) && panel && index >= 0 && panel->focused &&
+              panel->selection_index == index && KeyControlsUI::IsAnyNavigating();
 }
 
 void UISlot::OnPointerDown(engine::PointerEventData& d) {

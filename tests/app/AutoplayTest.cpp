@@ -54,7 +54,8 @@ TEST_F(AutoplayTest, BadScriptsNameTheLine) {
                         Case{"key flap", "line 1: unknown key \"flap\""},
                         Case{"hold w", "line 1: \"hold\" takes 2 argument(s)"},
                         Case{"point 1 2", "line 1: a world point needs three numbers"},
-                        Case{"quit now", "line 1: \"quit\" takes 0 argument(s)"}}) {
+                        Case{"quit now", "line 1: \"quit\" takes 0 argument(s)"},
+                        Case{"wait 1\nskip_menu", "line 2: \"skip_menu\" must be the first command"}}) {
     std::vector<Autoplay::Command> out;
     std::string error;
     EXPECT_FALSE(Autoplay::Parse(c.script, out, error)) << c.script;
@@ -95,6 +96,24 @@ TEST_F(AutoplayTest, ClickPointsAtTheObjectFirst) {
   ASSERT_TRUE(bot.failed());
   EXPECT_EQ(bot.error(), "line 3 (click Tree): no object \"Tree\"");
   EXPECT_FALSE(Input::GetMouseButton(0));
+}
+
+// A script may begin by skipping the main menu; typed text waits for a
+// field to take the keyboard, and fails without one.
+TEST_F(AutoplayTest, SkipMenuOpensAScriptAndTypedTextWaitsForAField) {
+  Load("skip_menu\ntype my save\ntype more");
+  EXPECT_TRUE(bot.skips_menu());
+  Frame();
+  Frame();
+  EXPECT_EQ(Input::input_string(), "");
+  Input::StartTextInput();
+  Frame();
+  EXPECT_EQ(Input::input_string(), "my save");
+  Input::StopTextInput();
+  for (int i = 0; i < 90 && !bot.failed(); ++i) Frame();
+  EXPECT_EQ(bot.error(), "line 3 (type more): no text field is being edited");
+  Load("wait 1");
+  EXPECT_FALSE(bot.skips_menu());
 }
 
 TEST_F(AutoplayTest, WaitingTooLongFails) {
@@ -138,4 +157,59 @@ TEST_F(AutoplayTest, AUITargetIsTheMiddleOfTheElementOnScreen) {
   Frame();
   ASSERT_TRUE(bot.failed());
   EXPECT_EQ(bot.error(), "line 1 (point ui Canvas/Hidden): no UI element \"Canvas/Hidden\" is shown");
+}
+
+// A click target off screen is walked towards with ground clicks between the
+// player and it, then clicked; with no player, or one that never gets
+// closer, the click fails.
+TEST_F(AutoplayTest, AClickTargetOffScreenIsWalkedTowardsFirst) {
+  engine::GameObject* rabbit = engine::SceneManager::GetCurrentScene()->CreateObject("Rabbit");
+  rabbit->transform()->SetPosition(engine::Vec3(50, 0, 0));
+  engine::Vec3 player(0, 0, 0);
+  bool walks = true;
+  Load("click Rabbit");
+  // A camera 20 m wide that follows the player; a ground click moves the player there.
+  auto project = [&player](const engine::Vec3& p, engine::Vec2& out) {
+    out = engine::Vec2((p.x - player.x) * 10.f + 100.f, (p.z - player.z) * 10.f + 100.f);
+    return out.x >= 0.f && out.x < 200.f && out.y >= 0.f && out.y < 200.f;
+  };
+  bot.project = project;
+  bot.player_position = [&player](engine::Vec3& out) {
+    out = player;
+    return true;
+  };
+  int ground_clicks = 0;
+  bool clicked_rabbit = false;
+  for (int i = 0; i < 600 && !bot.done() && !bot.failed(); ++i) {
+    Frame();
+    if (!Input::GetMouseButtonDown(0)) continue;
+    engine::Vec2 at;
+    if (project(rabbit->transform()->position(), at) && Input::mouse_position() == at) {
+      clicked_rabbit = true;
+    } else {
+      ++ground_clicks;
+      const engine::Vec2 m = Input::mouse_position();
+      if (walks) player = engine::Vec3((m.x - 100.f) / 10.f + player.x, 0, (m.y - 100.f) / 10.f + player.z);
+    }
+  }
+  EXPECT_FALSE(bot.failed()) << bot.error();
+  EXPECT_TRUE(clicked_rabbit);
+  EXPECT_GE(ground_clicks, 3);  // 50 m with a 10 m reach each way
+
+  player = engine::Vec3(0, 0, 0);
+  walks = false;
+  Load("click Rabbit");
+  bot.project = project;
+  bot.player_position = [&player](engine::Vec3& out) {
+    out = player;
+    return true;
+  };
+  for (int i = 0; i < 60 * 25 && !bot.failed(); ++i) Frame();
+  EXPECT_EQ(bot.error(), "line 1 (click Rabbit): the point [50, 0, 0] is not on screen");
+
+  Load("click Rabbit");
+  bot.project = project;
+  bot.player_position = nullptr;  // no player: fails at once
+  Frame();
+  EXPECT_EQ(bot.error(), "line 1 (click Rabbit): the point [50, 0, 0] is not on screen");
 }

@@ -36,9 +36,9 @@ class ShellAdsAppTest : public test::EngineTest {
   }
 
   // The state printed at exit; null when the run failed.
-  nlohmann::json Run(const std::string& args) {
+  nlohmann::json Run(const std::string& args, test::Menu menu = test::Menu::Skip) {
     test::RunResult run = test::RunKestrin("--headless --print-state --data-dir " + data_dir.string() + " " + args,
-                                           test::Output::StdoutOnly);
+                                           test::Output::StdoutOnly, menu);
     EXPECT_EQ(run.code, 0) << run.out;
     nlohmann::json state = nlohmann::json::parse(run.out, nullptr, false);
     return state.is_object() ? state : nlohmann::json();
@@ -86,13 +86,16 @@ TEST_F(ShellAdsAppTest, WithoutRemoteSettingsTheAuthoredPacingHolds) {
   EXPECT_EQ(state["shell"]["more_games_visible"], false);
 }
 
+// The panel sits beside the main menu the game starts at, and takes clicks over it.
 TEST_F(ShellAdsAppTest, TheBotOpensAGameFromThePanelAndPutsThePanelAway) {
-  const nlohmann::json state =
-      Run("--remote-settings-url " + server.Url("/s.json") + " --autoplay " + Script("more_games.txt").string());
+  const nlohmann::json state = Run(
+      "--remote-settings-url " + server.Url("/s.json") + " --autoplay " + Script("more_games.txt").string(),
+      test::Menu::Show);
   ASSERT_TRUE(state.is_object());
   EXPECT_EQ(state["shell"]["urls_opened"], nlohmann::json::array({"https://example.com/sky"})) << state["shell"];
   EXPECT_EQ(state["shell"]["more_games_visible"], false);
   EXPECT_EQ(Titles(state["shell"]).size(), 3u);
+  EXPECT_EQ(state["shell"]["main_menu"], true);
 }
 
 TEST_F(ShellAdsAppTest, ARemoteSettingsUrlThatIsNotWebOrFileIsRefused) {

@@ -17,9 +17,12 @@ std::filesystem::path WalkScript() {
          "walk.txt";
 }
 
-// Player 0's entry of the state printed after a headless run; null when it failed.
+// Player 0's entry of the state printed after a headless run; null when it
+// failed. Run as the README shows it, without --skip-menu: the script itself
+// has to get past the main menu.
 nlohmann::json PlayerAfter(const std::string& args) {
-  test::RunResult run = test::RunKestrin("--headless --print-state " + args, test::Output::StdoutOnly);
+  test::RunResult run =
+      test::RunKestrin("--headless --print-state " + args, test::Output::StdoutOnly, test::Menu::Show);
   EXPECT_EQ(run.code, 0) << run.out;
   const nlohmann::json state = nlohmann::json::parse(run.out, nullptr, false);
   return state.is_object() ? state["players"]["0"] : nlohmann::json();

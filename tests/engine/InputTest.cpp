@@ -2,6 +2,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdio>
+#include <functional>
+
 #include "TestUtil.h"
 #include "engine/input/Input.h"
 
@@ -255,4 +258,60 @@ TEST_F(InputTest, GamepadAxesHaveADeadZoneAndButtonsEdgeFlags) {
   EXPECT_FLOAT_EQ(Input::GetAxis("Vertical"), -0.2f);
   EXPECT_FALSE(Input::GetGamepadButton(1, GamepadButton::A));
   EXPECT_FLOAT_EQ(Input::GetGamepadAxis(7, GamepadAxis::LeftX), 0.f);
+}
+
+// Which device the player used last: a pad's press or a stick leaving its
+// dead zone, against any key, pointer move, wheel or finger.
+TEST_F(InputTest, ActivityTellsAPadFromTheKeyboardAndPointer) {
+  Input::BeginFrame();
+  Input::InjectGamepadAxis(0, GamepadAxis::LeftX, 0.1f);  // inside the dead zone
+  EXPECT_FALSE(Input::IsGamepadActive(0));
+  Input::InjectGamepadAxis(0, GamepadAxis::LeftX, 0.9f);
+  EXPECT_TRUE(Input::IsGamepadActive(0));
+  EXPECT_FALSE(Input::IsKeyboardOrPointerActive());
+  Input::BeginFrame();
+  Input::InjectGamepadAxis(0, GamepadAxis::LeftX, 0.95f);  // held over: nothing new
+  EXPECT_FALSE(Input::IsGamepadActive(0));
+  Input::InjectGamepadButton(0, GamepadButton::B, true);
+  EXPECT_TRUE(Input::IsGamepadActive(0));
+  EXPECT_FALSE(Input::IsGamepadActive(1));
+
+  const std::function<void()> others[] = {
+      [] { Input::InjectKeyDown(KeyCode::W); },
+      [] { Input::InjectPointerMove({10.f, 20.f}); },
+      [] { Input::InjectMouseButton(1, true); },
+      [] { Input::InjectWheel({0.f, 1.f}); },
+      [] { Input::InjectTouch(0, TouchPhase::Began, {5.f, 5.f}); },
+  };
+  for (const auto& inject : others) {
+    Input::Reset();
+    Input::BeginFrame();
+    EXPECT_FALSE(Input::IsKeyboardOrPointerActive());
+    inject();
+    EXPECT_TRUE(Input::IsKeyboardOrPointerActive());
+  }
+}
+
+// Typed text lasts a frame; while a text field has the keyboard the game's
+// keys read as up, and the field still sees its editing keys.
+TEST_F(InputTest, TypedTextLastsAFrameAndTextEntryHidesTheGameKeys) {
+  Input::BeginFrame();
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  std::snprintf(e.text.text, sizeof e.text.text, "%s", "mi");
+  Input::HandleEvent(e);
+  Input::InjectText("ne");
+  EXPECT_EQ(Input::input_string(), "mine");
+  Input::BeginFrame();
+  EXPECT_EQ(Input::input_string(), "");
+
+  Input::StartTextInput();
+  Input::HandleEvent(KeyEvent(SDLK_e, true));
+  Input::HandleEvent(KeyEvent(SDLK_BACKSPACE, true));
+  EXPECT_FALSE(Input::GetKeyDown(KeyCode::E));
+  EXPECT_FALSE(Input::GetKey("e"));
+  EXPECT_FALSE(Input::GetKeyDown(KeyCode::Backspace));
+  EXPECT_TRUE(Input::GetTextKeyDown(KeyCode::Backspace));
+  Input::StopTextInput();
+  EXPECT_TRUE(Input::GetKey(KeyCode::E));
 }

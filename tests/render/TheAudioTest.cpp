@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "TestUtil.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
@@ -260,6 +262,9 @@ TEST_F(ShippedAudioTest, EveryShippedSceneHasTheAudioAndPlaysMusicAtTheSavedVolu
     EXPECT_TRUE(music->clip->name == "music_island" || music->clip->name == "music_evening") << name;
     EXPECT_FLOAT_EQ(music->volume, 0.5f * 0.6f) << name;
     ASSERT_FALSE(AudioMixer::Main().history().empty()) << name << ": the mixer heard nothing";
-    EXPECT_EQ(AudioMixer::Main().history().back().clip, music->clip->name) << name;
+    // Other sounds may play as the scene starts (a lit fire): the music is among what the mixer heard.
+    const auto& heard = AudioMixer::Main().history();
+    EXPECT_TRUE(std::any_of(heard.begin(), heard.end(), [&](const auto& h) { return h.clip == music->clip->name; }))
+        << name;
   }
 }

@@ -31,9 +31,7 @@ using namespace Kestrin;
 
 namespace test {
 
-namespace {
-
-GameObject* Child(Scene* scene, const std::string& name, GameObject* parent) {
+GameObject* FullScreenChild(Scene* scene, const std::string& name, GameObject* parent) {
   GameObject* go = scene->CreateObject(name, parent);
   auto* rt = go->AddComponent<RectTransform>();
   rt->anchor_min = Vec2(0.f);
@@ -43,9 +41,11 @@ GameObject* Child(Scene* scene, const std::string& name, GameObject* parent) {
   return go;
 }
 
+namespace {
+
 template <class P>
 P* SlotPanel(Scene* scene, const std::string& name, GameObject* parent, int count) {
-  GameObject* go = Child(scene, name, parent);
+  GameObject* go = FullScreenChild(scene, name, parent);
   P* panel = go->AddComponent<P>();
   for (int i = 0; i < count; ++i) {
     GameObject* s = scene->CreateObject("Slot" + std::to_string(i), go);
@@ -80,11 +80,11 @@ void HudTest::SetUp() {
   ui = canvas->AddComponent<TheUI>();
   s->CreateObject("EventSystem")->AddComponent<EventSystem>();
 
-  GameObject* hud_object = Child(s, "HUD", canvas);
+  GameObject* hud_object = FullScreenChild(s, "HUD", canvas);
   hud = hud_object->AddComponent<PlayerUI>();
-  damage_fx = Child(s, "DamageFX", hud_object)->AddComponent<UIPanel>();
-  cold_fx = Child(s, "ColdFX", hud_object)->AddComponent<UIPanel>();
-  gold = Child(s, "Gold", hud_object)->AddComponent<Text>();
+  damage_fx = FullScreenChild(s, "DamageFX", hud_object)->AddComponent<UIPanel>();
+  cold_fx = FullScreenChild(s, "ColdFX", hud_object)->AddComponent<UIPanel>();
+  gold = FullScreenChild(s, "Gold", hud_object)->AddComponent<Text>();
   gold->raycast_target = false;
   bag = SlotPanel<BagPanel>(s, "Bag", hud_object, kPanelSlots);
   storage = SlotPanel<StoragePanel>(s, "Storage", hud_object, kPanelSlots);
@@ -92,8 +92,8 @@ void HudTest::SetUp() {
   hud->cold_fx = cold_fx;
   hud->gold_value = gold;
 
-  pause = Child(s, "Pause", canvas)->AddComponent<UISlotPanel>();
-  game_over = Child(s, "GameOver", canvas)->AddComponent<UISlotPanel>();
+  pause = FullScreenChild(s, "Pause", canvas)->AddComponent<UISlotPanel>();
+  game_over = FullScreenChild(s, "GameOver", canvas)->AddComponent<UISlotPanel>();
   ui->pause_panel = pause;
   ui->game_over_panel = game_over;
   s->EndBuild();

@@ -6,6 +6,8 @@
 // player comes later, when a test asks for it, with combat, health, hunger
 // and body heat.
 
+#include <string>
+
 #include "player/PlayerTestUtil.h"
 
 namespace engine {
@@ -23,7 +25,15 @@ class UIPanel;
 class UISlotPanel;
 }  // namespace Kestrin
 
+namespace engine {
+class GameObject;
+class Scene;
+}  // namespace engine
+
 namespace test {
+
+// A child that fills its parent, with its own canvas group (a panel's object).
+engine::GameObject* FullScreenChild(engine::Scene* scene, const std::string& name, engine::GameObject* parent);
 
 struct HudPlayerSetup {
   float hunger = 100.f;  // empty hunger drains 10 health an hour

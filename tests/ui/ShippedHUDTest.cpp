@@ -13,6 +13,9 @@
 #include "data/TheData.h"
 #include "engine/content/AssetDatabase.h"
 #include "engine/content/Template.h"
+#include "engine/platform/StoredSettings.h"
+#include "player/PlayerCharacterCraft.h"
+#include "data/InventoryData.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -21,7 +24,12 @@
 #include "player/PlayerCharacterCombat.h"
 #include "player/PlayerLinks.h"
 #include "player/PlayerTestUtil.h"
+#include "engine/render/MeshRenderer.h"
+#include "shell/MyChcracterManager.h"
 #include "ui/ActionProgress.h"
+#include "ui/CraftPanel.h"
+#include "ui/FirstSessionHints.h"
+#include "ui/HudMessage.h"
 #include "ui/AttributeBar.h"
 #include "ui/BagPanel.h"
 #include "ui/BlackPanel.h"
@@ -148,6 +156,68 @@ TEST_F(ShippedHUDTest, AHitFlashesTheScreenAndTheWorldStaysClickableBetweenTheWi
   EXPECT_FALSE(TheUI::IsMouseOverUI({120.f, 640.f}));  // on an attribute bar
   const Vec2 pause = Find<RectTransform>("PauseButton")->GetScreenPosition();
   EXPECT_TRUE(TheUI::IsMouseOverUI(pause));
+}
+
+// B with nothing affordable says what the first construction still lacks.
+TEST_F(ShippedHUDTest, TheBuildKeyWithNothingAffordableSaysWhatIsMissing) {
+  HudMessage* message = HudMessage::Get(0);
+  ASSERT_NE(message, nullptr);
+  EXPECT_FALSE(message->IsVisible());
+  PlayerData::Get()->GetInventory(InventoryType::Inventory, 0)->AddItemAt("wood", 0, 1, 0.f, "");
+  Hold(KeyCode::B, 1);
+  Frame();
+  EXPECT_FALSE(player->Crafting()->IsBuildMode());
+  EXPECT_TRUE(message->IsVisible());
+  EXPECT_EQ(message->GetMessage(), "Nothing to build yet. Snare: 1 more Wood, 2 more Fiber") << "the first construction known";
+  Seconds(4.f);
+  EXPECT_FALSE(message->IsVisible()) << "it goes after a few seconds";
+}
+
+// The first session's hints, one at a time until each is done, and never again after.
+TEST_F(ShippedHUDTest, FirstSessionHintsGoOneByOneAsTheyAreDone) {
+  auto* hints = hud->GetComponentInChildren<FirstSessionHints>();
+  ASSERT_NE(hints, nullptr);
+  Frame();
+  EXPECT_EQ(hints->GetHint(), hints->gather_text);
+  EXPECT_TRUE(hints->box->active_self());
+  PlayerData::Get()->GetInventory(InventoryType::Inventory, 0)->AddItemAt("wood", 0, 1, 0.f, "");
+  Frame();
+  EXPECT_EQ(hints->GetHint(), hints->build_text);
+  PlayerData::Get()->GetInventory(InventoryType::Inventory, 0)->RemoveItemAt(0, 1);
+  Frame();
+  EXPECT_EQ(hints->GetHint(), hints->build_text) << "a hint done stays done";
+  PlayerData::Get()->AddConstruction("campfire", "test", Vec3(0.f), QuatIdentity(), 10.f);
+  Frame();
+  EXPECT_EQ(hints->GetHint(), hints->craft_text);
+  game->Pause();
+  Frames(2);
+  EXPECT_FALSE(hints->box->active_self()) << "out of the pause menu's way";
+  game->Unpause();
+  CraftPanel::Get(0)->Show();
+  Frame();
+  EXPECT_EQ(hints->GetHint(), "");
+  EXPECT_FALSE(hints->box->active_self());
+  EXPECT_EQ(StoredSettings::GetInt(FirstSessionHints::kCraftKey), 1);
+}
+
+// The roster's characters look different on the island: each its own hat and clothes.
+TEST_F(ShippedHUDTest, ThePlayersModelWearsTheCharacterChosenInTheRoster) {
+  auto* looks = player->GetComponentInChildren<MyChcracterManager>();
+  ASSERT_NE(looks, nullptr);
+  ASSERT_EQ(looks->Count(), 3);
+  for (int chosen = 0; chosen < looks->Count(); ++chosen) {
+    StoredSettings::SetInt(MyChcracterManager::kCurrentKey, chosen);
+    Frame();
+    for (int i = 0; i < looks->Count(); ++i) {
+      EXPECT_EQ(looks->heads[static_cast<size_t>(i)]->active_self(), i == chosen) << chosen << " " << i;
+      EXPECT_EQ(looks->bodies[static_cast<size_t>(i)]->active_self(), i == chosen) << chosen << " " << i;
+    }
+  }
+  // Characters 1 and 2 wear something: a hat and clothes with meshes.
+  for (int i = 1; i < looks->Count(); ++i) {
+    EXPECT_NE(looks->heads[static_cast<size_t>(i)]->GetComponentInChildren<MeshRenderer>(true), nullptr) << i;
+    EXPECT_NE(looks->bodies[static_cast<size_t>(i)]->GetComponent<MeshRenderer>(), nullptr) << i;
+  }
 }
 
 TEST_F(ShippedHUDTest, TheSceneFadesInFromBlack) {

@@ -8,6 +8,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/CanvasGroup.h"
 #include "ui/ItemSlot.h"
+#include "player/PlayerControls.h"
+#include "ui/KeyControlsUI.h"
 #include "engine/ui/Image.h"
 #include "ui/PanelTestUtil.h"
 #include "ui/UISlot.h"
@@ -157,14 +159,28 @@ TEST_F(UISlotTest, FocusMovesBetweenPanelsAndKeyboardHoverHighlightsTheCursorSlo
   UISlotPanel::UnfocusAll();
   EXPECT_EQ(UISlotPanel::GetFocusedPanel(), nullptr);
 
-  // No navigation cursor hovers a slot until keyboard/gamepad navigation
-  // exists; a selected slot is highlighted at its full opacity.
+  // The keyboard/gamepad cursor hovers its slot of the focused panel,
+  // dimmer than a selection, and only while the pointer is not in use; a
+  // selected slot is highlighted at its full opacity.
   auto* hovered = dynamic_cast<ItemSlot*>(panel->slots[1].get());
   auto* plain = dynamic_cast<ItemSlot*>(panel->slots[2].get());
   Frame();
   EXPECT_FALSE(hovered->key_hover);
-  EXPECT_FALSE(hovered->highlight->enabled());
+  scene()->BeginBuild();
+  scene()->CreateObject("Navigator")->AddComponent<KeyControlsUI>();
+  scene()->EndBuild();
+  PlayerControls::Get(0)->gamepad_controls = true;
+  panel->Focus();
+  panel->selection_index = 1;
+  Frame();
+  EXPECT_TRUE(hovered->key_hover);
+  EXPECT_TRUE(hovered->highlight->enabled());
+  EXPECT_LT(hovered->highlight->color.a, 1.f);
   EXPECT_FALSE(plain->highlight->enabled());
+  UISlotPanel::UnfocusAll();
+  Frame();
+  EXPECT_FALSE(hovered->key_hover);
+  EXPECT_FALSE(hovered->highlight->enabled());
   plain->Select();
   Frame();
   EXPECT_TRUE(plain->highlight->enabled());
