@@ -69,7 +69,9 @@ void ActionSelector::Update() {
   if (!visible) return;
   PlayerCharacter* c = character.get();
   Selectable* s = select.get();
-  if (c && s && engine::Distance(c->GetPosition(), interact_pos) > kCloseRangeMult * s->GetUseRange(c)) Hide();
+  // Measured from the point arrival is measured from: a menu opened on arrival
+  // at a long object must not close on the same frame.
+  if (c && s && engine::Distance(c->GetInteractCenter(), interact_pos) > kCloseRangeMult * s->GetUseRange(c)) Hide();
 
   const TheCamera* camera = TheCamera::Get();
   if (camera) {

@@ -234,6 +234,18 @@ TEST_F(ActionSelectorTest, WorldMenuClosesOnARightClickOnTheCancelKeysAndWhenThe
   Frame();
   EXPECT_FALSE(menu->IsVisible());
   EXPECT_TRUE(calls.empty());
+
+  // Facing the object, the distance runs from the interaction centre in front
+  // of the player, the point its arrival was measured from.
+  player->interact_offset = 0.5f;
+  player->transform()->SetRotation(LookRotation(Vec3(-1.f, 0.f, 0.f), Vec3(0.f, 1.f, 0.f)));
+  player->transform()->SetPosition(Vec3(1.f + limit + 0.3f, 0.f, 0.f));
+  crate->Use(player, Vec3(1.f, 0.f, 0.f));
+  Frame();
+  EXPECT_TRUE(menu->IsVisible());
+  player->transform()->SetPosition(Vec3(1.f + limit + 0.7f, 0.f, 0.f));
+  Frame();
+  EXPECT_FALSE(menu->IsVisible());
 }
 
 TEST_F(ActionSelectorTest, SlotMenuOffersTheItemsPossibleActionsAndDoesTheChosenOne) {

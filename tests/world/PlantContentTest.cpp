@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <string>
 
 #include "core/PlayerData.h"
@@ -104,11 +106,13 @@ TEST_F(PlantContentTest, ABerrySaplingGrowsInThreeDaysIntoABushThatGivesBerries)
 TEST_F(PlantContentTest, TheIslandHasSaplingsSpawnersOfSticksAndStonesAndRegrowingTrees) {
   engine::SceneManager::LoadNow("island");
   StepFrames(1);
-  EXPECT_EQ(Plant::GetAll().size(), 2u);
+  // The two berry saplings, and the farm's carrot.
+  std::map<const PlantData*, int> kinds;
   for (Plant* p : Plant::GetAll()) {
-    EXPECT_EQ(p->data, PlantData::Get("berry_plant"));
+    ++kinds[p->data];
     EXPECT_TRUE(p->HasUID());
   }
+  EXPECT_EQ(kinds, (std::map<const PlantData*, int>{{PlantData::Get("berry_plant"), 2}, {PlantData::Get("carrot_plant"), 1}}));
   const std::vector<Spawner*> spawners = scene()->FindObjectsOfType<Spawner>();
   ASSERT_EQ(spawners.size(), 2u);
   for (const Spawner* s : spawners) {

@@ -53,6 +53,11 @@
 #include "engine/platform/StoredSettings.h"
 #include "engine/ui/Text.h"
 #include "ui/ReadPanel.h"
+#include "core/PlayerData.h"
+#include "core/WorldRecords.h"
+#include "world/DigSpot.h"
+#include "world/ItemProvider.h"
+#include "world/Trap.h"
 
 using namespace engine;
 using namespace Kestrin;
@@ -601,6 +606,240 @@ TEST_F(ActionCatalogueTest, LearningTeachesTheListOnceAndUsesTheBookUp) {
   EXPECT_FALSE(learn->CanDoAction(p, &slot));
   learn->DoAction(p, &slot);
   EXPECT_EQ(Count("book"), 1) << "a known list uses nothing";
+}
+
+}  // namespace
+
+namespace {
+
+// Tools in hand, providers, dig spots, traps and placing from a slot.
+const char* kWorldContent = R"([
+  {"kind": "GroupData", "name": "group_rod", "group_id": "rod"},
+  {"kind": "GroupData", "name": "group_spade", "group_id": "spade"},
+  {"kind": "GroupData", "name": "group_barrel", "group_id": "barrel"},
+  {"kind": "ItemData", "name": "rod", "id": "rod", "type": "Equipment", "equip_slot": "Hand", "groups": ["group_rod"],
+   "inventory_max": 1},
+  {"kind": "ItemData", "name": "spade", "id": "spade", "type": "Equipment", "equip_slot": "Hand",
+   "groups": ["group_spade"], "inventory_max": 1, "durability_type": "UsageCount", "durability": 10},
+  {"kind": "ItemData", "name": "fish", "id": "fish", "type": "Consumable", "inventory_max": 10},
+  {"kind": "ItemData", "name": "can_empty", "id": "can_empty", "inventory_max": 1},
+  {"kind": "ItemData", "name": "can_full", "id": "can_full", "inventory_max": 1},
+  {"kind": "ActionFish", "name": "fish_here", "fishing_rod": "group_rod"},
+  {"kind": "ActionSetTrap", "name": "set_trap"},
+  {"kind": "ActionDigAuto", "name": "dig_spot", "required_item": "group_spade"},
+  {"kind": "MyDigForTreasure", "name": "dig_treasure", "required_item": "group_spade"},
+  {"kind": "ActionFillProvider", "name": "fill_at_barrel", "merge_target": "group_barrel", "filled_item": "can_full"},
+  {"kind": "ActionRepair", "name": "repair_any", "duration": 0.5},
+  {"kind": "ActionBuild", "name": "build"},
+  {"kind": "ActionPlant", "name": "plant"},
+  {"kind": "Template", "name": "crate_t", "components": [
+    {"type": "Selectable"}, {"type": "UniqueID"}, {"type": "Construction"},
+    {"type": "Buildable", "build_obstacle_radius": 0.3},
+    {"type": "BoxCollider", "center": [0, 0.25, 0], "size": [0.6, 0.5, 0.6]}]},
+  {"kind": "ConstructionData", "name": "crate", "id": "crate", "construction_template": "crate_t"},
+  {"kind": "ItemData", "name": "crate_kit", "id": "crate_kit", "construction_data": "crate", "inventory_max": 3,
+   "durability_type": "UsageCount", "durability": 10},
+  {"kind": "Template", "name": "sprout_0", "components": [
+    {"type": "Selectable"}, {"type": "UniqueID"}, {"type": "Plant", "growth_stage": 0},
+    {"type": "Buildable", "build_obstacle_radius": 0.3},
+    {"type": "BoxCollider", "center": [0, 0.25, 0], "size": [0.6, 0.5, 0.6]}]},
+  {"kind": "Template", "name": "sprout_1", "components": [
+    {"type": "Selectable"}, {"type": "UniqueID"}, {"type": "Plant", "growth_stage": 1},
+    {"type": "Buildable", "build_obstacle_radius": 0.3}]},
+  {"kind": "PlantData", "name": "sprout", "id": "sprout", "plant_template": "sprout_1",
+   "growth_stage_templates": ["sprout_0", "sprout_1"]},
+  {"kind": "ItemData", "name": "seed", "id": "seed", "plant_data": "sprout", "inventory_max": 10}
+])";
+
+class ActionWorldTest : public ActionCatalogueTest {
+ protected:
+  void SetUp() override {
+    ActionCatalogueTest::SetUp();
+    auto report = test::LoadDefinitions({{"world_actions.json", kWorldContent}});
+    ASSERT_TRUE(report.problems().empty()) << report.problems().front().ToString();
+    equip = p->GetEquipData();
+  }
+  void Hold(const char* id, float durability = 0.f) { equip->EquipItem(EquipSlot::Hand, id, durability, "held"); }
+  const InventoryItemData* InHand() { return equip->GetEquippedItem(EquipSlot::Hand); }
+  // A provider object that holds n items (it starts with one and grows no more).
+  ItemProvider* Provider(const char* name, const Vec3& pos, int n, const char* group = nullptr) {
+    ItemProvider* provider = nullptr;
+    Make(name, pos, [&](GameObject* go) {
+      if (group) go->GetComponent<Selectable>()->groups.push_back(G(group));
+      provider = go->AddComponent<ItemProvider>();
+      provider->items = {ItemData::Get("fish")};
+      provider->item_spawn_time = 1000.f;
+    });
+    Frame();
+    while (provider->GetNbItem() > n) provider->RemoveItem();
+    return provider;
+  }
+  InventoryData* equip = nullptr;
+};
+
+TEST_F(ActionWorldTest, FishingNeedsARodInHandAndFishInTheSpotAndCatchesOneAfterStandingStill) {
+  const auto* fish = A<SAction>("fish_here");
+  ItemProvider* spot = Provider("Spot", {1.5f, 0, 0}, 1);
+  ItemProvider* empty = Provider("Fished out", {-1.5f, 0, 0}, 0);
+  Selectable* plain = Make("Rock", {0, 0, 1.5f});
+  EXPECT_FALSE(fish->CanDoAction(p, spot->GetComponent<Selectable>())) << "no rod";
+  Hold("rod");
+  EXPECT_TRUE(fish->CanDoAction(p, spot->GetComponent<Selectable>()));
+  EXPECT_FALSE(fish->CanDoAction(p, empty->GetComponent<Selectable>()));
+  EXPECT_FALSE(fish->CanDoAction(p, plain));
+
+  fish->DoAction(p, spot->GetComponent<Selectable>());
+  Seconds(1.f);
+  EXPECT_EQ(Count("fish"), 0) << "not before the time is over";
+  Seconds(2.5f);
+  EXPECT_EQ(Count("fish"), 1);
+  EXPECT_EQ(spot->GetNbItem(), 0);
+}
+
+TEST_F(ActionWorldTest, ATriggeredTrapIsSetAgainAndAnArmedOneIsNotOffered) {
+  const auto* set = A<SAction>("set_trap");
+  Trap* trap = nullptr;
+  Selectable* s = Make("Snare", {1.5f, 0, 0}, [&](GameObject* go) { trap = go->AddComponent<Trap>(); });
+  Seconds(2.5f);  // past the arming delay
+  EXPECT_FALSE(set->CanDoAction(p, s)) << "armed";
+  trap->Trigger(nullptr);
+  ASSERT_FALSE(trap->IsActive());
+  ASSERT_TRUE(set->CanDoAction(p, s));
+  set->DoAction(p, s);
+  EXPECT_TRUE(trap->IsActive());
+  EXPECT_FALSE(set->CanDoAction(p, Make("Rock", {0, 0, 1.5f})));
+}
+
+TEST_F(ActionWorldTest, DiggingASpotFromAClickNeedsTheToolInHandAndWearsIt) {
+  struct Case {
+    const char* action;
+    bool treasure;
+  };
+  for (const Case& c : {Case{"dig_spot", false}, Case{"dig_treasure", true}}) {
+    StoredSettings::SetInt("ClaimedReward2", 0);
+    equip->items.clear();
+    const auto* dig = A<AAction>(c.action);
+    Destructible* spot = nullptr;
+    Selectable* s = Make("Spot", {1.5f, 0, 0}, [&](GameObject* go) {
+      spot = go->AddComponent<Destructible>();
+      spot->hp = 1;
+      go->AddComponent<DigSpot>();
+    });
+    Selectable* rock = Make("Rock", {0, 0, 1.5f}, [](GameObject* go) { go->AddComponent<Destructible>(); });
+    Frame();
+    EXPECT_FALSE(dig->CanDoAction(p, s)) << c.action << ": no tool";
+    Hold("spade", 10.f);
+    ASSERT_TRUE(dig->CanDoAction(p, s)) << c.action;
+
+    dig->DoAction(p, rock);  // not a dig spot: nothing starts
+    Seconds(2.f);
+    EXPECT_FALSE(rock->GetComponent<Destructible>()->IsDead()) << c.action;
+    EXPECT_FLOAT_EQ(InHand()->durability, 10.f) << c.action;
+
+    LogCapture log;
+    dig->DoAction(p, s);
+    Seconds(1.f);
+    EXPECT_FALSE(spot->IsDead()) << c.action << ": not before the time is over";
+    Seconds(1.f);
+    EXPECT_TRUE(spot->IsDead()) << c.action;
+    EXPECT_FLOAT_EQ(InHand()->durability, 9.f) << c.action;
+    EXPECT_EQ(log.Contains("Treasure digged"), c.treasure) << c.action;
+    EXPECT_EQ(StoredSettings::GetInt("ClaimedReward2"), c.treasure ? 1 : 0) << c.action;
+  }
+}
+
+TEST_F(ActionWorldTest, AProviderFillsTheContainerFromItsStockWhileItHasSome) {
+  const auto* fill = A<MAction>("fill_at_barrel");
+  ItemProvider* barrel = Provider("Barrel", {1.5f, 0, 0}, 1, "group_barrel");
+  ItemProvider* other = Provider("Crate", {-1.5f, 0, 0}, 1);
+  Put("can_empty", 1);
+  Selectable* s = barrel->GetComponent<Selectable>();
+  EXPECT_FALSE(fill->CanDoAction(p, &slot, other->GetComponent<Selectable>())) << "not of the target group";
+  ASSERT_TRUE(fill->CanDoAction(p, &slot, s));
+  fill->DoAction(p, &slot, s);
+  EXPECT_EQ(barrel->GetNbItem(), 0);
+  EXPECT_EQ(Count("can_empty"), 0);
+  EXPECT_EQ(Count("can_full"), 1);
+  EXPECT_EQ(Count("fish"), 0) << "the stock is not handed out";
+  Put("can_empty", 1, 1);
+  slot.index = 1;
+  EXPECT_FALSE(fill->CanDoAction(p, &slot, s)) << "empty";
+}
+
+TEST_F(ActionWorldTest, AKitMendsADamagedConstructionOfThePlayersSideOnly) {
+  const auto* repair = A<MAction>("repair_any");
+  main->AddItemAt("kit", 0, 1, 3.f, "kit");
+  struct Case {
+    AttackGroup group;
+    bool can;
+  };
+  for (const Case& c : {Case{AttackGroup::Ally, true}, Case{AttackGroup::Neutral, false}}) {
+    Destructible* d = nullptr;
+    Selectable* wall = Make("Wall", {1.5f, 0, 0}, [&](GameObject* go) {
+      d = go->AddComponent<Destructible>();
+      d->hp = 50;
+      d->attack_group = c.group;
+    });
+    Frame();
+    d->hp = 12;
+    ASSERT_EQ(repair->CanDoAction(p, &slot, wall), c.can);
+    if (!c.can) continue;
+    repair->DoAction(p, &slot, wall);
+    Seconds(0.2f);
+    EXPECT_EQ(d->hp, 12) << "not before the time is over";
+    Seconds(0.5f);
+    EXPECT_EQ(d->hp, d->GetMaxHP());
+    EXPECT_EQ(d->GetMaxHP(), 50);
+    EXPECT_FLOAT_EQ(main->GetItem(0)->durability, 2.f);
+  }
+}
+
+TEST_F(ActionWorldTest, PlacingFromASlotBuildsForFreeAndUsesOneUnitOnlyWhenBuilt) {
+  // A second player that can build: the fixture's has no crafting.
+  PlayerCharacterCraft* craft = nullptr;
+  PlayerCharacter* builder =
+      Player({0, 0, 6}, 1, [&](GameObject* go) { craft = go->AddComponent<PlayerCharacterCraft>(); });
+  Frame();
+  InventoryData* bag = builder->GetInventoryData();
+  InvSlot held;
+  held.inv = bag;
+  held.index = 0;
+  const auto* build = A<SAction>("build");
+  const auto* plant = A<SAction>("plant");
+  struct Case {
+    const SAction* action;
+    const char* item;
+    Vec3 offset;
+  };
+  for (const Case& c : {Case{build, "crate_kit", {2, 0, 0}}, Case{plant, "seed", {-2, 0, 0}}}) {
+    bag->items.clear();
+    bag->AddItemAt(c.item, 0, 2, 4.f, "stack");
+    ASSERT_TRUE(c.action->CanDoAction(builder, &held)) << c.item;
+    c.action->DoAction(builder, &held);
+    ASSERT_TRUE(craft->IsBuildMode()) << c.item;
+    Seconds(0.6f);
+    EXPECT_EQ(bag->CountItem(c.item), 2) << c.item << ": nothing is used by the preview";
+    craft->CompleteBuilding(builder->GetPosition() + c.offset);
+    EXPECT_FALSE(craft->IsBuildMode()) << c.item;
+    EXPECT_EQ(bag->CountItem(c.item), 1) << c.item;
+  }
+  // The worn kit became a worn crate; the seed a sown plant at its first stage.
+  PlayerData& save = *PlayerData::Get();
+  ASSERT_EQ(save.built_constructions.size(), 1u);
+  EXPECT_EQ(save.built_constructions.begin()->second.construction_id, "crate");
+  EXPECT_FLOAT_EQ(save.built_constructions.begin()->second.durability, 4.f);
+  ASSERT_EQ(save.sowed_plants.size(), 1u);
+  EXPECT_EQ(save.sowed_plants.begin()->second.plant_id, "sprout");
+  EXPECT_EQ(save.sowed_plants.begin()->second.growth_stage, 0);
+
+  // Nothing to place: no build mode; an empty slot offers no planting.
+  bag->items.clear();
+  bag->AddItemAt("wood", 0, 1, 0.f, "wood");
+  build->DoAction(builder, &held);
+  plant->DoAction(builder, &held);
+  EXPECT_FALSE(craft->IsBuildMode());
+  bag->items.clear();
+  EXPECT_FALSE(plant->CanDoAction(builder, &held));
 }
 
 }  // namespace
