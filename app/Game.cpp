@@ -23,6 +23,7 @@
 #include "creatures/AnimalWild.h"
 #include "creatures/Bird.h"
 #include "creatures/Character.h"
+#include "creatures/Pet.h"
 #include "data/CharacterData.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioMixer.h"
@@ -241,6 +242,8 @@ nlohmann::json DescribeCreatures() {
       state = engine::EnumName(wild->GetState());
     else if (const auto* bird = c->GetComponent<Kestrin::Bird>())
       state = engine::EnumName(bird->GetState());
+    else if (const auto* pet = c->GetComponent<Kestrin::Pet>())
+      state = engine::EnumName(pet->GetState());
     else
       state = c->IsDead() ? "Dead" : c->IsTryMoving() ? "Move" : "Idle";
     const engine::Vec3 p = c->transform()->position();
@@ -388,6 +391,14 @@ nlohmann::json DescribePose(engine::Animator& animator) {
 
 // Per player, in its entry: the current state of its animator's first
 // layer and the pose of its joints.
+// How each player moves at the moment: walk, swim, climb or ride.
+void DescribeModes(nlohmann::json& players) {
+  for (const Kestrin::PlayerCharacter* p : Kestrin::PlayerCharacter::GetAll()) {
+    const char* mode = p->IsRiding() ? "ride" : p->IsClimbing() ? "climb" : p->IsSwimming() ? "swim" : "walk";
+    players[std::to_string(p->player_id)]["mode"] = mode;
+  }
+}
+
 void DescribeAnimation(nlohmann::json& players) {
   for (Kestrin::PlayerCharacter* p : Kestrin::PlayerCharacter::GetAll()) {
     const Kestrin::PlayerCharacterAnim* anim = p->Animation();
@@ -416,6 +427,7 @@ nlohmann::json DescribeState() {
   j["look"] = DescribeLook();
   j["creatures"] = DescribeCreatures();
   DescribeAnimation(j["players"]);
+  DescribeModes(j["players"]);
   if (nlohmann::json worldgen = Kestrin::WorldGen::WorldGenerator::DescribeScene(); !worldgen.is_null())
     j["worldgen"] = std::move(worldgen);
   j["shell"] = DescribeShell();

@@ -226,7 +226,7 @@ int ClosedPort() {
 }
 
 std::string MakePng(int w, int h, unsigned char r, unsigned char g, unsigned char b) {
-  engine::PixelImage image(w, h, engine::Color(r / 255.f, g / 255.f, b / 255.f, 1.f));
+  engine::PixelImage image(w, h, engine::Color{r / 255.f, g / 255.f, b / 255.f, 1.f});
   std::string png;
   engine::EncodePng(image, png);
   return png;

@@ -5,9 +5,11 @@
 #include "core/UniqueID.h"
 #include "creatures/Animal.h"
 #include "creatures/AnimalAnim.h"
+#include "creatures/AnimalRide.h"
 #include "creatures/AnimalWild.h"
 #include "creatures/Bird.h"
 #include "creatures/Character.h"
+#include "creatures/Pet.h"
 #include "data/AssetData.h"
 #include "data/AttributeData.h"
 #include "data/BonusEffectData.h"
@@ -31,10 +33,14 @@
 #include "player/PlayerCharacter.h"
 #include "player/PlayerCharacterAnim.h"
 #include "player/PlayerCharacterAttribute.h"
+#include "player/PlayerCharacterClimb.h"
 #include "player/PlayerCharacterCombat.h"
 #include "player/PlayerCharacterCraft.h"
 #include "player/PlayerCharacterHeat.h"
 #include "player/PlayerCharacterInventory.h"
+#include "player/PlayerCharacterJump.h"
+#include "player/PlayerCharacterRide.h"
+#include "player/PlayerCharacterSwim.h"
 #include "player/PlayerControls.h"
 #include "player/PlayerControlsGamepad.h"
 #include "player/PlayerControlsMouse.h"
@@ -152,10 +158,14 @@
 #include "world/actions/ActionFish.h"
 #include "world/actions/ActionFurnace.h"
 #include "world/actions/ActionLearn.h"
+#include "world/actions/ActionPetFollow.h"
+#include "world/actions/ActionPetStay.h"
+#include "world/actions/ActionPetTame.h"
 #include "world/actions/ActionPlace.h"
 #include "world/actions/ActionPlantCare.h"
 #include "world/actions/ActionRead.h"
 #include "world/actions/ActionRepair.h"
+#include "world/actions/ActionRide.h"
 #include "world/actions/ActionSetTrap.h"
 #include "world/actions/ActionSleep.h"
 #include "world/actions/ActionSlotItem.h"
@@ -180,16 +190,18 @@ void RegisterGameFeatures() {
   // core/
   TypeRegistry::RegisterAll<HideShowObject, TheGame, UniqueID>();
   // creatures/
-  TypeRegistry::RegisterAll<Animal, AnimalAnim, AnimalWild, Bird, Character>();
+  TypeRegistry::RegisterAll<Animal, AnimalAnim, AnimalRide, AnimalWild, Bird, Character, Pet>();
   // data/
   TypeRegistry::RegisterAll<AssetData, AttributeData, BonusEffectData, CharacterData, ConstructionData,
                              CraftData, GameData, GroupData, IdData, ItemData, LootData, PlantData, SData,
                              SpawnData, TheData, WeatherData>();
   // player/
   TypeRegistry::RegisterAll<EquipAttach, EquipItem, JoystickMobile, PlayerBuildKey, PlayerCharacter,
-                             PlayerCharacterAnim, PlayerCharacterAttribute, PlayerCharacterCombat,
-                             PlayerCharacterCraft, PlayerCharacterHeat, PlayerCharacterInventory, PlayerControls,
-                             PlayerControlsGamepad, PlayerControlsMouse, PlayerSounds, Projectile, TheCamera>();
+                             PlayerCharacterAnim, PlayerCharacterAttribute, PlayerCharacterClimb,
+                             PlayerCharacterCombat, PlayerCharacterCraft, PlayerCharacterHeat,
+                             PlayerCharacterInventory, PlayerCharacterJump, PlayerCharacterRide,
+                             PlayerCharacterSwim, PlayerControls, PlayerControlsGamepad, PlayerControlsMouse,
+                             PlayerSounds, Projectile, TheCamera>();
   // render/
   TypeRegistry::RegisterAll<AmbientSound, BuildPreviewFX, FallingTree, FootstepFX, GrassCircle, GrassMesh, HitFlash,
                              ItemAnimFX, ItemDragFX, ItemMergeFX, ItemSelectedFX, ItemTakeFX, PlayAudioAnim, SkyCycle,
@@ -214,10 +226,10 @@ void RegisterGameFeatures() {
   TypeRegistry::RegisterAll<ActionAddFuel, ActionAttack, ActionBuild, ActionCook, ActionCut, ActionCutPlant,
                              ActionDestroy, ActionDig, ActionDigAuto, ActionDrinkAuto, ActionDrinkPond, ActionDrop,
                              ActionEat, ActionEatAuto, ActionEquip, ActionFill, ActionFillProvider, ActionFish,
-                             ActionFurnace, ActionHarvest, ActionLearn, ActionOpen, ActionPlant, ActionRead,
-                             ActionReadImage, ActionRepair, ActionSetTrap, ActionSleep, ActionSplit, ActionStorage,
-                             ActionTake, ActionWaterPlant, MyActionFindMap, MyDigForTreasure, MyFindNutGun,
-                             MyFindTreasure>();
+                             ActionFurnace, ActionHarvest, ActionLearn, ActionOpen, ActionPetFollow, ActionPetStay,
+                             ActionPetTame, ActionPlant, ActionRead, ActionReadImage, ActionRepair, ActionRide,
+                             ActionSetTrap, ActionSleep, ActionSplit, ActionStorage, ActionTake, ActionWaterPlant,
+                             MyActionFindMap, MyDigForTreasure, MyFindNutGun, MyFindTreasure>();
   // worldgen/
   TypeRegistry::RegisterAll<WorldGen::BiomeData, WorldGen::BiomeGenerator, WorldGen::BiomeSpawnData,
                              WorldGen::BiomeZone, WorldGen::WorldGenObject, WorldGen::WorldGenProgress,

@@ -68,6 +68,8 @@ void PlayerCharacterAnim::Update() {
   SetAnimBool(ride_anim, character->IsRiding());
   SetAnimBool(swim_anim, character->IsSwimming());
   SetAnimBool(climb_anim, character->IsClimbing());
+  SetAnimBool(jump_anim, !character->IsGrounded() && !character->IsClimbing() && !character->IsRiding() &&
+                             !character->IsSwimming());
 
   // The movement in the character's own frame: |m| cos and |m| sin of the
   // signed angle about up from its facing to the movement.

@@ -48,6 +48,7 @@ class PlayerCharacterAnim : public engine::Component, public SceneNeeds {
   std::string ride_anim = "Ride";        // bool
   std::string swim_anim = "Swim";        // bool
   std::string climb_anim = "Climb";      // bool
+  std::string jump_anim = "Jump";        // bool: off the ground on its own feet (jumping or falling)
   // Played when a clip marks a "Footstep" (on the ground only) or a "Hit" (the swing).
   engine::AudioClip* footstep_audio = nullptr;
   engine::AudioClip* hit_audio = nullptr;
@@ -73,6 +74,7 @@ class PlayerCharacterAnim : public engine::Component, public SceneNeeds {
     v("ride_anim", ride_anim);
     v("swim_anim", swim_anim);
     v("climb_anim", climb_anim);
+    v("jump_anim", jump_anim);
     v("footstep_audio", footstep_audio);
     v("hit_audio", hit_audio);
   }

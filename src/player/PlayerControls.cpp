@@ -95,11 +95,12 @@ void PlayerControls::LinkGamepad(int pad) {
     return d;
   };
   gamepad_pause = [down] { return down(GamepadButton::Start); };
-  gamepad_action = [down] { return down(GamepadButton::A); };
+  // The south button jumps, as on most pads' games; north uses.
+  gamepad_action = [down] { return down(GamepadButton::Y); };
   gamepad_accept = [down] { return down(GamepadButton::A); };
   gamepad_cancel = [down] { return down(GamepadButton::B); };
   gamepad_attack = [down] { return down(GamepadButton::X); };
-  gamepad_jump = [down] { return down(GamepadButton::Y); };
+  gamepad_jump = [down] { return down(GamepadButton::A); };
   gamepad_craft = [down] { return down(GamepadButton::Back); };
   gamepad_use = [down] { return down(GamepadButton::RightShoulder); };
   gamepad_update = nullptr;

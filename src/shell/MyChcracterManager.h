@@ -60,13 +60,17 @@ class MyChcracterManager : public engine::Component, public Kestrin::UICommandsO
   int GetPrice(int index) const;
   static bool IsOwned(int index);
 
-  static inline const Kestrin::UICommand<MyChcracterManager> kUICommands[] = {
-      {"NextChcrater", [](MyChcracterManager& m, const std::string&) { m.NextChcrater(); }},
-      {"PreviousCharacter", [](MyChcracterManager& m, const std::string&) { m.PreviousCharacter(); }},
-      {"SelectCharaceter", [](MyChcracterManager& m, const std::string&) { m.SelectCharaceter(); }},
-      {"BuyCharacter", [](MyChcracterManager& m, const std::string&) { m.BuyCharacter(); }},
-      {"DoRewardVideo", [](MyChcracterManager& m, const std::string&) { m.DoRewardVideo(); }},
-  };
+  // A function, not a static member: the table's lambdas need the class complete.
+  static const auto& UICommandTable() {
+    static const Kestrin::UICommand<MyChcracterManager> table[] = {
+        {"NextChcrater", [](MyChcracterManager& m, const std::string&) { m.NextChcrater(); }},
+        {"PreviousCharacter", [](MyChcracterManager& m, const std::string&) { m.PreviousCharacter(); }},
+        {"SelectCharaceter", [](MyChcracterManager& m, const std::string&) { m.SelectCharaceter(); }},
+        {"BuyCharacter", [](MyChcracterManager& m, const std::string&) { m.BuyCharacter(); }},
+        {"DoRewardVideo", [](MyChcracterManager& m, const std::string&) { m.DoRewardVideo(); }},
+    };
+    return table;
+  }
 
   void Awake() override;
   void Start() override;

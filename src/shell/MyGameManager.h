@@ -93,18 +93,22 @@ class MyGameManager : public engine::Component,
   bool IsMenuShown() const;
   bool IsCheckingInternet() const { return checking_; }
 
-  static inline const Kestrin::UICommand<MyGameManager> kUICommands[] = {
-      {"NewGame", [](MyGameManager& m, const std::string&) { m.NewGame(); }},
-      {"ContinueGame", [](MyGameManager& m, const std::string&) { m.ContinueGame(); }},
-      {"NewIsland", [](MyGameManager& m, const std::string&) { m.NewIsland(); }},
-      {"SetTimeScale", [](MyGameManager& m, const std::string& a) { m.SetTimeScale(ParseScale(a)); }},
-      {"SetWatchedTuto", [](MyGameManager& m, const std::string&) { m.SetWatchedTuto(); }},
-      {"ShowAdsManager", [](MyGameManager& m, const std::string&) { m.ShowAdsManager(); }},
-      {"RetryConection", [](MyGameManager& m, const std::string&) { m.RetryConection(); }},
-      {"CloseHowToPlay", [](MyGameManager& m, const std::string&) { m.CloseHowToPlay(); }},
-      {"ShowPage", [](MyGameManager& m, const std::string& a) { m.ShowPage(a); }},
-      {"Quit", [](MyGameManager& m, const std::string&) { m.Quit(); }},
-  };
+  // A function, not a static member: the table's lambdas need the class complete.
+  static const auto& UICommandTable() {
+    static const Kestrin::UICommand<MyGameManager> table[] = {
+        {"NewGame", [](MyGameManager& m, const std::string&) { m.NewGame(); }},
+        {"ContinueGame", [](MyGameManager& m, const std::string&) { m.ContinueGame(); }},
+        {"NewIsland", [](MyGameManager& m, const std::string&) { m.NewIsland(); }},
+        {"SetTimeScale", [](MyGameManager& m, const std::string& a) { m.SetTimeScale(ParseScale(a)); }},
+        {"SetWatchedTuto", [](MyGameManager& m, const std::string&) { m.SetWatchedTuto(); }},
+        {"ShowAdsManager", [](MyGameManager& m, const std::string&) { m.ShowAdsManager(); }},
+        {"RetryConection", [](MyGameManager& m, const std::string&) { m.RetryConection(); }},
+        {"CloseHowToPlay", [](MyGameManager& m, const std::string&) { m.CloseHowToPlay(); }},
+        {"ShowPage", [](MyGameManager& m, const std::string& a) { m.ShowPage(a); }},
+        {"Quit", [](MyGameManager& m, const std::string&) { m.Quit(); }},
+    };
+    return table;
+  }
 
   void Awake() override;
   void Start() override;

@@ -51,9 +51,13 @@ class MyMissionsManager : public engine::Component, public Kestrin::UICommandsOf
   static std::string CompletedKey(int id) { return kCompletedKey + std::to_string(id); }
   static std::string ClaimedKey(int id) { return kClaimedKey + std::to_string(id); }
 
-  static inline const Kestrin::UICommand<MyMissionsManager> kUICommands[] = {
-      {"ClaimReward", [](MyMissionsManager& m, const std::string&) { m.ClaimReward(); }},
-  };
+  // A function, not a static member: the table's lambdas need the class complete.
+  static const auto& UICommandTable() {
+    static const Kestrin::UICommand<MyMissionsManager> table[] = {
+        {"ClaimReward", [](MyMissionsManager& m, const std::string&) { m.ClaimReward(); }},
+    };
+    return table;
+  }
 
   void OnEnable() override;
 };

@@ -21,10 +21,14 @@ class GameOverPanel : public MenuPanel, public UICommandsOf<GameOverPanel> {
   void OnClickLoad();
   void OnClickNew();
 
-  static inline const UICommand<GameOverPanel> kUICommands[] = {
-      {"Load", [](GameOverPanel& p, const std::string&) { p.OnClickLoad(); }},
-      {"NewGame", [](GameOverPanel& p, const std::string&) { p.OnClickNew(); }},
-  };
+  // A function, not a static member: the table's lambdas need the class complete.
+  static const auto& UICommandTable() {
+    static const UICommand<GameOverPanel> table[] = {
+        {"Load", [](GameOverPanel& p, const std::string&) { p.OnClickLoad(); }},
+        {"NewGame", [](GameOverPanel& p, const std::string&) { p.OnClickNew(); }},
+    };
+    return table;
+  }
 
   void Awake() override;
   void OnDestroy() override;

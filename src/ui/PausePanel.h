@@ -59,19 +59,23 @@ class PausePanel : public MenuPanel, public UICommandsOf<PausePanel> {
   void ChangeVolume(const std::string& channel, float delta);
   static float GetVolume(const std::string& channel);
 
-  static inline const UICommand<PausePanel> kUICommands[] = {
-      {"Resume", [](PausePanel& p, const std::string&) { p.OnClickResume(); }},
-      {"Save", [](PausePanel& p, const std::string&) { p.OnClickSave(); }},
-      {"Load", [](PausePanel& p, const std::string&) { p.OnClickLoad(); }},
-      {"NewGame", [](PausePanel& p, const std::string&) { p.OnClickNew(); }},
-      {"GoHome", [](PausePanel& p, const std::string&) { p.OnClickGoHome(); }},
-      {"MusicToggle", [](PausePanel& p, const std::string&) { p.OnClickMusicToggle(); }},
-      {"Settings", [](PausePanel& p, const std::string&) { p.OnClickSettings(); }},
-      {"CloseSettings", [](PausePanel& p, const std::string&) { p.OnClickCloseSettings(); }},
-      {"Quit", [](PausePanel& p, const std::string&) { p.OnClickQuit(); }},
-      {"VolumeUp", [](PausePanel& p, const std::string& c) { p.ChangeVolume(c, kVolumeStep); }},
-      {"VolumeDown", [](PausePanel& p, const std::string& c) { p.ChangeVolume(c, -kVolumeStep); }},
-  };
+  // A function, not a static member: the table's lambdas need the class complete.
+  static const auto& UICommandTable() {
+    static const UICommand<PausePanel> table[] = {
+        {"Resume", [](PausePanel& p, const std::string&) { p.OnClickResume(); }},
+        {"Save", [](PausePanel& p, const std::string&) { p.OnClickSave(); }},
+        {"Load", [](PausePanel& p, const std::string&) { p.OnClickLoad(); }},
+        {"NewGame", [](PausePanel& p, const std::string&) { p.OnClickNew(); }},
+        {"GoHome", [](PausePanel& p, const std::string&) { p.OnClickGoHome(); }},
+        {"MusicToggle", [](PausePanel& p, const std::string&) { p.OnClickMusicToggle(); }},
+        {"Settings", [](PausePanel& p, const std::string&) { p.OnClickSettings(); }},
+        {"CloseSettings", [](PausePanel& p, const std::string&) { p.OnClickCloseSettings(); }},
+        {"Quit", [](PausePanel& p, const std::string&) { p.OnClickQuit(); }},
+        {"VolumeUp", [](PausePanel& p, const std::string& c) { p.ChangeVolume(c, kVolumeStep); }},
+        {"VolumeDown", [](PausePanel& p, const std::string& c) { p.ChangeVolume(c, -kVolumeStep); }},
+    };
+    return table;
+  }
 
   void Awake() override;
   void Update() override;

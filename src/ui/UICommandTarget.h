@@ -6,8 +6,11 @@
 // A class lists its commands once in a table and derives from
 // UICommandsOf<itself>:
 //
-//   static inline const UICommand<PausePanel> kUICommands[] = {
-//       {"Save", [](PausePanel& p, const std::string&) { p.OnClickSave(); }}, ...};
+//   static const auto& UICommandTable() {
+//     static const UICommand<PausePanel> table[] = {
+//         {"Save", [](PausePanel& p, const std::string&) { p.OnClickSave(); }}, ...};
+//     return table;
+//   }
 
 #include <string>
 
@@ -31,7 +34,7 @@ template <class T>
 class UICommandsOf : public UICommandTarget {
  public:
   bool RunUICommand(const std::string& command, const std::string& argument) override {
-    for (const UICommand<T>& c : T::kUICommands)
+    for (const UICommand<T>& c : T::UICommandTable())
       if (command == c.name) {
         c.run(static_cast<T&>(*this), argument);
         return true;
@@ -39,7 +42,7 @@ class UICommandsOf : public UICommandTarget {
     return false;
   }
   bool HasUICommand(const std::string& command) const override {
-    for (const UICommand<T>& c : T::kUICommands)
+    for (const UICommand<T>& c : T::UICommandTable())
       if (command == c.name) return true;
     return false;
   }

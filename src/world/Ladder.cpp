@@ -5,6 +5,7 @@
 #include "engine/scene/GameObject.h"
 #include "player/PhysicsTool.h"
 #include "player/PlayerCharacter.h"
+#include "player/PlayerCharacterClimb.h"
 #include "world/Selectable.h"
 
 namespace Kestrin {
@@ -32,7 +33,7 @@ bool Ladder::IsBlocked(const engine::Vec3& dir) const {
 }
 
 void Ladder::ClimbLadder(PlayerCharacter* player) {
-  // The player's climbing component will be asked to Climb(this) here; until it exists nobody climbs.
+  if (auto* climb = player ? player->GetComponent<PlayerCharacterClimb>() : nullptr) climb->Climb(this);
 }
 
 engine::Bounds Ladder::GetBounds() const {

@@ -74,7 +74,7 @@ TEST_F(HuntTest, TheBotKillsARabbitCooksItsMeatOnTheFireAndEatsIt) {
     ids.insert(c["id"].get<std::string>());
     EXPECT_TRUE(c["state"].is_string() && c["hp"].is_number() && c["position"].size() == 3u) << c;
   }
-  EXPECT_EQ(kinds, (std::set<std::string>{"rabbit", "deer", "boar", "wolf", "bird"}));
+  EXPECT_EQ(kinds, (std::set<std::string>{"rabbit", "deer", "boar", "wolf", "bird", "dog", "horse"}));
   EXPECT_EQ(ids.count(rabbit), 0u);
   EXPECT_EQ(ids.count(IslandUID("Rabbit02")), 1u);
 }

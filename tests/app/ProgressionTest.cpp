@@ -7,6 +7,7 @@
 #include <set>
 
 #include "TestUtil.h"
+#include "core/PlayerCharacterData.h"
 #include "core/PlayerData.h"
 #include "core/WorldRecords.h"
 #include "data/InventoryData.h"
@@ -19,9 +20,9 @@ namespace {
 class ProgressionTest : public test::EngineTest {
  protected:
   // A new game played by the script, seeded so the loot it counts on is the same every run.
-  void Play(const std::string& script) {
-    test::RunResult run = test::RunKestrin("--headless --seed 7 --data-dir " + data_dir.string() + " --autoplay " +
-                                           (test::ContentDir() / "autoplay" / script).string());
+  void Play(const std::string& script, const std::string& options = "") {
+    test::RunResult run = test::RunKestrin("--headless --seed 7 " + options + " --data-dir " + data_dir.string() +
+                                           " --autoplay " + (test::ContentDir() / "autoplay" / script).string());
     ASSERT_EQ(run.code, 0) << run.out;
     engine::StoredSettings::Reload();
   }
@@ -48,7 +49,7 @@ TEST_F(ProgressionTest, FromANewGameToTheWorkshopAndTheBattleAxe) {
   EXPECT_EQ(bag->CountItem("iron_ingot") + bag->CountItem("iron_ore"), 0);
 }
 
-TEST_F(ProgressionTest, ThroughTheExitToTheIsletForItsOreAndBack) {
+TEST_F(ProgressionTest, ThroughTheExitToTheIsletForItsOreAndItsNotebookAndBack) {
   Play("second_area.txt");
   PlayerData* save = PlayerData::LoadReplacing("autoplay");  // not one an earlier test left loaded
   ASSERT_NE(save, nullptr);
@@ -69,6 +70,29 @@ TEST_F(ProgressionTest, ThroughTheExitToTheIsletForItsOreAndBack) {
   EXPECT_EQ(save->world_regrowth.at(island_ore).scene, "island");
   EXPECT_EQ(save->world_regrowth.at(islet_ore).scene, "islet");
   EXPECT_EQ(save->world_regrowth.at(islet_ore).data_id, "iron_ore");
+  // The wrecked chest's notebook taught the spear and was used up.
+  PlayerCharacterData* player = save->GetPlayerCharacter(0);
+  ASSERT_NE(player, nullptr);
+  EXPECT_TRUE(player->IsIDUnlocked("spear"));
+  EXPECT_EQ(bag->CountItem("book_hunter"), 0);
+}
+
+TEST_F(ProgressionTest, ANightSleptThroughInTheCampBed) {
+  Play("night.txt", "--day-time 20");
+  PlayerData* save = PlayerData::LoadReplacing("autoplay");
+  ASSERT_NE(save, nullptr);
+  // From eight in the evening to the next morning...
+  EXPECT_EQ(save->day, 2);
+  EXPECT_GE(save->day_time, 6.f);
+  // ...in far less play than ten hours of game time take awake (150 s each).
+  const float hours = save->GetTotalTime() - 20.f;
+  EXPECT_LT(save->play_time, hours * 150.f / 4.f) << hours << " game hours";
+  // Rested and fed enough to go on: the bed heals and slows hunger and thirst.
+  PlayerCharacterData* player = save->GetPlayerCharacter(0);
+  ASSERT_NE(player, nullptr);
+  EXPECT_EQ(player->GetAttributeValue(AttributeType::Health), 100.f);
+  EXPECT_GT(player->GetAttributeValue(AttributeType::Hunger), 80.f);
+  EXPECT_GT(player->GetAttributeValue(AttributeType::Thirst), 70.f);
 }
 
 }  // namespace

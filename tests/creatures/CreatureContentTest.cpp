@@ -14,6 +14,7 @@
 #include "creatures/AnimalWild.h"
 #include "creatures/Bird.h"
 #include "creatures/Character.h"
+#include "creatures/Pet.h"
 #include "data/CharacterData.h"
 #include "data/ConstructionData.h"
 #include "data/ItemData.h"
@@ -92,9 +93,13 @@ TEST_F(CreatureContentTest, EveryCreatureCanBeHuntedAndIsAnimatedByItsBehaviour)
         EXPECT_TRUE(wild->animator->HasParameter(p)) << p;
       ExpectClipsFit(wild->animator, data->id);
       EXPECT_LT(wild->wander_speed, wild->run_speed);
+    } else if (Pet* pet = c->GetComponent<Pet>()) {
+      ASSERT_NE(pet->animator, nullptr);
+      for (const char* p : {"Move", "Attack", "Dig", "Pet", "Death"}) EXPECT_TRUE(pet->animator->HasParameter(p)) << p;
+      ExpectClipsFit(pet->animator, data->id);
     } else {
       Bird* bird = c->GetComponent<Bird>();
-      ASSERT_NE(bird, nullptr) << "an animal or a bird";
+      ASSERT_NE(bird, nullptr) << "an animal, a pet or a bird";
       ASSERT_TRUE(bird->sit_model);
       ASSERT_TRUE(bird->fly_model);
       EXPECT_TRUE(bird->sit_model->HasParameter("Death"));

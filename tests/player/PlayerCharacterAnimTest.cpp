@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/TheGame.h"
+#include "creatures/AnimalRide.h"
 #include "data/ConstructionData.h"
 #include "data/InventoryData.h"
 #include "data/ItemData.h"
@@ -20,17 +21,21 @@
 #include "engine/content/Template.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/scene/Scene.h"
 #include "player/PlayerCharacter.h"
 #include "player/PlayerCharacterAnim.h"
 #include "player/PlayerCharacterCombat.h"
 #include "player/PlayerCharacterCraft.h"
 #include "player/PlayerCharacterInventory.h"
+#include "player/PlayerCharacterClimb.h"
+#include "player/PlayerCharacterRide.h"
 #include "player/PlayerLinks.h"
 #include "player/PlayerTestUtil.h"
 #include "render/TheAudio.h"
 #include "world/Item.h"
 #include "world/ItemProvider.h"
+#include "world/Ladder.h"
 #include "world/Selectable.h"
 #include "world/actions/ActionSleep.h"
 
@@ -38,18 +43,6 @@ using namespace engine;
 using namespace Kestrin;
 
 namespace {
-
-class FakeModes : public Component, public PlayerSwimLink, public PlayerClimbLink, public PlayerRideLink {
- public:
-  bool swimming = false, climbing = false, riding = false;
-  bool IsSwimming() const override { return swimming; }
-  float GetSwimSpeed() const override { return 1.f; }
-  bool IsClimbing() const override { return climbing; }
-  bool IsMoving() const override { return false; }
-  bool IsRiding() const override { return riding; }
-  GameObject* GetMount() const override { return nullptr; }
-  bool IsMountMoving() const override { return false; }
-};
 
 class PlayerCharacterAnimTest : public test::PlayerTest {
  protected:
@@ -198,10 +191,19 @@ TEST_F(PlayerCharacterAnimTest, ActionsAttacksAndHitsPlayTheirAnimationsAndDeath
 }
 
 TEST_F(PlayerCharacterAnimTest, TheModesShowFromTheCharacterAndItsSiblings) {
-  auto* modes = avatar->AddComponent<FakeModes>();
-  p->character_swim = modes;
-  p->character_climb = modes;
-  p->character_ride = modes;
+  // Water to wade into, a ladder and a horse beside the player.
+  GameObject* ladder_obj = scene()->CreateObject("Ladder");
+  ladder_obj->transform()->SetPosition({0, 0, 1});
+  ladder_obj->AddComponent<Selectable>();
+  Ladder* ladder = ladder_obj->AddComponent<Ladder>();
+  auto* rails = ladder_obj->AddComponent<BoxCollider>();
+  rails->SetTrigger(true);
+  rails->SetSize({0.8f, 3.f, 0.1f});
+  rails->SetCenter({0, 1.5f, 0});
+  AnimalRide* horse = T("horse")->Instantiate(*scene(), {3, 0, 0}, QuatIdentity())->GetComponent<AnimalRide>();
+  ASSERT_NE(horse, nullptr);
+  GameObject* water = nullptr;
+  Seconds(0.6f);  // the climber's guard after the scene starts
   ActionSleep bed;
   struct Case {
     const char* what;
@@ -211,18 +213,44 @@ TEST_F(PlayerCharacterAnimTest, TheModesShowFromTheCharacterAndItsSiblings) {
   const Case cases[] = {
       {"sleeping", [&](bool on) { on ? p->Sleep(&bed, 1.f) : p->StopSleep(); }, "Sleep"},
       {"fishing", [&](bool on) { p->is_fishing = on; }, "Fish"},
-      {"swimming", [&](bool on) { modes->swimming = on; }, "Swim"},
-      {"climbing", [&](bool on) { modes->climbing = on; }, "Climb"},
-      {"riding", [&](bool on) { modes->riding = on; }, "Ride"},
+      {"swimming",
+       [&](bool on) {
+         if (on)
+           water = Box("Water", p->transform()->position() + Vec3(0, 0.03f, 0), {6, 0.06f, 6}, 4);
+         else
+           Destroy(water);
+       },
+       "Swim"},
+      {"climbing",
+       [&](bool on) {
+         auto* climb = avatar->GetComponent<PlayerCharacterClimb>();
+         on ? climb->Climb(ladder) : climb->StopClimb();
+       },
+       "Climb"},
+      {"riding",
+       [&](bool on) {
+         auto* ride = avatar->GetComponent<PlayerCharacterRide>();
+         on ? ride->RideAnimal(horse) : ride->StopRide();
+       },
+       "Ride"},
   };
   for (const Case& c : cases) {
     c.set(true);
-    Seconds(0.5f);
+    Seconds(0.6f);
     EXPECT_EQ(animator->GetCurrentStateName(), c.state) << c.what;
     c.set(false);
-    Seconds(0.5f);
+    Seconds(0.6f);
     EXPECT_EQ(animator->GetCurrentStateName(), "Idle") << c.what;
   }
+
+  // A jump shows while the player is off the ground and lands back in Idle.
+  Seconds(1.f);
+  ASSERT_TRUE(p->IsGrounded());
+  p->Jumping()->Jump();
+  Seconds(0.2f);
+  EXPECT_EQ(animator->GetCurrentStateName(), "Jump");
+  Seconds(1.5f);
+  EXPECT_EQ(animator->GetCurrentStateName(), "Idle");
 }
 
 TEST_F(PlayerCharacterAnimTest, ThePlayersPauseFreezesTheModelAndAPauseOfTheScriptsOnlyStopsTheWalk) {

@@ -15,6 +15,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "player/PlayerCharacter.h"
+#include "player/PlayerCharacterClimb.h"
 #include "ui/BareHudUtil.h"
 #include "ui/CraftPanel.h"
 #include "world/Buildable.h"
@@ -150,12 +151,23 @@ TEST_F(DevicesTest, ALadderKnowsItsBlockedSideAndHandsItselfToTheClimber) {
   EXPECT_EQ(ladder->GetOffsetDir({3, 5, -2}), Vec3(0, 0, -2)) << "along the forward axis only";
   EXPECT_NEAR(ladder->GetBounds().max().y, 3.f, 1e-4f);
 
-  // Nobody climbs until the player has a climbing component: using it changes nothing.
-  PlayerCharacter* player = MakePlayer(0, {0, 0, -1});
-  ladder->ClimbLadder(player);
-  ladder->GetComponent<Selectable>()->onUse.Raise(player);
+  // A player without a climbing component is not taken: using it changes nothing.
+  PlayerCharacter* walker = MakePlayer(1, {0, 0, -1});
+  ladder->ClimbLadder(walker);
   StepFrames(1);
-  EXPECT_EQ(player->transform()->position(), Vec3(0, 0, -1));
+  EXPECT_EQ(walker->transform()->position(), Vec3(0, 0, -1));
+
+  // The climber is handed the ladder when it is used, and holds on its free side.
+  PlayerCharacterClimb* climb = nullptr;
+  Make("Climber", {0.3f, 0, -2}, [&](engine::GameObject* o) {
+    o->AddComponent<PlayerCharacter>();
+    climb = o->AddComponent<PlayerCharacterClimb>();
+  });
+  StepSeconds(0.6f);
+  ladder->GetComponent<Selectable>()->onUse.Raise(climb->character);
+  EXPECT_TRUE(climb->IsClimbing());
+  EXPECT_EQ(climb->GetLadder(), ladder);
+  EXPECT_NEAR(engine::Distance(climb->transform()->position(), Vec3(0, 0, -climb->climb_offset)), 0.f, 1e-4f);
 }
 
 TEST_F(DevicesTest, AZoneTellsWhoWalksInAndOutAndWhatLiesInside) {

@@ -3,7 +3,7 @@
 // zones give items (lying around, loot, providers, plants, spawners,
 // storages), their stations and fires offer recipe groups and places to
 // craft near, and item actions turn items into others (smelting, cooking,
-// filling, cutting). Repeating until nothing new comes, every recipe must
+// filling, cutting, opening) and recipe books teach. Repeating until nothing new comes, every recipe must
 // be craftable and every item must come from somewhere.
 
 #include <gtest/gtest.h>
@@ -42,14 +42,12 @@
 #include "world/actions/ActionCut.h"
 #include "world/actions/ActionFill.h"
 #include "world/actions/ActionFurnace.h"
+#include "world/actions/ActionLearn.h"
+#include "world/actions/ActionSlotItem.h"
 
 using namespace Kestrin;
 
 namespace {
-
-// Content that other work brings its source with: the spear's recipe comes
-// from a recipe book.
-const std::set<std::string> kAwaiting = {"spear"};
 
 // A recipe is a definition one crafts: craftable from the start, or with a
 // cost (learnt later); plain resources are neither.
@@ -62,6 +60,7 @@ bool IsRecipe(const CraftData* d) {
 struct Offer {
   std::vector<std::pair<const GroupData*, ItemData*>> items;  // needs an equipped item of the group, or none
   std::vector<GroupData*> groups;                             // tags of its selectables and fires
+  std::vector<GroupData*> provider_groups;                    // tags of those that also hand out items
   std::vector<GroupData*> craft_groups;                       // recipe groups of its stations
   std::vector<ItemData*> mixes;                               // mixing pot recipes
   bool furnace = false;
@@ -88,8 +87,11 @@ void Gather(engine::GameObject* root, Offer& offer, std::set<const PlantData*>& 
     if (p->fruit) offer.items.push_back({nullptr, p->fruit});
     if (p->data) plants.insert(p->data);
   }
-  for (Selectable* s : root->GetComponentsInChildren<Selectable>())
+  for (Selectable* s : root->GetComponentsInChildren<Selectable>()) {
     offer.groups.insert(offer.groups.end(), s->groups.begin(), s->groups.end());
+    if (const ItemProvider* p = s->GetComponent<ItemProvider>(); p && !p->items.empty())
+      offer.provider_groups.insert(offer.provider_groups.end(), s->groups.begin(), s->groups.end());
+  }
   for (Firepit* f : root->GetComponentsInChildren<Firepit>())
     if (f->fire_group) offer.groups.push_back(f->fire_group);
   for (CraftStation* c : root->GetComponentsInChildren<CraftStation>())
@@ -104,6 +106,8 @@ struct Reach {
   std::set<const ItemData*> items;
   std::set<const CraftData*> built;  // constructions and plants made
   std::set<const GroupData*> near;   // groups of objects one can stand near
+  std::set<const GroupData*> providers;  // groups of objects that hand out items
+  std::set<const CraftData*> learnt;     // recipes a book taught
   std::set<const GroupData*> recipe_groups;
   std::vector<Offer> world;                              // offers of the scenes
   std::map<const CraftData*, Offer> buildable;           // what a built construction or plant offers
@@ -121,12 +125,13 @@ struct Reach {
     for (const auto& [needs, item] : offer.items)
       if ((!needs || HasInGroup(needs)) && !blocked.count(item->id)) changed |= Gain(item);
     for (const GroupData* g : offer.groups) changed |= near.insert(g).second;
+    for (const GroupData* g : offer.provider_groups) changed |= providers.insert(g).second;
     for (const GroupData* g : offer.craft_groups) changed |= recipe_groups.insert(g).second;
     if (offer.furnace && !furnace) changed = furnace = true;
     return changed;
   }
   bool CanMake(const CraftData* d) const {
-    if (d->craft_quantity <= 0 || !d->craftable) return false;
+    if (d->craft_quantity <= 0 || (!d->craftable && !learnt.count(d))) return false;
     bool listed = false;
     for (const GroupData* g : recipe_groups) listed |= d->HasGroup(g);
     if (!listed || (d->craft_near && !near.count(d->craft_near) && !HasInGroup(d->craft_near))) return false;
@@ -154,10 +159,20 @@ struct Reach {
         changed |= Gain(f->melt_item);
       if (auto* c = dynamic_cast<ActionCook*>(a); c && (!c->merge_target || near.count(c->merge_target)))
         changed |= Gain(c->cooked_item);
-      if (auto* f = dynamic_cast<ActionFill*>(a); f && (!f->merge_target || near.count(f->merge_target)))
+      if (auto* f = dynamic_cast<ActionFillProvider*>(a)) {
+        if (!f->merge_target || providers.count(f->merge_target)) changed |= Gain(f->filled_item);
+      } else if (auto* f = dynamic_cast<ActionFill*>(a); f && (!f->merge_target || near.count(f->merge_target))) {
         changed |= Gain(f->filled_item);
+      }
       if (auto* c = dynamic_cast<ActionCut*>(a); c && (!c->merge_target || HasInGroup(c->merge_target)))
         changed |= Gain(c->cut_item);
+      if (auto* o = dynamic_cast<ActionOpen*>(a)) {
+        Offer inside;
+        for (SData* entry : o->items) AddLoot(inside, nullptr, entry);
+        changed |= Take(inside);
+      }
+      if (auto* l = dynamic_cast<ActionLearn*>(a))
+        for (const CraftData* r : l->learn_list) changed |= r && learnt.insert(r).second;
     }
     return changed;
   }
@@ -229,13 +244,11 @@ TEST_F(IslandReachabilityTest, EveryRecipeCanBeCraftedAndEveryItemHasASource) {
   const Reach reach = Survey();
   ASSERT_GE(reach.world.size(), 2u) << "the island and the scene behind its exit";
   for (const CraftData* d : CraftData::GetAll()) {
-    if (kAwaiting.count(d->id) || !IsRecipe(d)) continue;
+    if (!IsRecipe(d)) continue;
     EXPECT_TRUE(reach.CanMake(d)) << d->id << " cannot be crafted from what the world gives";
   }
-  for (const ItemData* item : ItemData::GetAll()) {
-    if (kAwaiting.count(item->id)) continue;
+  for (const ItemData* item : ItemData::GetAll())
     EXPECT_TRUE(reach.items.count(item)) << item->id << " has no source";
-  }
   // The whole progression, to the iron weapons and the potions.
   for (const char* id : {"station_workshop", "furnace", "iron_ingot", "battle_axe", "nutgun", "potion_white"})
     EXPECT_TRUE(reach.items.count(ItemData::Get(id)) || reach.built.count(CraftData::Get(id))) << id;
@@ -248,6 +261,16 @@ TEST_F(IslandReachabilityTest, AnIngredientNoSourceGivesLeavesItsRecipesOut) {
   EXPECT_FALSE(reach.items.count(ItemData::Get("iron_ingot")));
   EXPECT_FALSE(reach.CanMake(CraftData::Get("battle_axe")));
   EXPECT_TRUE(reach.CanMake(CraftData::Get("station_workshop")));  // stone and wood still are
+}
+
+TEST_F(IslandReachabilityTest, TheSpearIsTaughtByTheNotebookAlone) {
+  const CraftData* spear = CraftData::Get("spear");
+  ASSERT_NE(spear, nullptr);
+  EXPECT_FALSE(spear->craftable);
+  EXPECT_TRUE(Survey().CanMake(spear));
+  const Reach without = Survey({"book_hunter"});
+  EXPECT_FALSE(without.CanMake(spear));
+  EXPECT_TRUE(without.CanMake(CraftData::Get("axe")));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The island's progression places as a player meets them: the shrine cheers
 // whoever stands by it, the highlands chill the player, and a woven cloak
-// slows that chill; the workshop offers its recipe lists.
+// slows that chill, and a campfire fed one log keeps it off through a night;
+// the workshop offers its recipe lists.
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,10 @@
 #include "player/PlayerCharacterCraft.h"
 #include "player/PlayerCharacterHeat.h"
 #include "player/PlayerCharacterInventory.h"
+#include "shell/MyGameManager.h"
 #include "world/Construction.h"
 #include "world/CraftStation.h"
+#include "world/Firepit.h"
 #include "world/WorldTest.h"
 #include "world/Zone.h"
 
@@ -31,10 +34,16 @@ class ProgressionContentTest : public test::WorldTest {
   void SetUp() override {
     WorldTest::SetUp();
     LoadShippedContent();
+    // Played at once: no main menu freezing the world behind it.
+    MyGameManager::SetSkipMenu(true);
     engine::SceneManager::LoadNow("island");
     StepFrames(2);
     player = PlayerCharacter::Get(0);
     ASSERT_NE(player, nullptr);
+  }
+  void TearDown() override {
+    MyGameManager::SetSkipMenu(false);
+    WorldTest::TearDown();
   }
   Vec3 At(const char* path) {
     engine::GameObject* o = scene()->Find(path);
@@ -46,6 +55,7 @@ class ProgressionContentTest : public test::WorldTest {
     player->PlaceGamePlayer(pos);
     player->Attributes()->SetAttribute(AttributeType::Heat, 25.f);
     TheGame::Get()->SetGameSpeedMultiplier(8.f);
+    StepFrames(1);  // the new speed counts from the next frame
     const float seconds = hours / TheGame::Get()->GetGameTimeSpeedPerSec();
     StepFrames(static_cast<int>(seconds * 60.f));
     return player->Attributes()->GetAttributeValue(AttributeType::Heat);
@@ -81,6 +91,30 @@ TEST_F(ProgressionContentTest, TheHighlandsChillThePlayerAndAWovenCloakSlowsTheC
   const float cloaked = HeatAfter(highlands, 1.f);
   EXPECT_GT(cloaked, bare + 10.f);
   EXPECT_FALSE(PlayerCharacterHeat::Get(0)->IsCold()) << cloaked;
+}
+
+TEST_F(ProgressionContentTest, ACampfireFedOneLogKeepsTheHighlandsColdOffThroughANight) {
+  // A whole night, dusk to dawn, in the middle of the highlands: first by a campfire, then without.
+  const Vec3 highlands = At("Progression/Highlands");
+  auto night = [&] {
+    player->PlaceGamePlayer(highlands);
+    TheGame::Get()->SetGameSpeedMultiplier(64.f);
+    StepFrames(1);  // the new speed counts from the next frame
+    StepFrames(static_cast<int>(12.f / TheGame::Get()->GetGameTimeSpeedPerSec() * 60.f));
+    return player->Attributes()->GetAttributeValue(AttributeType::Health);
+  };
+  Construction* campfire = Construction::Create(ConstructionData::Get("campfire"), highlands + Vec3(1.5f, 0, 0));
+  ASSERT_NE(campfire, nullptr);
+  Firepit* fire = campfire->GetComponent<Firepit>();
+  StepFrames(1);
+  ASSERT_TRUE(fire->IsOn());
+  fire->AddFuel(fire->wood_add_fuel);  // one log: a fresh fire burns ten hours of the twelve
+  EXPECT_FLOAT_EQ(night(), 100.f);
+  EXPECT_FALSE(PlayerCharacterHeat::Get(0)->IsCold()) << PlayerCharacterHeat::Get(0)->GetHeat();
+
+  engine::Destroy(campfire->gameObject());
+  StepFrames(1);
+  EXPECT_LT(night(), 50.f);
 }
 
 TEST_F(ProgressionContentTest, ABuiltWorkshopOffersTheBasicWorkshopAndCookingLists) {

@@ -1,0 +1,23 @@
+#pragma once
+// Tells a following pet of this character to stay where it is. Listed in the action menu of the used object.
+
+#include "world/SAction.h"
+
+namespace Kestrin {
+
+class ActionPetStay : public SAction {
+  KESTRIN_REFLECT(ActionPetStay)
+
+ public:
+  template <class V>
+  void Fields(V& v) {
+    SAction::Fields(v);
+  }
+
+  using SAction::CanDoAction;
+  using SAction::DoAction;
+  void DoAction(PlayerCharacter* character, Selectable* select) const override;
+  bool CanDoAction(PlayerCharacter* character, Selectable* select) const override;
+};
+
+}  // namespace Kestrin

@@ -1,0 +1,23 @@
+#pragma once
+// Mounts the used animal. Listed in the action menu of the used object.
+
+#include "world/SAction.h"
+
+namespace Kestrin {
+
+class ActionRide : public SAction {
+  KESTRIN_REFLECT(ActionRide)
+
+ public:
+  template <class V>
+  void Fields(V& v) {
+    SAction::Fields(v);
+  }
+
+  using SAction::CanDoAction;
+  using SAction::DoAction;
+  void DoAction(PlayerCharacter* character, Selectable* select) const override;
+  bool CanDoAction(PlayerCharacter* character, Selectable* select) const override;
+};
+
+}  // namespace Kestrin
