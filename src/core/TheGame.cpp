@@ -419,9 +419,11 @@ bool TheGame::Load(const std::string& filename) {
 
 bool TheGame::NewGame() { return NewGame(PlayerData::GetLastSave(), SceneNav::GetCurrentScene()); }
 
-bool TheGame::NewGame(const std::string& filename, const std::string& scene) {
+bool TheGame::NewGame(const std::string& filename, const std::string& scene) { return NewGame(filename, scene, 0); }
+
+bool TheGame::NewGame(const std::string& filename, const std::string& scene, int world_seed) {
   if (!SaveSystem::IsValidFilename(filename)) return false;
-  PlayerData::NewGame(filename);
+  PlayerData::NewGame(filename)->world_seed = world_seed;
   afterNewGame.Raise();
   SceneNav::GoTo(scene);
   return true;

@@ -79,6 +79,8 @@ class TheGame : public engine::Component, public SceneNeeds, public engine::Appl
   static bool Load(const std::string& filename);
   static bool NewGame();
   static bool NewGame(const std::string& filename, const std::string& scene);
+  // A new game whose generated world grows from world_seed (0: one drawn there).
+  static bool NewGame(const std::string& filename, const std::string& scene, int world_seed);
   static void DeleteGame(const std::string& filename);
 
   // A phone game never loses progress: the game saves (under the current

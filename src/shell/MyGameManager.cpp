@@ -1,7 +1,12 @@
 #include "shell/MyGameManager.h"
 
+#include "core/PlayerData.h"
+#include "core/SceneNav.h"
 #include "core/TheGame.h"
+#include <climits>
+
 #include "engine/content/Serialize.h"
+#include "engine/core/Log.h"
 #include "engine/core/Strings.h"
 #include "engine/core/Time.h"
 #include "engine/platform/App.h"
@@ -9,10 +14,13 @@
 #include "engine/platform/StoredSettings.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Text.h"
 #include "player/PlayerCharacter.h"
 #include "player/PlayerCharacterAttribute.h"
 #include "shell/MyAdsSettings.h"
 #include "ui/PlayerUI.h"
+#include "worldgen/WorldGenerator.h"
 
 using engine::StoredSettings;
 
@@ -34,8 +42,37 @@ float MyGameManager::ParseScale(const std::string& text) {
   return static_cast<float>(v);
 }
 
+bool MyGameManager::ParseIslandSeed(const std::string& text, int& seed, std::string& problem) {
+  const std::string_view typed = engine::Trim(text);
+  if (typed.empty() || engine::ToLower(typed) == "random") {
+    // 0 would mean "no world yet" in the save, and the island would change on Continue.
+    do seed = Kestrin::WorldGen::WorldGenerator::RandomSeed();
+    while (seed == 0);
+    return true;
+  }
+  const std::string_view digits = typed.front() == '-' ? typed.substr(1) : typed;
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) {
+    problem = "\"" + engine::ForLog(typed, 24) +
+              "\" is not a seed: type a whole number, or leave the field empty for a random island";
+    return false;
+  }
+  long long value = 0;
+  if (!engine::ParseInt(typed, value) || value < INT_MIN || value > INT_MAX) {
+    problem = "The seed " + engine::ForLog(typed, 24) + " is out of range: seeds go from -2147483648 to 2147483647";
+    return false;
+  }
+  if (value == 0) {
+    problem = "0 is not a seed: type another number, or leave the field empty for a random island";
+    return false;
+  }
+  seed = static_cast<int>(value);
+  return true;
+}
+
 void MyGameManager::Awake() {
   instance_ = this;
+  // The scene the save was made on, before this scene's start claims the state.
+  if (const Kestrin::PlayerData* data = Kestrin::PlayerData::LoadLast()) saved_scene_ = data->current_scene;
   callAds = true;
   StartRoutine(ArmRoutine());
 }
@@ -113,8 +150,43 @@ engine::Routine MyGameManager::NewGameRoutine() {
   Kestrin::TheGame::NewGame();
 }
 
+void MyGameManager::NewIsland() {
+  if (leaving_) return;  // a second press while the scene changes
+  int seed = 0;
+  std::string problem;
+  const engine::InputField* field = newIslandSeed.get();
+  bool ok = ParseIslandSeed(field ? field->GetText() : std::string(), seed, problem);
+  if (ok && !Kestrin::SceneNav::DoSceneExist(newIslandScene)) {
+    ok = false;
+    problem = "This game has no generated island (no scene \"" + newIslandScene + "\")";
+  }
+  if (engine::Text* message = newIslandMessage.get()) message->text = problem;
+  if (!ok) {
+    engine::Log::Info("New island refused: " + problem);
+    return;
+  }
+  leaving_ = true;
+  StoredSettings::SetInt(kNewGameKey, 1);
+  engine::Log::Info("New island from the seed " + std::to_string(seed));
+  Kestrin::TheGame::NewGame(Kestrin::PlayerData::GetLastSave(), newIslandScene, seed);
+}
+
 void MyGameManager::ContinueGame() {
   if (StoredSettings::GetInt(kWatchedTutoKey) != 0) {
+    // A save made on another scene (a generated island) goes on there. It is
+    // read again: this scene's frozen players have written over its positions.
+    const Kestrin::PlayerData* data = Kestrin::PlayerData::Get();
+    if (leaving_) return;
+    if (data && !saved_scene_.empty() && saved_scene_ != Kestrin::SceneNav::GetCurrentScene() &&
+        Kestrin::SceneNav::DoSceneExist(saved_scene_)) {
+      StoredSettings::SetInt(kNewGameKey, 1);
+      const std::string filename = data->filename;  // a copy: loading replaces the state that holds it
+      if (Kestrin::TheGame::Load(filename)) {
+        leaving_ = true;
+        return;
+      }
+      StoredSettings::SetInt(kNewGameKey, 0);  // no such file any more: play on here
+    }
     SetGameRunning(true);
     SetShown(mainMenuCanvas.get(), false);
   } else {

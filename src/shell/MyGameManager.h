@@ -4,7 +4,8 @@
 // instead), and the ad timer that checks the internet connection every
 // timeToShowAds seconds of game time and asks for an interstitial; without
 // a connection the game stands still behind the no-internet panel until a
-// retry finds one.
+// retry finds one. New island starts a new game on the generated scene
+// from the seed typed beside it.
 
 #include <string>
 #include <vector>
@@ -13,6 +14,11 @@
 #include "engine/content/Reflect.h"
 #include "engine/scene/Component.h"
 #include "ui/UICommandTarget.h"
+
+namespace engine {
+class InputField;
+class Text;
+}  // namespace engine
 
 namespace Kestrin {
 class PlayerCharacterAttribute;
@@ -35,6 +41,9 @@ class MyGameManager : public engine::Component,
   engine::Ref<engine::GameObject> mainMenuCanvas, treasureDig, howToplay1, howToplay2, checkIntenetPanel;
   std::vector<engine::Ref<engine::GameObject>> menuPages;  // ShowPage picks one of these by name
   float timeToShowAds = 90.f;
+  engine::Ref<engine::InputField> newIslandSeed;  // the typed seed of New island
+  engine::Ref<engine::Text> newIslandMessage;     // why a typed seed was refused
+  std::string newIslandScene = "generated";       // the scene New island starts on
   static inline bool callAds = false;  // an ad check is pending or running
 
   template <class V>
@@ -48,6 +57,9 @@ class MyGameManager : public engine::Component,
     v("checkIntenetPanel", checkIntenetPanel);
     v("menuPages", menuPages);
     v("timeToShowAds", timeToShowAds);
+    v("newIslandSeed", newIslandSeed);
+    v("newIslandMessage", newIslandMessage);
+    v("newIslandScene", newIslandScene);
   }
 
   static MyGameManager* Get() { return instance_; }
@@ -57,6 +69,9 @@ class MyGameManager : public engine::Component,
 
   void NewGame();
   void ContinueGame();
+  // A new game on newIslandScene with the typed seed; a refused seed only
+  // shows why.
+  void NewIsland();
   void SetTimeScale(float value);
   void SetWatchedTuto();
   void ShowAdsManager();
@@ -69,6 +84,10 @@ class MyGameManager : public engine::Component,
   void Quit();
   // A time scale written in a button's argument; 1 when it is not a number from 0 to 100.
   static float ParseScale(const std::string& text);
+  // The world seed a typed text asks for: empty or "random" draws one; else a
+  // whole number in the 32-bit range other than 0 (which means no world).
+  // False, with the reason for the player, when the text is none of these.
+  static bool ParseIslandSeed(const std::string& text, int& seed, std::string& problem);
 
   // The main menu covers the game.
   bool IsMenuShown() const;
@@ -79,6 +98,7 @@ class MyGameManager : public engine::Component,
     static const Kestrin::UICommand<MyGameManager> table[] = {
         {"NewGame", [](MyGameManager& m, const std::string&) { m.NewGame(); }},
         {"ContinueGame", [](MyGameManager& m, const std::string&) { m.ContinueGame(); }},
+        {"NewIsland", [](MyGameManager& m, const std::string&) { m.NewIsland(); }},
         {"SetTimeScale", [](MyGameManager& m, const std::string& a) { m.SetTimeScale(ParseScale(a)); }},
         {"SetWatchedTuto", [](MyGameManager& m, const std::string&) { m.SetWatchedTuto(); }},
         {"ShowAdsManager", [](MyGameManager& m, const std::string&) { m.ShowAdsManager(); }},
@@ -108,6 +128,8 @@ class MyGameManager : public engine::Component,
   engine::Routine NewGameRoutine();
 
   bool checking_ = false;
+  bool leaving_ = false;     // a scene change has been asked for
+  std::string saved_scene_;  // where the loaded save was made
   static inline MyGameManager* instance_ = nullptr;
   static inline bool skip_menu_ = false;
 };

@@ -6,6 +6,7 @@
 #include "engine/content/Template.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "player/PlayerControls.h"
 #include "ui/KeyControlsUI.h"
@@ -84,7 +85,11 @@ void MenuButton::UpdateLeader() {
     return;
   }
   const bool keys = PlayerControls::IsAnyGamePad() || KeyControlsUI::IsAnyNavigating();
-  if (keys) {
+  // The frame a field stops editing still holds the key that stopped it.
+  const bool typing = engine::InputField::GetFocused() != nullptr;
+  const bool was_typing = typing_;
+  typing_ = typing;
+  if (keys && !typing && !was_typing) {
     const int last = static_cast<int>(group_list.size()) - 1;
     for (const PlayerControls* c : PlayerControls::GetAll()) {
       if (c->IsMenuPressUp()) selection = std::clamp(selection - 1, 0, std::max(last, 0));
@@ -98,7 +103,11 @@ void MenuButton::UpdateLeader() {
 }
 
 void MenuButton::Click() {
-  if (button && button->IsInteractable()) button->onClick.Raise();
+  if (button) {
+    if (button->IsInteractable()) button->onClick.Raise();
+  } else if (engine::InputField* field = GetComponent<engine::InputField>(); field && field->interactable) {
+    field->Focus();
+  }
 }
 
 void MenuButton::SetArrow(bool visible) {

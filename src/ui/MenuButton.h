@@ -4,7 +4,9 @@
 // group's leader (its first button created) moves the selection on menu up
 // and down, clicks the selected button on accept and shows the selection
 // arrow next to it. The selection goes back to the starting button whenever
-// the menu is hidden.
+// the menu is hidden. A text field can be one of the menu's rows: accept
+// gives it the keyboard, and while it is typed into the menu leaves the
+// keys (return, which ends the edit, included) to it.
 
 #include <string>
 #include <vector>
@@ -41,7 +43,8 @@ class MenuButton : public UISlot {
     v("starting", starting);
   }
 
-  // Clicks the push button when it is enabled and interactable.
+  // Clicks the push button when it is enabled and interactable, or gives the
+  // keyboard to the text field on this object.
   void Click();
   void SetArrow(bool visible);
 
@@ -61,6 +64,8 @@ class MenuButton : public UISlot {
  private:
   void UpdateLeader();
   void OrderGroup();
+
+  bool typing_ = false;  // a text field had the keyboard on the leader's last frame
 
   engine::OrderedRegistry<MenuButton>::Link link_;  // registration order is the groups' order
 };

@@ -1,6 +1,6 @@
 // The shell: the main menu over the frozen game with its one-time
 // how-to-play panels, New Game and Continue, the ad timer's internet check,
-// the roster bought with banked gold, and missions whose reward is claimed
+// New island and its typed seed, the roster bought with banked gold, and missions whose reward is claimed
 // once, with the menu's badge.
 
 #include <gtest/gtest.h>
@@ -19,6 +19,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "player/PlayerCharacter.h"
@@ -160,6 +161,69 @@ TEST_F(ShellTest, NewGameShowsItsHowToPlayFirstThenStartsAFreshGameAndTheReloade
   EXPECT_EQ(StoredSettings::GetInt("MyNewGame"), 0);
   Seconds(0.5f);
   EXPECT_TRUE(game->enabled()) << "the world is not stopped";
+}
+
+TEST(IslandSeed, WholeNumbersOfThe32BitRangeAreSeedsAndAnEmptyOrRandomFieldDrawsOne) {
+  struct Case {
+    const char* text;
+    int seed;
+  };
+  for (const Case& c : {Case{"42", 42}, Case{" -7 ", -7}, Case{"2147483647", 2147483647},
+                        Case{"-2147483648", -2147483647 - 1}, Case{"007", 7}}) {
+    int seed = 0;
+    std::string problem;
+    EXPECT_TRUE(MyGameManager::ParseIslandSeed(c.text, seed, problem)) << c.text << ": " << problem;
+    EXPECT_EQ(seed, c.seed) << c.text;
+  }
+  for (const char* text : {"", "  ", "random", "Random"}) {
+    int seed = 0;
+    std::string problem;
+    EXPECT_TRUE(MyGameManager::ParseIslandSeed(text, seed, problem)) << '"' << text << '"';
+    EXPECT_NE(seed, 0) << "0 would read as no world in the save";
+  }
+}
+
+TEST(IslandSeed, TextOtherThanAWholeNumberOutOfRangeOrZeroIsRefusedWithTheReason) {
+  struct Case {
+    const char* text;
+    const char* reason;
+  };
+  for (const Case& c : {Case{"abc", "is not a seed"}, Case{"12a", "is not a seed"}, Case{"+5", "is not a seed"},
+                        Case{"1.5", "is not a seed"}, Case{"-", "is not a seed"}, Case{"1 2", "is not a seed"},
+                        Case{"2147483648", "out of range"}, Case{"-2147483649", "out of range"},
+                        Case{"99999999999999999999999", "out of range"}, Case{"0", "0 is not a seed"},
+                        Case{"-0", "0 is not a seed"}}) {
+    int seed = 123;
+    std::string problem;
+    EXPECT_FALSE(MyGameManager::ParseIslandSeed(c.text, seed, problem)) << c.text;
+    EXPECT_NE(problem.find(c.reason), std::string::npos) << c.text << ": " << problem;
+    EXPECT_EQ(seed, 123) << c.text;
+  }
+}
+
+TEST_F(ShellTest, NewIslandWithARefusedSeedSaysWhyAndStartsNothing) {
+  MakePlayer();
+  MyGameManager* shell = Shell();
+  GameObject* field = Child(shell->gameObject(), "Seed");
+  shell->newIslandSeed = field->AddComponent<InputField>();
+  shell->newIslandMessage = Child(shell->gameObject(), "SeedMessage")->AddComponent<Text>();
+  Frame();
+  StoredSettings::SetInt("WatchedTuto", 1);
+  Data().day = 7;
+  shell->newIslandSeed->SetText("12x");
+  shell->NewIsland();
+  EXPECT_NE(shell->newIslandMessage->text.find("\"12x\" is not a seed"), std::string::npos)
+      << shell->newIslandMessage->text;
+  // A good seed, but no scene to grow it on: refused too.
+  shell->newIslandScene = "no_such_scene";
+  shell->newIslandSeed->SetText("12");
+  shell->NewIsland();
+  EXPECT_NE(shell->newIslandMessage->text.find("no_such_scene"), std::string::npos);
+  Seconds(1.f);
+  EXPECT_EQ(Data().day, 7) << "the game goes on";
+  EXPECT_EQ(Data().world_seed, 0);
+  EXPECT_EQ(StoredSettings::GetInt("MyNewGame"), 0);
+  EXPECT_TRUE(shell->IsMenuShown());
 }
 
 TEST_F(ShellTest, WithoutAConnectionTheAdCheckFreezesTheGameUntilARetryFindsOne) {

@@ -17,7 +17,9 @@
 #include "engine/platform/App.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "player/PlayerCharacter.h"
 #include "player/PlayerControls.h"
@@ -296,3 +298,50 @@ TEST_P(GameOverMenuTest, TheGameOverMenuLoadsTheLastSaveOrStartsANewGame) {
 INSTANTIATE_TEST_SUITE_P(Choices, GameOverMenuTest, ::testing::Values("Load", "NewGame"));
 
 }  // namespace
+
+// A text field as a row of a menu driven by a pad: accept gives it the
+// keyboard, the menu keeps still while it is typed into, and the return
+// that ends the edit is not taken for another accept.
+class MenuFieldRowTest : public test::MenuTest {};
+
+TEST_F(MenuFieldRowTest, AcceptTypesIntoTheFieldRowAndReturnHandsTheKeysBackToTheMenu) {
+  MakePlayer();
+  PlayerControls* controls = PlayerControls::Get(0);
+  controls->LinkGamepad(0);
+  scene()->BeginBuild();
+  GameObject* row = scene()->CreateObject("Seed", ui->gameObject());
+  row->AddComponent<RectTransform>()->anchored_position = Vec2(0.f, 30.f);
+  auto* seed = row->AddComponent<InputField>();
+  auto* row_button = row->AddComponent<MenuButton>();
+  row_button->group = "island";
+  row_button->starting = true;
+  GameObject* go = scene()->CreateObject("Go", ui->gameObject());
+  go->AddComponent<RectTransform>()->anchored_position = Vec2(0.f, -30.f);
+  int pressed = 0;
+  go->AddComponent<engine::Button>()->onClick.Subscribe([&pressed] { ++pressed; });
+  go->AddComponent<MenuButton>()->group = "island";
+  scene()->EndBuild();
+  auto press = [&](GamepadButton b) {
+    Frame([&] { Input::InjectGamepadButton(0, b, true); });
+    Frame([&] { Input::InjectGamepadButton(0, b, false); });
+  };
+  Frame();
+  ASSERT_TRUE(row_button->is_leader);
+  ASSERT_EQ(row_button->group_list.size(), 2u);
+
+  press(GamepadButton::A);
+  ASSERT_TRUE(seed->IsFocused());
+  Type("77");
+  press(GamepadButton::DPadDown);
+  EXPECT_EQ(row_button->selection, 0) << "the menu keeps still while the field is typed into";
+  PressKey(KeyCode::Return);
+  Frames(3);
+  EXPECT_FALSE(seed->IsFocused()) << "the return that ended the edit gave the field the keys again";
+  EXPECT_EQ(seed->GetText(), "77");
+
+  press(GamepadButton::DPadDown);
+  EXPECT_EQ(row_button->selection, 1);
+  press(GamepadButton::A);
+  EXPECT_EQ(pressed, 1);
+  EXPECT_FALSE(seed->IsFocused());
+}
