@@ -172,12 +172,13 @@ TEST_F(PetTest, AFollowingPetDefendsItsMasterAgainstAnEnemy) {
                R"("Destructible": {"attack_group": "Enemy"}, "AnimalWild": {"behavior": "None", "wander": "None"})"));
   Pet* pet = PetOf("Pup");
   pet->TamePet(Player());
-  const Destructible* wolf = Find("Wolf")->GetComponent<Destructible>();
+  // A handle: the dead wolf's object goes away.
+  engine::Ref<Destructible> wolf = Find("Wolf")->GetComponent<Destructible>();
   StepSeconds(3.f);
   EXPECT_EQ(pet->GetState(), PetState::Attack);
-  EXPECT_EQ(pet->attack_target.get(), wolf);
+  EXPECT_EQ(pet->attack_target.get(), wolf.get());
   StepSeconds(4.f);
-  EXPECT_TRUE(wolf->IsDead()) << "bitten " << wolf->hp;
+  EXPECT_TRUE(!wolf || wolf->IsDead()) << "bitten " << wolf->hp;
   StepSeconds(3.f);
   EXPECT_NE(pet->GetState(), PetState::Attack) << "done with a dead enemy";
 }

@@ -408,7 +408,7 @@ TEST_F(PlantTest, DiggingWithTheEquippedShovelDigsTheSpotAndLeavesThePlant) {
   PlayerCharacter* digger = Picker(5);
   const auto* dig = engine::AssetDatabase::Main().Find<SAction>("dig");
   Plant::Create(Def("herb"), Vec3(1.5f, 0, 0), 0);
-  Destructible* spot = nullptr;
+  engine::Ref<Destructible> spot;  // a dug spot's object goes away
   Make("Spot", Vec3(2.5f, 0, 0), [&](engine::GameObject* o) {
     o->AddComponent<Selectable>();
     spot = o->AddComponent<Destructible>();
@@ -430,7 +430,7 @@ TEST_F(PlantTest, DiggingWithTheEquippedShovelDigsTheSpotAndLeavesThePlant) {
   StepFrames(60);  // 1.5 s of digging
   EXPECT_FALSE(spot->IsDead()) << "not before the time is over";
   StepFrames(30);
-  EXPECT_TRUE(spot->IsDead());
+  EXPECT_TRUE(!spot || spot->IsDead());
   ASSERT_NE(Only(), nullptr) << "the plant is left";
   EXPECT_FALSE(Only()->IsDead());
   EXPECT_FLOAT_EQ(equip->GetEquippedItem(EquipSlot::Hand)->durability, 9.f);

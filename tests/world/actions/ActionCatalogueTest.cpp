@@ -719,7 +719,7 @@ TEST_F(ActionWorldTest, DiggingASpotFromAClickNeedsTheToolInHandAndWearsIt) {
     StoredSettings::SetInt("ClaimedReward2", 0);
     equip->items.clear();
     const auto* dig = A<AAction>(c.action);
-    Destructible* spot = nullptr;
+    engine::Ref<Destructible> spot;  // a dug spot's object goes away
     Selectable* s = Make("Spot", {1.5f, 0, 0}, [&](GameObject* go) {
       spot = go->AddComponent<Destructible>();
       spot->hp = 1;
@@ -741,7 +741,7 @@ TEST_F(ActionWorldTest, DiggingASpotFromAClickNeedsTheToolInHandAndWearsIt) {
     Seconds(1.f);
     EXPECT_FALSE(spot->IsDead()) << c.action << ": not before the time is over";
     Seconds(1.f);
-    EXPECT_TRUE(spot->IsDead()) << c.action;
+    EXPECT_TRUE(!spot || spot->IsDead()) << c.action;
     EXPECT_FLOAT_EQ(InHand()->durability, 9.f) << c.action;
     EXPECT_EQ(log.Contains("Treasure digged"), c.treasure) << c.action;
     EXPECT_EQ(StoredSettings::GetInt("ClaimedReward2"), c.treasure ? 1 : 0) << c.action;
