@@ -55,6 +55,15 @@ bool DecodeImage(std::string_view bytes, PixelImage& out, std::string* error, in
     if (error) *error = "not a readable image: no data";
     return false;
   }
+  // PNG (content, the icon cache) and JPEG (downloaded icons) only: the
+  // decoder's other formats are not ours to read, and some of them do not
+  // come back the same through PNG.
+  const bool png = bytes.size() >= 8 && bytes.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8);
+  const bool jpeg = bytes.size() >= 3 && bytes.substr(0, 3) == std::string_view("\xff\xd8\xff", 3);
+  if (!png && !jpeg) {
+    if (error) *error = "not a readable image: neither PNG nor JPEG";
+    return false;
+  }
   const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
   const int size = static_cast<int>(bytes.size());
   int w = 0, h = 0, channels = 0;

@@ -26,7 +26,7 @@ struct PixelImage {
 };
 
 bool ReadPng(const std::filesystem::path& file, PixelImage& out, std::string* error = nullptr);
-// A picture in memory (PNG, JPEG, and the other kinds stb reads). With
+// A picture in memory, PNG or JPEG (anything else is refused). With
 // `max_side` above 0, a picture wider or taller is refused before it is
 // decoded, so a small file cannot claim an enormous one.
 bool DecodeImage(std::string_view bytes, PixelImage& out, std::string* error = nullptr, int max_side = 0);

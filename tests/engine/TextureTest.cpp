@@ -12,6 +12,22 @@ namespace {
 
 class TextureTest : public test::EngineTest {};
 
+// Only PNG and JPEG are read; a greymap the fuzzer found came back changed
+// through PNG and is refused, while a PNG comes back the same.
+TEST_F(TextureTest, DecodingReadsPngAndRefusesOtherFormats) {
+  PixelImage img(2, 2, Color::Red());
+  std::string png;
+  ASSERT_TRUE(EncodePng(img, png));
+  PixelImage back;
+  ASSERT_TRUE(DecodeImage(png, back));
+  EXPECT_EQ(back.pixels, img.pixels);
+  const std::string pgm("P5\x0c\x04\x05\x00\xd8\x63\x08\xd1\xd4\xe7\x8d\x9b\x00\x00\x00\x00IEND", 22);
+  std::string error;
+  EXPECT_FALSE(DecodeImage(pgm, back, &error));
+  EXPECT_EQ(error, "not a readable image: neither PNG nor JPEG");
+  EXPECT_FALSE(DecodeImage(std::string("P6\n1 1\n255\n\xff\x00\x00", 14), back, &error));
+}
+
 TEST_F(TextureTest, PngFilesInContentLoadAsTexturesNamedAfterTheFile) {
   auto dir = test::MakeTempFolder("png");
   PixelImage img(3, 2, Color::Blue());
