@@ -8,7 +8,7 @@ PACKAGES=(
   libsdl2-dev libepoxy-dev libegl-dev libgl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libbullet-dev librecast-dev
   libimgui-dev fonts-dejavu-core
-  nlohmann-json3-dev libglm-dev libstb-dev libcurl4-openssl-dev libtinygltf-dev
+  nlohmann-json3-dev libglm-dev libstb-dev libcurl4-openssl-dev libtinygltf-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 

@@ -1,5 +1,7 @@
 #include "engine/render/PixelImage.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -50,6 +52,55 @@ bool ReadPng(const std::filesystem::path& file, PixelImage& out, std::string* er
   return DecodeImage(bytes, out, error);
 }
 
+namespace {
+
+// A PNG's picture data (its IDAT chunks) inflates to at most what its size
+// can hold; a file whose data inflates to more (a compression bomb) is
+// refused before the decoder, which would grow its buffer without a bound.
+bool PngDataFitsItsSize(std::string_view bytes) {
+  auto be32 = [&](size_t at) {
+    return (static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) << 24) |
+           (static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 16) |
+           (static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 2])) << 8) |
+           static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3]));
+  };
+  uint64_t limit = 0;
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return false;
+  unsigned char out[16384];
+  uint64_t total = 0;
+  bool ok = true, ended = false;
+  for (size_t at = 8; ok && !ended && at + 12 <= bytes.size();) {
+    const uint32_t len = be32(at);
+    const std::string_view type = bytes.substr(at + 4, 4);
+    if (len > bytes.size() - at - 12) break;  // cut short: the decoder says so
+    const std::string_view data = bytes.substr(at + 8, len);
+    if (type == "IHDR" && len >= 8) {
+      // Eight bytes a pixel at most (16-bit RGBA), a filter byte a row of each interlace pass.
+      const uint64_t w = be32(at + 8), h = be32(at + 12);
+      limit = w * h * 8 + (h + 8) * 8 + 1024;
+    } else if (type == "IDAT") {
+      z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+      z.avail_in = static_cast<uInt>(data.size());
+      while (z.avail_in > 0 && ok && !ended) {
+        z.next_out = out;
+        z.avail_out = sizeof(out);
+        const int r = inflate(&z, Z_NO_FLUSH);
+        total += sizeof(out) - z.avail_out;
+        if (total > limit) ok = false;
+        if (r == Z_STREAM_END) ended = true;
+        else if (r != Z_OK) break;  // bad data: the decoder says so
+      }
+    } else if (type == "IEND") {
+      break;
+    }
+    at += 12 + static_cast<size_t>(len);
+  }
+  inflateEnd(&z);
+  return ok;
+}
+}  // namespace
+
 bool DecodeImage(std::string_view bytes, PixelImage& out, std::string* error, int max_side) {
   if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) {
     if (error) *error = "not a readable image: no data";
@@ -74,6 +125,10 @@ bool DecodeImage(std::string_view bytes, PixelImage& out, std::string* error, in
   if (max_side > 0 && (w > max_side || h > max_side)) {
     if (error) *error = "the image is " + std::to_string(w) + " x " + std::to_string(h) + " pixels, more than " +
                         std::to_string(max_side) + " on a side";
+    return false;
+  }
+  if (png && !PngDataFitsItsSize(bytes)) {
+    if (error) *error = "not a readable image: its picture data is larger than its size";
     return false;
   }
   stbi_uc* pixels = stbi_load_from_memory(data, size, &w, &h, &channels, 4);
