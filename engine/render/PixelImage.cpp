@@ -55,8 +55,9 @@ bool ReadPng(const std::filesystem::path& file, PixelImage& out, std::string* er
 namespace {
 
 // A PNG's picture data (its IDAT chunks) inflates to at most what its size
-// can hold; a file whose data inflates to more (a compression bomb) is
-// refused before the decoder, which would grow its buffer without a bound.
+// can hold, and no chunk claims more bytes than the file has; anything else
+// (a compression bomb, a forged length) is refused before the decoder, which
+// would reserve what the file claims.
 bool PngDataFitsItsSize(std::string_view bytes) {
   auto be32 = [&](size_t at) {
     return (static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) << 24) |
@@ -70,10 +71,15 @@ bool PngDataFitsItsSize(std::string_view bytes) {
   unsigned char out[16384];
   uint64_t total = 0;
   bool ok = true, ended = false;
-  for (size_t at = 8; ok && !ended && at + 12 <= bytes.size();) {
+  // Every chunk's length is checked, also after the picture data has ended.
+  for (size_t at = 8; ok && at + 12 <= bytes.size();) {
     const uint32_t len = be32(at);
     const std::string_view type = bytes.substr(at + 4, 4);
-    if (len > bytes.size() - at - 12) break;  // cut short: the decoder says so
+    // A chunk longer than the file: the decoder would reserve what it claims.
+    if (len > bytes.size() - at - 12) {
+      ok = false;
+      break;
+    }
     const std::string_view data = bytes.substr(at + 8, len);
     if (type == "IHDR" && len >= 8) {
       // Eight bytes a pixel at most (16-bit RGBA), a filter byte a row of each interlace pass.

@@ -26,6 +26,10 @@ TEST_F(TextureTest, DecodingReadsPngAndRefusesOtherFormats) {
   EXPECT_FALSE(DecodeImage(pgm, back, &error));
   EXPECT_EQ(error, "not a readable image: neither PNG nor JPEG");
   EXPECT_FALSE(DecodeImage(std::string("P6\n1 1\n255\n\xff\x00\x00", 14), back, &error));
+  // A 4 x 3 PNG whose second picture-data chunk claims 1.3 GB: refused before anything is reserved.
+  const std::string forged("\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x04\x00\x00\x00\x03\x08\x06\x00\x00\x00\xb4\xf4\xae\xc6\x00\x00\x00\x11\x49\x44\x41\x54\x78\x9c\x63\xe0\x12\x91\x6b\x40\xc6\x0c\x04\x05\x00\xd8\x63\x08\xd1\xd4\xe7\x8d\x00\x4f\x00\x00\x00\x49\x44\x41\x54\x78\x9c\x63\x45\x4e\x44\xae\x60\x82", 79);
+  EXPECT_FALSE(DecodeImage(forged, back, &error));
+  EXPECT_EQ(error, "not a readable image: its picture data is larger than its size");
 }
 
 TEST_F(TextureTest, PngFilesInContentLoadAsTexturesNamedAfterTheFile) {
