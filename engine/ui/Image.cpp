@@ -169,6 +169,25 @@ void Image::BuildMesh(float aspect, std::vector<UITriangle>& out) const {
     out.insert(out.end(), shape.begin(), shape.end());
 }
 
+Image::MeshKey Image::KeyFor(float aspect) const {
+  MeshKey k;
+  k.sprite = sprite;
+  if (sprite) {
+    k.shape = sprite->is_textured() ? -2 : static_cast<int>(sprite->shape);
+    k.corner_radius = sprite->corner_radius;
+    k.part_count = sprite->parts.size();
+  }
+  k.aspect = aspect;
+  k.image_type = image_type;
+  if (image_type == ImageType::Filled) {
+    k.fill_method = fill_method;
+    k.fill_origin = fill_origin;
+    k.fill_amount = fill_amount;
+    k.fill_clockwise = fill_clockwise;
+  }
+  return k;
+}
+
 void Image::Draw(UIDrawContext& ctx, const UIElement& e) const {
   Color col = DrawColor(e.alpha);
   UIRect rect = e.rect;
@@ -198,20 +217,28 @@ void Image::Draw(UIDrawContext& ctx, const UIElement& e) const {
     col = col * sprite->color;
   }
 
-  std::vector<UITriangle> tris;
   const Vec2 sz = rect.size();
-  BuildMesh(sz.y != 0.f ? sz.x / sz.y : 1.f, tris);
-  if (col.a > 0.f) ctx.Triangles(tris, e.map, rect, ToImColor(col), texture, uv0, uv1);
+  const float aspect = sz.y != 0.f ? sz.x / sz.y : 1.f;
+  const bool drawn_parts = sprite && !sprite->is_textured() && !sprite->parts.empty() && image_type != ImageType::Filled;
+  if (const MeshKey key = KeyFor(aspect); !mesh_built_ || !(key == mesh_key_)) {
+    mesh_.clear();
+    BuildMesh(aspect, mesh_);
+    part_meshes_.clear();
+    if (drawn_parts) {
+      part_meshes_.resize(sprite->parts.size());
+      for (size_t i = 0; i < sprite->parts.size(); ++i) TessellateIconPart(sprite->parts[i], aspect, part_meshes_[i]);
+    }
+    mesh_key_ = key;
+    mesh_built_ = true;
+  }
+  if (col.a > 0.f) ctx.Triangles(mesh_, e.map, rect, ToImColor(col), texture, uv0, uv1);
 
   // Drawn parts, each in its colour, tinted like the rest of the image.
-  if (sprite && !sprite->is_textured() && !sprite->parts.empty() && image_type != ImageType::Filled) {
-    const float aspect = sz.y != 0.f ? sz.x / sz.y : 1.f;
-    for (const IconPart& part : sprite->parts) {
-      const Color pc = part.color * DrawColor(e.alpha);
+  if (drawn_parts) {
+    for (size_t i = 0; i < sprite->parts.size() && i < part_meshes_.size(); ++i) {
+      const Color pc = sprite->parts[i].color * DrawColor(e.alpha);
       if (pc.a <= 0.f) continue;
-      std::vector<UITriangle> shape;
-      TessellateIconPart(part, aspect, shape);
-      if (!shape.empty()) ctx.Triangles(shape, e.map, rect, ToImColor(pc), nullptr, ImVec2(0.f, 0.f), ImVec2(1.f, 1.f));
+      ctx.Triangles(part_meshes_[i], e.map, rect, ToImColor(pc), nullptr, ImVec2(0.f, 0.f), ImVec2(1.f, 1.f));
     }
   }
 

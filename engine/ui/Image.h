@@ -65,6 +65,29 @@ class Image : public Graphic {
   void BuildMesh(float aspect, std::vector<UITriangle>& out) const;
 
   void Draw(UIDrawContext& ctx, const UIElement& element) const override;
+
+ private:
+  // What the last meshes were built from: most images draw the same shape
+  // every frame, so the shape, its fill and its parts are built again only
+  // when one of these changes.
+  struct MeshKey {
+    const Sprite* sprite = nullptr;
+    int shape = -1;
+    float corner_radius = 0.f;
+    size_t part_count = 0;
+    float aspect = 0.f;
+    ImageType image_type = ImageType::Simple;
+    FillMethod fill_method = FillMethod::Radial360;
+    int fill_origin = 0;
+    float fill_amount = 0.f;
+    bool fill_clockwise = false;
+    bool operator==(const MeshKey&) const = default;
+  };
+  MeshKey KeyFor(float aspect) const;
+  mutable MeshKey mesh_key_;
+  mutable bool mesh_built_ = false;
+  mutable std::vector<UITriangle> mesh_;
+  mutable std::vector<std::vector<UITriangle>> part_meshes_;
 };
 
 // The shape of a sprite as triangles in normalised coordinates.
