@@ -68,25 +68,33 @@ class Image : public Graphic {
 
  private:
   // What the last meshes were built from: most images draw the same shape
-  // every frame, so the shape, its fill and its parts are built again only
-  // when one of these changes.
-  struct MeshKey {
+  // every frame, and a bar whose fill moves keeps its shape and parts and
+  // clips them again.
+  struct ShapeKey {
     const Sprite* sprite = nullptr;
     int shape = -1;
     float corner_radius = 0.f;
     size_t part_count = 0;
     float aspect = 0.f;
+    bool operator==(const ShapeKey&) const = default;
+  };
+  struct FillKey {
     ImageType image_type = ImageType::Simple;
     FillMethod fill_method = FillMethod::Radial360;
     int fill_origin = 0;
     float fill_amount = 0.f;
     bool fill_clockwise = false;
-    bool operator==(const MeshKey&) const = default;
+    bool operator==(const FillKey&) const = default;
   };
-  MeshKey KeyFor(float aspect) const;
-  mutable MeshKey mesh_key_;
+  ShapeKey ShapeKeyFor(float aspect) const;
+  FillKey FillKeyFor() const;
+  // The triangles to draw: the shape as it is, or its filled part.
+  const std::vector<UITriangle>& CachedMesh(float aspect) const;
+  mutable ShapeKey shape_key_;
+  mutable FillKey fill_key_;
   mutable bool mesh_built_ = false;
-  mutable std::vector<UITriangle> mesh_;
+  mutable std::vector<UITriangle> shape_;
+  mutable std::vector<UITriangle> filled_;
   mutable std::vector<std::vector<UITriangle>> part_meshes_;
 };
 

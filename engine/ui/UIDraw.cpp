@@ -80,6 +80,7 @@ void UIDrawContext::Triangles(const std::vector<UITriangle>& tris, const Affine2
   if (tris.empty() || !list) return;
   std::vector<ImVec2>& pixels = pixels_;
   pixels.clear();
+  pixels.reserve(tris.size() * 3);
   for (const UITriangle& t : tris)
     for (const Vec2& n : t.p) {
       ImVec2 px;

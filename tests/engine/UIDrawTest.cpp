@@ -176,6 +176,11 @@ TEST_F(UIDrawTest, FilledImageIsDrawnWhereItsFillIs) {
     EXPECT_NEAR(b.min.y, step.min.y, 0.01f);
     EXPECT_NEAR(b.max.y, step.max.y, 0.01f);
   }
+  image->image_type = ImageType::Simple;  // the whole of it again
+  b = VertexBounds(UIContext::RenderFrame(scene(), 1.f / 60.f), &red);
+  EXPECT_NEAR(b.min.x, 640.f, 0.01f);
+  EXPECT_NEAR(b.max.y, 360.f, 0.01f);
+  image->image_type = ImageType::Filled;
   image->fill_method = FillMethod::Radial360;
   image->fill_origin = fill_origin::Top360;
   image->fill_amount = 0.25f;
