@@ -88,7 +88,7 @@ TEST_F(HudLayoutTest, FixedControlsStayOnScreenAndApartOnEveryDisplay) {
                                             "Gameplay/PauseButton", "Gameplay/Inventory", "Gameplay/Equipment",
                                             "Gameplay/CraftButton"};
   std::vector<std::string> touch = desktop;
-  for (const char* b : {"Touch/Use", "Touch/Jump", "Touch/Attack"}) touch.push_back(b);
+  for (const char* b : {"Touch/Use", "Touch/Jump", "Touch/Attack", "Gameplay/Hints"}) touch.push_back(b);
   for (auto [canvas_name, parts] : {std::pair{"ui_canvas", desktop}, std::pair{"ui_canvas_mobile", touch}}) {
     GameObject* ui = Canvas(canvas_name);
     ASSERT_NE(ui, nullptr);
@@ -106,6 +106,12 @@ TEST_F(HudLayoutTest, FixedControlsStayOnScreenAndApartOnEveryDisplay) {
         EXPECT_LE(b.max.y, static_cast<float>(d.height) + 0.5f) << path;
         boxes.push_back(b);
       }
+      // The pause panel covers the HUD, but it must be whole on screen.
+      GameObject* pause = ui->FindChild("Pause/Panel");
+      ASSERT_NE(pause, nullptr);
+      const ScreenBox p = Box(pause->GetComponent<RectTransform>());
+      EXPECT_TRUE(p.min.x >= -0.5f && p.min.y >= -0.5f && p.max.x <= d.width + 0.5f && p.max.y <= d.height + 0.5f)
+          << "the pause panel spans " << p.min.x << "," << p.min.y << " to " << p.max.x << "," << p.max.y;
       for (size_t i = 0; i < boxes.size(); ++i)
         for (size_t k = i + 1; k < boxes.size(); ++k)
           EXPECT_FALSE(Overlap(boxes[i], boxes[k])) << parts[i] << " covers " << parts[k];
