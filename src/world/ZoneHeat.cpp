@@ -19,16 +19,25 @@ void ZoneHeat::Awake() {
   zone->onExit.Subscribe(this, [this](PlayerCharacter* p) { OnExit(p); });
 }
 
+namespace {
+// A visitor's centre farther than this outside the zone's box is out: a
+// body only touching the box from outside is still in.
+constexpr float kLeaveMargin = 1.f;
+}  // namespace
+
 void ZoneHeat::OnDestroy() {
   // A zone taken away leaves no one in its air.
-  for (const Visitor& v : inside_)
-    if (PlayerCharacterHeat* h = PlayerCharacterHeat::Get(v.player_id)) h->global_heat = v.previous_heat;
-  inside_.clear();
+  while (!inside_.empty()) Leave(inside_.size() - 1);
 }
 
-ZoneHeat::Visitor* ZoneHeat::Find(int player_id) {
-  auto it = std::find_if(inside_.begin(), inside_.end(), [player_id](const Visitor& v) { return v.player_id == player_id; });
-  return it == inside_.end() ? nullptr : &*it;
+void ZoneHeat::Update() {
+  if (inside_.empty() || !zone) return;
+  engine::Bounds near = zone->bounds;
+  near.Expand(2.f * kLeaveMargin);
+  for (size_t i = inside_.size(); i-- > 0;) {
+    const PlayerCharacter* p = PlayerCharacter::Get(inside_[i].player_id);
+    if (!p || !near.Contains(p->GetPosition())) Leave(i);
+  }
 }
 
 bool ZoneHeat::IsInside(const PlayerCharacter* player) const {
@@ -38,20 +47,21 @@ bool ZoneHeat::IsInside(const PlayerCharacter* player) const {
 
 void ZoneHeat::OnEnter(PlayerCharacter* player) {
   PlayerCharacterHeat* h = player ? PlayerCharacterHeat::Get(player->player_id) : nullptr;
-  if (!h) return;
-  if (Visitor* v = Find(player->player_id)) {
-    ++v->contacts;  // another of its colliders
-    return;
-  }
-  inside_.push_back({player->player_id, 1, h->global_heat});
+  if (!h || IsInside(player)) return;  // another of its colliders, or one switched on again
+  inside_.push_back({player->player_id, h->global_heat});
   h->global_heat = heat;
 }
 
 void ZoneHeat::OnExit(PlayerCharacter* player) {
-  Visitor* v = player ? Find(player->player_id) : nullptr;
-  if (!v || --v->contacts > 0) return;
-  if (PlayerCharacterHeat* h = PlayerCharacterHeat::Get(v->player_id)) h->global_heat = v->previous_heat;
-  inside_.erase(inside_.begin() + (v - inside_.data()));
+  if (!player) return;
+  for (size_t i = 0; i < inside_.size(); ++i)
+    if (inside_[i].player_id == player->player_id) return Leave(i);
+}
+
+void ZoneHeat::Leave(size_t index) {
+  const Visitor v = inside_[index];
+  inside_.erase(inside_.begin() + static_cast<std::ptrdiff_t>(index));
+  if (PlayerCharacterHeat* h = PlayerCharacterHeat::Get(v.player_id)) h->global_heat = v.previous_heat;
 }
 
 }  // namespace Kestrin

@@ -1,7 +1,8 @@
 #pragma once
 // Listens to the Zone on its object: a player inside feels the zone's own
 // ambient heat (a cold highland, a warm cave) instead of the open air's, and
-// gets the air's back on leaving.
+// gets the air's back on leaving. A collider switched off inside (a rider's)
+// leaves without an exit, so visitors found clear of the zone leave too.
 
 #include <vector>
 
@@ -29,17 +30,17 @@ class ZoneHeat : public engine::Component {
   bool IsInside(const PlayerCharacter* player) const;
 
   void Awake() override;
+  void Update() override;
   void OnDestroy() override;
 
  private:
   struct Visitor {
     int player_id;
-    int contacts;          // colliders of that player inside the zone
-    float previous_heat;   // its ambient heat before it came in
+    float previous_heat;  // its ambient heat before it came in
   };
   void OnEnter(PlayerCharacter* player);
   void OnExit(PlayerCharacter* player);
-  Visitor* Find(int player_id);
+  void Leave(size_t index);
 
   std::vector<Visitor> inside_;
 };

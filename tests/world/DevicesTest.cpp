@@ -252,6 +252,17 @@ TEST_F(DevicesTest, AZonesAirIsFeltInsideAndTheOpenAirComesBackOnLeavingOrWhenIt
   EXPECT_FALSE(air->IsInside(player));
   EXPECT_FLOAT_EQ(heat->global_heat, 25.f);
 
+  // A collider switched off inside (a rider's) goes without an exit.
+  player->transform()->SetPosition({0, 0.5f, 0});
+  StepFrames(3);
+  ASSERT_FLOAT_EQ(heat->global_heat, 2.f);
+  player->DisableCollider();
+  StepFrames(2);
+  EXPECT_FLOAT_EQ(heat->global_heat, 2.f) << "still inside";
+  player->transform()->SetPosition({10, 0.5f, 0});
+  StepFrames(2);
+  EXPECT_FLOAT_EQ(heat->global_heat, 25.f);
+  player->EnableCollider();
   player->transform()->SetPosition({0, 0.5f, 0});
   StepFrames(3);
   ASSERT_FLOAT_EQ(heat->global_heat, 2.f);
