@@ -79,6 +79,13 @@ void EngineTest::TearDown() {
   fs::remove_all(data_dir, ec);
 }
 
+void EngineTest::PlayScript(const std::string& script, const std::string& options) {
+  const RunResult run = RunKestrin("--headless --seed 7 " + options + " --data-dir " + data_dir.string() +
+                                   " --autoplay " + (ContentDir() / "autoplay" / script).string());
+  ASSERT_EQ(run.code, 0) << run.out;
+  engine::StoredSettings::Reload();
+}
+
 void EngineTest::StepFrames(int frames, float dt) {
   for (int i = 0; i < frames; ++i) engine::SceneManager::Step(dt);
 }

@@ -23,6 +23,10 @@ class EngineTest : public ::testing::Test {
   // Steps the current scene `frames` times with a fixed frame time.
   void StepFrames(int frames, float dt = 1.f / 60.f);
   engine::Scene* scene() const;
+  // Plays a shipped autoplay script with the game binary, headless, seeded
+  // with 7, on this test's data folder, expects it to finish, and reads back
+  // the stored settings it wrote.
+  void PlayScript(const std::string& script, const std::string& options = "");
 
   std::filesystem::path data_dir;
 };

@@ -17,19 +17,11 @@ using namespace Kestrin;
 
 namespace {
 
-class ProgressionTest : public test::EngineTest {
- protected:
-  // A new game played by the script, seeded so the loot it counts on is the same every run.
-  void Play(const std::string& script, const std::string& options = "") {
-    test::RunResult run = test::RunKestrin("--headless --seed 7 " + options + " --data-dir " + data_dir.string() +
-                                           " --autoplay " + (test::ContentDir() / "autoplay" / script).string());
-    ASSERT_EQ(run.code, 0) << run.out;
-    engine::StoredSettings::Reload();
-  }
-};
+// Each test plays a new game by a script, seeded so the loot it counts on is the same every run.
+class ProgressionTest : public test::EngineTest {};
 
 TEST_F(ProgressionTest, FromANewGameToTheWorkshopAndTheBattleAxe) {
-  Play("progression.txt");
+  PlayScript("progression.txt");
   // The missions of crafting the workshop and the battle axe are done.
   EXPECT_EQ(engine::StoredSettings::GetInt("ClaimedReward3"), 1);
   EXPECT_EQ(engine::StoredSettings::GetInt("ClaimedReward6"), 1);
@@ -50,7 +42,7 @@ TEST_F(ProgressionTest, FromANewGameToTheWorkshopAndTheBattleAxe) {
 }
 
 TEST_F(ProgressionTest, ThroughTheExitToTheIsletForItsOreAndItsNotebookAndBack) {
-  Play("second_area.txt");
+  PlayScript("second_area.txt");
   PlayerData* save = PlayerData::LoadReplacing("autoplay");  // not one an earlier test left loaded
   ASSERT_NE(save, nullptr);
   EXPECT_EQ(save->current_scene, "island");
@@ -78,7 +70,7 @@ TEST_F(ProgressionTest, ThroughTheExitToTheIsletForItsOreAndItsNotebookAndBack) 
 }
 
 TEST_F(ProgressionTest, ANightSleptThroughInTheCampBed) {
-  Play("night.txt", "--day-time 20");
+  PlayScript("night.txt", "--day-time 20");
   PlayerData* save = PlayerData::LoadReplacing("autoplay");
   ASSERT_NE(save, nullptr);
   // From eight in the evening to the next morning...
