@@ -3,6 +3,7 @@
 #include "engine/content/Serialize.h"
 #include "engine/core/Log.h"
 #include "engine/platform/StoredSettings.h"
+#include "shell/MyGameManager.h"
 
 namespace Kestrin {
 
@@ -13,6 +14,11 @@ KESTRIN_REFLECT_IMPL(MyFindTreasure)
 void MyMissionHook::DoAction(PlayerCharacter*, Selectable*) const {
   engine::Log::Info(log_line_);
   engine::StoredSettings::SetInt(reward_key_, 1);
+}
+
+void MyActionFindMap::DoAction(PlayerCharacter* character, Selectable* select) const {
+  MyMissionHook::DoAction(character, select);
+  if (MyGameManager* shell = MyGameManager::Get()) shell->EnableTreasureDig();
 }
 
 }  // namespace Kestrin

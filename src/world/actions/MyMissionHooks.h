@@ -27,8 +27,8 @@ class MyActionFindMap : public MyMissionHook {
   KESTRIN_ACTION(MyActionFindMap, MyMissionHook)
 
   MyActionFindMap() : MyMissionHook("CollectedMap", "ClaimedReward1") {}
-  // While the map's reward is unclaimed the shell's treasure-dig button
-  // shows here (MyGameManager::EnableTreasureDig, which comes with the shell).
+  // Also shows the shell's treasure-dig button while the map's reward is unclaimed.
+  void DoAction(PlayerCharacter* character, Selectable* select) const override;
 };
 
 class MyFindNutGun : public MyMissionHook {
