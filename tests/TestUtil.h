@@ -48,6 +48,8 @@ std::filesystem::path FixturePath(const std::string& relative);
 // The shipped content folder, and the uid a shipped scene file gives one of
 // its objects by name (searched through every node; "" when there is none).
 std::filesystem::path ContentDir();
+// A shipped bot script, by file name (content/autoplay/NAME).
+std::filesystem::path AutoplayScript(const std::string& name);
 std::string SceneObjectUID(const std::string& scene, const std::string& object);
 // An object of a scene file's tree by name, searched through every node.
 const nlohmann::json* FindSceneNode(const nlohmann::json& nodes, const std::string& name);

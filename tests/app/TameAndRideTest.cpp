@@ -16,9 +16,6 @@
 using namespace Kestrin;
 
 namespace {
-std::filesystem::path Script(const char* name) {
-  return std::filesystem::path(KESTRIN_SOURCE_DIR) / "content" / "autoplay" / name;
-}
 float Flat(const engine::Vec3& a, const engine::Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 }  // namespace
 
@@ -27,7 +24,7 @@ class TameAndRideTest : public test::EngineTest {};
 TEST_F(TameAndRideTest, TheBotTamesTheDogRidesTheHorseTwentyMetresAndGetsOffBesideIt) {
   const std::string dog_authored = "Xlo88nhcIoMj", horse = "EXBbTFYXDYS6";
   test::RunResult run = test::RunKestrin("--headless --print-state --data-dir " + data_dir.string() +
-                                             " --autoplay " + Script("tame_and_ride.txt").string(),
+                                             " --autoplay " + test::AutoplayScript("tame_and_ride.txt").string(),
                                          test::Output::StdoutOnly);
   ASSERT_EQ(run.code, 0) << run.out;
 
@@ -73,7 +70,7 @@ TEST_F(TameAndRideTest, TheBotTamesTheDogRidesTheHorseTwentyMetresAndGetsOffBesi
 TEST_F(TameAndRideTest, ASaveMadeInTheSaddleReloadsWithThePlayerOnFootBesideTheHorse) {
   const std::string horse = "EXBbTFYXDYS6";
   test::RunResult run = test::RunKestrin("--headless --print-state --data-dir " + data_dir.string() +
-                                             " --autoplay " + Script("ride_save.txt").string(),
+                                             " --autoplay " + test::AutoplayScript("ride_save.txt").string(),
                                          test::Output::StdoutOnly);
   ASSERT_EQ(run.code, 0) << run.out;
 
