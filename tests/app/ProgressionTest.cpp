@@ -1,6 +1,6 @@
-// The island's progression and its second area, played headless by the
-// shipped bot scripts through input events; the saves and stored settings
-// they leave are checked.
+// The island's progression, its second area and its cold highlands, played
+// headless by the shipped bot scripts through input events; the saves and
+// stored settings they leave are checked.
 
 #include <gtest/gtest.h>
 
@@ -85,6 +85,27 @@ TEST_F(ProgressionTest, ANightSleptThroughInTheCampBed) {
   EXPECT_EQ(player->GetAttributeValue(AttributeType::Health), 100.f);
   EXPECT_GT(player->GetAttributeValue(AttributeType::Hunger), 80.f);
   EXPECT_GT(player->GetAttributeValue(AttributeType::Thirst), 70.f);
+}
+
+TEST_F(ProgressionTest, TheHighlandsAirChillsTheWalkerAndTheCampWarmsItAgain) {
+  PlayScript("highlands.txt");
+  auto heat_and_place = [](const char* name) {
+    PlayerData* save = PlayerData::LoadReplacing(name);
+    EXPECT_NE(save, nullptr) << name;
+    const PlayerCharacterData* p = save ? save->GetPlayerCharacter(0) : nullptr;
+    EXPECT_NE(p, nullptr) << name;
+    return p ? std::pair{p->GetAttributeValue(AttributeType::Heat), engine::Vec3(p->position)}
+             : std::pair{0.f, engine::Vec3(0.f)};
+  };
+  const auto [cold, up] = heat_and_place("highlands_cold");
+  const auto [warm, down] = heat_and_place("highlands_back");
+  // The highlands' zone spans x -49..-23, z 21..47; the camp is by the origin.
+  EXPECT_TRUE(up.x > -49.f && up.x < -23.f && up.z > 21.f && up.z < 47.f) << engine::ToString(up);
+  EXPECT_LT(std::hypot(down.x, down.z), 12.f) << engine::ToString(down);
+  // Half a minute is about a fifth of a game hour: some five points colder
+  // at 25 an hour toward the highlands' air of 0, and back up by the camp.
+  EXPECT_LT(cold, 22.f);
+  EXPECT_GT(warm, cold + 3.f);
 }
 
 }  // namespace
