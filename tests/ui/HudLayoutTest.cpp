@@ -86,9 +86,9 @@ class HudLayoutTest : public test::PlayerTest {
 TEST_F(HudLayoutTest, FixedControlsStayOnScreenAndApartOnEveryDisplay) {
   const std::vector<std::string> desktop = {"Gameplay/Attributes", "Gameplay/Clock",     "Gameplay/Gold",
                                             "Gameplay/PauseButton", "Gameplay/Inventory", "Gameplay/Equipment",
-                                            "Gameplay/CraftButton"};
+                                            "Gameplay/CraftButton", "Gameplay/Hints"};
   std::vector<std::string> touch = desktop;
-  for (const char* b : {"Touch/Use", "Touch/Jump", "Touch/Attack", "Gameplay/Hints"}) touch.push_back(b);
+  for (const char* b : {"Touch/Use", "Touch/Jump", "Touch/Attack"}) touch.push_back(b);
   for (auto [canvas_name, parts] : {std::pair{"ui_canvas", desktop}, std::pair{"ui_canvas_mobile", touch}}) {
     GameObject* ui = Canvas(canvas_name);
     ASSERT_NE(ui, nullptr);
