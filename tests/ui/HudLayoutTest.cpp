@@ -19,6 +19,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "player/PlayerTestUtil.h"
+#include "ui/MenuButton.h"
 #include "ui/UISlot.h"
 
 using namespace engine;
@@ -119,6 +120,30 @@ TEST_F(HudLayoutTest, FixedControlsStayOnScreenAndApartOnEveryDisplay) {
     Destroy(ui);
     Frames(1);
   }
+}
+
+// A gamepad walks the pause menu top to bottom: the touch layout's two
+// columns, read row by row, keep the desktop column's order.
+TEST_F(HudLayoutTest, ThePauseMenuKeepsItsGamepadOrderOnTheTouchLayout) {
+  std::vector<std::vector<std::string>> orders;
+  for (const char* canvas_name : {"ui_canvas", "ui_canvas_mobile"}) {
+    GameObject* ui = Canvas(canvas_name);
+    ASSERT_NE(ui, nullptr);
+    GameObject* pause = ui->FindChild("Pause");
+    ASSERT_NE(pause, nullptr);
+    pause->SetActive(true);
+    Frames(2);
+    const std::vector<MenuButton*> group = MenuButton::GetGroup("pause");
+    auto leader = std::find_if(group.begin(), group.end(), [](const MenuButton* b) { return b->is_leader; });
+    ASSERT_NE(leader, group.end()) << canvas_name;
+    std::vector<std::string> names;
+    for (const MenuButton* b : (*leader)->group_list) names.push_back(b->gameObject()->name);
+    orders.push_back(names);
+    Destroy(ui);
+    Frames(1);
+  }
+  EXPECT_EQ(orders[0], (std::vector<std::string>{"Resume", "Save", "Load", "NewGame", "Settings", "Home", "Quit"}));
+  EXPECT_EQ(orders[1], orders[0]);
 }
 
 TEST_F(HudLayoutTest, EveryTextIsAtLeastFourteenPixelsAt720p) {
