@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/content/Serialize.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/scene/GameObject.h"
 #include "player/PlayerCharacter.h"
 #include "player/PlayerCharacterHeat.h"
@@ -31,13 +32,17 @@ void ZoneHeat::OnDestroy() {
 }
 
 void ZoneHeat::Update() {
-  if (inside_.empty() || !zone) return;
+  if (!zone) return;
   engine::Bounds near = zone->bounds;
   near.Expand(2.f * kLeaveMargin);
   for (size_t i = inside_.size(); i-- > 0;) {
     const PlayerCharacter* p = PlayerCharacter::Get(inside_[i].player_id);
     if (!p || !near.Contains(p->GetPosition())) Leave(i);
   }
+  // Nor does a collider switched off make contacts coming in: a rider is in
+  // once its mount is.
+  for (PlayerCharacter* p : PlayerCharacter::GetAll())
+    if (p->collide && !p->collide->enabled() && !IsInside(p) && near.Contains(p->GetPosition())) OnEnter(p);
 }
 
 bool ZoneHeat::IsInside(const PlayerCharacter* player) const {

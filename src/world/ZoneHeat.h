@@ -1,8 +1,8 @@
 #pragma once
 // Listens to the Zone on its object: a player inside feels the zone's own
 // ambient heat (a cold highland, a warm cave) instead of the open air's, and
-// gets the air's back on leaving. A collider switched off inside (a rider's)
-// leaves without an exit, so visitors found clear of the zone leave too.
+// gets the air's back on leaving. A collider switched off (a rider's) makes
+// no contacts, so a player whose collider is off counts by where it is.
 
 #include <vector>
 

@@ -262,8 +262,11 @@ TEST_F(DevicesTest, AZonesAirIsFeltInsideAndTheOpenAirComesBackOnLeavingOrWhenIt
   player->transform()->SetPosition({10, 0.5f, 0});
   StepFrames(2);
   EXPECT_FLOAT_EQ(heat->global_heat, 25.f);
-  player->EnableCollider();
+  // And coming in with it off (on a mount) chills the rider all the same.
   player->transform()->SetPosition({0, 0.5f, 0});
+  StepFrames(2);
+  EXPECT_FLOAT_EQ(heat->global_heat, 2.f);
+  player->EnableCollider();
   StepFrames(3);
   ASSERT_FLOAT_EQ(heat->global_heat, 2.f);
   engine::Destroy(air->gameObject());
