@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <unordered_set>
 
 #include "engine/content/Serialize.h"
 #include "engine/physics/BulletUtil.h"
@@ -259,6 +260,20 @@ btOptimizedBvh* ReadTree(const std::vector<uint8_t>& bytes, const std::vector<fl
   return tree;
 }
 
+// A point by its exact bits.
+struct PointKey {
+  uint32_t bits[3];
+  bool operator==(const PointKey& o) const { return std::memcmp(bits, o.bits, sizeof(bits)) == 0; }
+};
+struct PointKeyHash {
+  size_t operator()(const PointKey& k) const {
+    uint64_t h = k.bits[0];
+    h = h * 0x9E3779B97F4A7C15ull ^ k.bits[1];
+    h = h * 0x9E3779B97F4A7C15ull ^ k.bits[2];
+    return static_cast<size_t>(h ^ (h >> 29));
+  }
+};
+
 // Indices of the triangles whose three indices are valid.
 std::vector<int> ValidTriangles(const std::vector<int>& tris, size_t vertex_count) {
   std::vector<int> out;
@@ -327,7 +342,16 @@ btCollisionShape* MeshCollider::CreateShape(const Vec3& scale) const {
   if (convex_) {
     if (vertices_.empty()) return new btEmptyShape();
     auto* hull = new btConvexHullShape();
-    for (const Vec3& v : vertices_) hull->addPoint(bt::ToBt(v * scale), false);
+    // A mesh repeats its corners once per face; the hull needs each once
+    // (the first kept, in order, so ties between points resolve as before).
+    std::unordered_set<PointKey, PointKeyHash> seen;
+    seen.reserve(vertices_.size());
+    for (const Vec3& v : vertices_) {
+      const Vec3 p = v * scale;
+      PointKey key;
+      std::memcpy(key.bits, &p, sizeof(key.bits));
+      if (seen.insert(key).second) hull->addPoint(bt::ToBt(p), false);
+    }
     hull->recalcLocalAabb();
     // The hull's margin lies outside it: keep it thin so that surfaces stay where they are drawn.
     hull->setMargin(0.005f);
