@@ -29,10 +29,10 @@
 #include "engine/scene/Scene.h"
 #include "world/SAction.h"
 #include "world/Selectable.h"
-#include "world/WorldTest.h"
 #include "worldgen/BiomeData.h"
 #include "worldgen/BiomeZone.h"
 #include "worldgen/WorldCache.h"
+#include "worldgen/WorldGenTest.h"
 #include "worldgen/WorldGenTool.h"
 #include "worldgen/WorldGenerator.h"
 
@@ -107,17 +107,9 @@ std::vector<Placed> Snapshot(const WorldGenerator& gen) {
   return out;
 }
 
-class IslandTest : public test::WorldTest {
+class IslandTest : public test::WorldGenTest {
  protected:
-  void SetUp() override {
-    WorldTest::SetUp();
-    Load({{"content.json", kContent}});
-    OpenScene();
-  }
-  template <class T>
-  T* Find(const char* name) {
-    return engine::AssetDatabase::Main().Find<T>(name);
-  }
+  IslandTest() : WorldGenTest(kContent) {}
   WorldGenerator* Island(WorldGeneratorMode mode = WorldGeneratorMode::Editor) {
     WorldGenerator* gen = nullptr;
     Make("Generator", Vec3(0.f), [&](GameObject* obj) {
@@ -139,11 +131,6 @@ class IslandTest : public test::WorldTest {
       gen->camp_clearance = 5.f;
     });
     return gen;
-  }
-  static std::vector<BiomeZone*> Zones(WorldGenerator* gen) {
-    std::vector<BiomeZone*> out;
-    for (const auto& z : gen->zones) out.push_back(z.get());
-    return out;
   }
 };
 
