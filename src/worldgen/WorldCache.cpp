@@ -87,8 +87,24 @@ bool AllFinite(const std::vector<T>& list) {
 }  // namespace
 
 std::string WorldCache::Write(int seed, const std::string& key) const {
-  std::string body;
-  Writer w(body);
+  // The head first with the body's size and checksum left open, then the
+  // body straight after it: a world is megabytes, written once.
+  size_t size = sizeof(kMagic) + 64 + key.size() + corners.size() * sizeof(engine::Vec3) +
+                heights.size() * sizeof(float) + colors.size() * sizeof(engine::Color);
+  for (const Zone& z : zones)
+    size += 128 + z.biome.size() + z.corners.size() * 4 + z.positions.size() * sizeof(engine::Vec3) +
+            z.colors.size() * sizeof(engine::Color) + z.triangles.size() * 4 + z.tree.size() + z.objects.size() * 64;
+  std::string out;
+  out.reserve(size);
+  out.append(kMagic, sizeof(kMagic));
+  Writer w(out);
+  w.Put(kVersion);
+  w.Put(static_cast<int32_t>(seed));
+  w.PutText(key);
+  const size_t size_at = out.size();
+  w.Put(uint64_t{0});
+  w.Put(uint32_t{0});
+  const size_t body_at = out.size();
   w.PutList(corners);
   w.Put(static_cast<int32_t>(start_zone));
   w.PutList(heights);
@@ -112,14 +128,10 @@ std::string WorldCache::Write(int seed, const std::string& key) const {
       w.Put(o.scale);
     }
   }
-  std::string out(kMagic, sizeof(kMagic));
-  Writer head(out);
-  head.Put(kVersion);
-  head.Put(static_cast<int32_t>(seed));
-  head.PutText(key);
-  head.Put(static_cast<uint64_t>(body.size()));
-  head.Put(engine::Crc32(body));
-  out += body;
+  const uint64_t body_size = out.size() - body_at;
+  const uint32_t crc = engine::Crc32(out.data() + body_at, static_cast<size_t>(body_size));
+  std::memcpy(out.data() + size_at, &body_size, sizeof(body_size));
+  std::memcpy(out.data() + size_at + sizeof(body_size), &crc, sizeof(crc));
   return out;
 }
 
