@@ -727,9 +727,20 @@ bool WorldGenerator::LoadCache() {
     cached_.clear();
     return false;
   };
+  // Everything of a world lies in its square: corners and sites are clipped
+  // to it, floors are relative to their sites, objects stand on the floors.
+  const float reach = map_size * 1.001f + 0.01f;
+  auto in_square = [&](const Vec3& p, float r) { return std::abs(p.x) <= r && std::abs(p.z) <= r && std::abs(p.y) <= 1e4f; };
+  for (const Vec3& c : kept_.corners)
+    if (!in_square(c, reach)) return fail("a corner out of the map");
   cached_.resize(kept_.zones.size());
   for (size_t i = 0; i < kept_.zones.size(); ++i) {
     const WorldCache::Zone& z = kept_.zones[i];
+    if (!in_square(z.site, reach)) return fail("a zone out of the map");
+    for (const Vec3& p : z.positions)
+      if (!in_square(p, 2.f * reach)) return fail("a floor out of the map");
+    for (const WorldCache::Object& o : z.objects)
+      if (!in_square(o.pos, reach)) return fail("an object out of the map");
     BiomeData* biome = nullptr;
     for (BiomeData* b : known)
       if (b && !z.biome.empty() && b->name == z.biome) biome = b;

@@ -458,6 +458,16 @@ TEST_F(IslandTest, AnAlteredKeptWorldIsNeverTaken) {
     EXPECT_TRUE(log.ContainsSubstring("no template \"camp\""));
     EXPECT_EQ(Snapshot(*gen), first);
   }
+  // A corner far out of the map (its shore would be walked metre by metre).
+  ASSERT_TRUE(engine::files::WriteFileAtomic(kept, altered([&](WorldCache& w) { w.corners.back().x = 3e9f; })));
+  StepFrames(1);
+  {
+    engine::LogCapture log;
+    gen->GenerateRandomWorld(808);
+    EXPECT_FALSE(gen->IsFromCache());
+    EXPECT_TRUE(log.ContainsSubstring("a corner out of the map"));
+    EXPECT_EQ(Snapshot(*gen), first);
+  }
   // A floor's tree that holds one triangle too few.
   size_t altered_zone = 0;
   ASSERT_TRUE(engine::files::WriteFileAtomic(kept, altered([&](WorldCache& w) {
