@@ -446,26 +446,26 @@ TEST_F(IslandTest, AnAlteredKeptWorldIsNeverTaken) {
     return w.zones.front();
   };
 
-  // A chest of loot in place of a stump.
-  ASSERT_TRUE(engine::files::WriteFileAtomic(kept, altered([&](WorldCache& w) {
-    zone_with(w, [](const WorldCache::Zone& z) { return !z.objects.empty(); }).objects.front().template_name = "camp";
-  })));
-  StepFrames(1);
-  {
+  // Refused outright: a chest of loot in place of a stump, a corner far out
+  // of the map (its shore would be walked metre by metre).
+  struct Refused {
+    const char* reason;
+    std::function<void(WorldCache&)> change;
+  };
+  for (const Refused& r : std::vector<Refused>{
+           {"no template \"camp\"",
+            [&](WorldCache& w) {
+              zone_with(w, [](const WorldCache::Zone& z) { return !z.objects.empty(); }).objects.front().template_name =
+                  "camp";
+            }},
+           {"a corner out of the map", [](WorldCache& w) { w.corners.back().x = 3e9f; }}}) {
+    SCOPED_TRACE(r.reason);
+    ASSERT_TRUE(engine::files::WriteFileAtomic(kept, altered(r.change)));
+    StepFrames(1);
     engine::LogCapture log;
     gen->GenerateRandomWorld(808);
     EXPECT_FALSE(gen->IsFromCache());
-    EXPECT_TRUE(log.ContainsSubstring("no template \"camp\""));
-    EXPECT_EQ(Snapshot(*gen), first);
-  }
-  // A corner far out of the map (its shore would be walked metre by metre).
-  ASSERT_TRUE(engine::files::WriteFileAtomic(kept, altered([&](WorldCache& w) { w.corners.back().x = 3e9f; })));
-  StepFrames(1);
-  {
-    engine::LogCapture log;
-    gen->GenerateRandomWorld(808);
-    EXPECT_FALSE(gen->IsFromCache());
-    EXPECT_TRUE(log.ContainsSubstring("a corner out of the map"));
+    EXPECT_TRUE(log.ContainsSubstring(r.reason));
     EXPECT_EQ(Snapshot(*gen), first);
   }
   // A floor's tree that holds one triangle too few.
