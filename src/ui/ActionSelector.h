@@ -41,6 +41,7 @@ class ActionSelector : public UISlotPanel {
     UISlotPanel::Fields(v);
   }
 
+  using UISlotPanel::Show;  // the panel's own Show stays callable beside this one
   void Show(PlayerCharacter* player, Selectable* selectable, const engine::Vec3& pos);
   void Hide(bool instant = false) override;
   void RefreshSelector();

@@ -37,6 +37,7 @@ class ActionSelectorUI : public UISlotPanel {
     UISlotPanel::Fields(v);
   }
 
+  using UISlotPanel::Show;  // the panel's own Show stays callable beside this one
   void Show(ItemSlot* item_slot);
   void Hide(bool instant = false) override;
   void RefreshSelector();

@@ -56,7 +56,7 @@ class Reader {
     uint32_t n = 0;
     if (!Get(n) || static_cast<size_t>(end_ - p_) / sizeof(T) < n) return ok_ = false;
     list.resize(n);
-    std::memcpy(list.data(), p_, n * sizeof(T));
+    if (n > 0) std::memcpy(list.data(), p_, n * sizeof(T));  // an empty list's data may be null
     p_ += n * sizeof(T);
     return true;
   }
