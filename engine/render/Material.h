@@ -115,7 +115,10 @@ class Material : public Asset {
   // -1 means the shader's own queue.
   int render_queue() const;
   int raw_render_queue() const { return queue_; }
-  void SetRenderQueue(int queue) { queue_ = queue; }
+  void SetRenderQueue(int queue) {
+    queue_ = queue;
+    look_ = 0;
+  }
   bool IsTransparent() const { return render_queue() > render_queue::kLastOpaque; }
 
   // Blend factors, depth write, keywords and queue of a render mode.
@@ -123,6 +126,12 @@ class Material : public Asset {
 
   // Process-unique: batching keys and GPU caches use it.
   uint64_t id() const { return id_; }
+  // Equal for materials that draw alike but for "_Color" (shader, queue,
+  // keywords, every other property): they share a draw, each instance
+  // tinted with its own colour. Never 0.
+  uint64_t look() const;
+  // What an instance of this material is tinted with: "_Color", else white.
+  Color tint() const;
 
  private:
   struct Property {
@@ -150,6 +159,7 @@ class Material : public Asset {
 
   std::vector<Property> props_;
   uint64_t id_;
+  mutable uint64_t look_ = 0;  // 0: to be worked out again
   bool alpha_tested_ = false;
 };
 

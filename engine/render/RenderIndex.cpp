@@ -17,12 +17,13 @@ namespace engine {
 
 namespace {
 constexpr int kMaxPasses = 4;
-constexpr uint8_t kNormals = 1, kUVs = 2, kColors = 4, kTangents = 8;
+constexpr uint8_t kNormals = 1, kUVs = 2, kTangents = 8;
 
 uint8_t AttributesOf(const Mesh& m) {
   const size_t n = m.vertices().size();
+  // Colours are not among them: every batch has its own, baked from the materials'.
   return static_cast<uint8_t>((m.normals().size() == n ? kNormals : 0) | (m.uv().size() == n ? kUVs : 0) |
-                              (m.colors().size() == n ? kColors : 0) | (m.tangents().size() == n ? kTangents : 0));
+                              (m.tangents().size() == n ? kTangents : 0));
 }
 
 uint64_t GridKey(float x, float z, float size) {
@@ -201,13 +202,13 @@ bool RenderIndex::JoinBatches(MeshRenderer* r) {
   for (size_t slot = 0; slot < r->materials.size(); ++slot) {
     Material* mat = r->materials[slot];
     if (!mat || mesh->GetTriangles(std::min(static_cast<int>(slot), last)).empty()) continue;
-    key.material = mat;
+    key.look = mat->look();
     std::unique_ptr<Batch>& b = batches_[key];
     if (!b) {
       b = std::make_unique<Batch>();
       b->key = key;
     }
-    b->pieces.push_back({r, static_cast<int>(slot), r->materials.size()});
+    b->pieces.push_back({r, static_cast<int>(slot), r->materials.size(), mat->tint()});
     b->dirty = true;
     if (std::find(m.batches.begin(), m.batches.end(), b.get()) == m.batches.end()) m.batches.push_back(b.get());
   }
@@ -235,11 +236,12 @@ void RenderIndex::Evict(MeshRenderer* r) {
 
 void RenderIndex::CheckBatch(const Batch& b, std::vector<MeshRenderer*>& leaving) const {
   const BatchKey& k = b.key;
-  const bool blended = k.material->IsTransparent();
   for (const Piece& p : b.pieces) {
     MeshRenderer* r = p.renderer;
     const size_t slot = static_cast<size_t>(p.slot);
-    if (blended || r->materials.size() != p.slots || r->materials[slot] != k.material || r->cast_shadows != k.cast ||
+    // Another material that draws the same (a copy, say) is no change.
+    const Material* m = r->materials.size() == p.slots ? r->materials[slot] : nullptr;
+    if (!m || m->IsTransparent() || m->look() != k.look || m->tint() != p.tint || r->cast_shadows != k.cast ||
         r->receive_shadows != k.receive || r->gameObject()->layer() != k.layer)
       leaving.push_back(r);
   }
@@ -270,7 +272,11 @@ void RenderIndex::Build(Batch& b) {
     if (attrs & kNormals)
       for (const Vec3& n : mesh->normals()) normals.push_back(SafeNormalize(normal_matrix * n));
     if (attrs & kUVs) uvs.insert(uvs.end(), mesh->uv().begin(), mesh->uv().end());
-    if (attrs & kColors) colors.insert(colors.end(), mesh->colors().begin(), mesh->colors().end());
+    // The material's colour goes into the vertices: one batch for every colour of a look.
+    if (mesh->colors().size() == mesh->vertices().size())
+      for (const Color& c : mesh->colors()) colors.push_back(c * p.tint);
+    else
+      colors.insert(colors.end(), mesh->vertices().size(), p.tint);
     if (attrs & kTangents)
       for (const Vec4& t : mesh->tangents()) tangents.emplace_back(SafeNormalize(glm::mat3(m) * Vec3(t)), t.w);
     const int sub = std::min(p.slot, mesh->submesh_count() - 1);
@@ -280,6 +286,7 @@ void RenderIndex::Build(Batch& b) {
       b.box = box;
     else
       b.box.Encapsulate(box);
+    if (first) b.material = r->materials[static_cast<size_t>(p.slot)];
     first = false;
     members.insert(r);
     batched_[r].baked = true;
@@ -289,7 +296,7 @@ void RenderIndex::Build(Batch& b) {
   b.mesh->SetVertices(std::move(positions));
   if (attrs & kNormals) b.mesh->SetNormals(std::move(normals));
   if (attrs & kUVs) b.mesh->SetUVs(std::move(uvs));
-  if (attrs & kColors) b.mesh->SetColors(std::move(colors));
+  b.mesh->SetColors(std::move(colors));
   if (attrs & kTangents) b.mesh->SetTangents(std::move(tangents));
   b.mesh->SetTriangles(std::move(indices), 0);
   b.renderers = static_cast<int>(members.size());
@@ -416,7 +423,7 @@ void RenderIndex::Plan(Pass* passes, int count) {
       const Pass& p = passes[i];
       if (p.shadows ? !key.cast : !(p.culling_mask & (1 << key.layer))) continue;
       if (p.volume->Intersects(b->box))
-        p.list->AddMerged(*b->mesh, *key.material, key.receive, b->box, b->renderers);
+        p.list->AddMerged(*b->mesh, *b->material, key.receive, b->box, b->renderers);
       else
         p.list->culled += b->renderers;
     }

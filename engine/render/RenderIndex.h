@@ -14,7 +14,8 @@
 // the grid for a flat list of movers, where a move costs one measure and no
 // cell's box is reopened; kSettlePlans plans without a move bring it back.
 //
-// Renderers marked static_batching are merged: per material, layer, shadow
+// Renderers marked static_batching are merged: per look of material (all
+// but its colour, which is baked into the vertex colours), layer, shadow
 // flags and square of kBatchRegion metres, one mesh in world space, drawn
 // with one call. Before a batch is drawn its members are checked: one that
 // moved or whose mesh, materials, layer or shadow flags changed leaves the
@@ -28,6 +29,7 @@
 #include <vector>
 
 #include "engine/core/Bounds.h"
+#include "engine/core/Color.h"
 #include "engine/render/Frustum.h"
 #include "engine/scene/Transform.h"
 
@@ -86,7 +88,7 @@ class RenderIndex {
   };
   struct BatchKey {
     int64_t region = 0;
-    const Material* material = nullptr;
+    uint64_t look = 0;  // Material::look
     int layer = 0;
     bool receive = true;
     bool cast = true;
@@ -97,9 +99,11 @@ class RenderIndex {
     MeshRenderer* renderer = nullptr;
     int slot = 0;      // material slot; it draws sub-mesh min(slot, last)
     size_t slots = 0;  // the renderer's slot count when it joined
+    Color tint;        // its material's colour, as baked
   };
   struct Batch {
     BatchKey key;
+    const Material* material = nullptr;  // a member's, drawn with a white tint
     std::vector<Piece> pieces;
     std::unique_ptr<Mesh> mesh;  // null until built, and while empty
     Bounds box;
