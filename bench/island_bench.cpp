@@ -33,6 +33,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/NullRenderer.h"
+#include "engine/render/RenderIndex.h"
 #include "engine/render/RenderList.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/scene/Scene.h"
@@ -187,7 +188,9 @@ void Report() {
   for (size_t i = 0; i < std::size(kCases); ++i) {
     const Case& c = kCases[i];
     World w(c);
-    constexpr int kFrames = 600;
+    // More frames for a profile: KESTRIN_BENCH_FRAMES=20000.
+    const char* frames_env = std::getenv("KESTRIN_BENCH_FRAMES");
+    const int kFrames = frames_env && std::atoi(frames_env) > 0 ? std::atoi(frames_env) : 600;
     std::vector<double> step, ui, plan, total;
     for (int f = 0; f < kFrames; ++f) {
       Parts p;
@@ -204,6 +207,10 @@ void Report() {
                 st.scene_draw_calls, st.shadow_draw_calls, st.gui_draw_calls, c.target_ms,
                 frame <= c.target_ms ? "met" : "MISSED");
     if (const char* e = std::getenv("KESTRIN_BATCHES"); e && *e == '1') {
+      engine::RenderIndex& index = engine::RenderWorld::Of(engine::SceneManager::GetCurrentScene())->index();
+      std::printf("    index: %zu batched in %zu static batches, %zu moving; scene: %d visible, %zu instances; shadow: %d casters\n",
+                  index.batched_renderer_count(), index.static_batch_count(), index.moving_count(), st.visible_renderers,
+                  static_cast<size_t>(st.instances), st.shadow_casters);
       PrintBatches("scene", w.renderer.scene);
       PrintBatches("shadow", w.renderer.shadow);
     }

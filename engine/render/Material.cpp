@@ -74,7 +74,7 @@ bool Material::IsLit() const {
 bool Material::SetShader(const std::string& shader) {
   if (!FindShader(shader)) return false;
   if (shader == shader_) return true;
-  look_ = 0;
+  Touched();
   // Keep what both shaders share, as switching a shader in an editor would.
   std::vector<Property> old = std::move(props_);
   shader_ = shader;
@@ -85,7 +85,7 @@ bool Material::SetShader(const std::string& shader) {
 }
 
 void Material::ResetProperties() {
-  look_ = 0;
+  Touched();
   props_.clear();
   const ShaderInfo* s = FindShader(shader_);
   if (s && s->has_color) {
@@ -190,27 +190,28 @@ Texture* Material::GetTexture(std::string_view name) const {
 }
 void Material::SetFloat(std::string_view name, float value) {
   if (name.empty()) return;
-  look_ = 0;
+  Touched();
   Slot(name, Property::Kind::Float).f = value;
 }
 void Material::SetColor(std::string_view name, const Color& value) {
   if (name.empty()) return;
   if (name != "_Color") look_ = 0;  // the colour is each instance's own
+  ++version_;
   Slot(name, Property::Kind::Color).c = value;
 }
 void Material::SetTexture(std::string_view name, Texture* value) {
   if (name.empty()) return;
-  look_ = 0;
+  Touched();
   Slot(name, Property::Kind::Texture).t = value;
 }
 
 void Material::EnableKeyword(std::string_view keyword) {
-  look_ = 0;
+  Touched();
   if (!keyword.empty() && !IsKeywordEnabled(keyword)) keywords_.emplace_back(keyword);
   alpha_tested_ = alpha_tested_ || keyword == "_ALPHATEST_ON";
 }
 void Material::DisableKeyword(std::string_view keyword) {
-  look_ = 0;
+  Touched();
   std::erase_if(keywords_, [&](const std::string& k) { return k == keyword; });
   alpha_tested_ = alpha_tested_ && keyword != "_ALPHATEST_ON";
 }
@@ -251,7 +252,7 @@ void Material::SetRenderMode(RenderMode mode) {
   if (row.keyword) EnableKeyword(row.keyword);
   queue_ = row.queue;
   mode_ = mode;
-  look_ = 0;
+  Touched();
 }
 
 uint64_t Material::look() const {

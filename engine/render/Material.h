@@ -117,7 +117,7 @@ class Material : public Asset {
   int raw_render_queue() const { return queue_; }
   void SetRenderQueue(int queue) {
     queue_ = queue;
-    look_ = 0;
+    Touched();
   }
   bool IsTransparent() const { return render_queue() > render_queue::kLastOpaque; }
 
@@ -132,6 +132,8 @@ class Material : public Asset {
   uint64_t look() const;
   // What an instance of this material is tinted with: "_Color", else white.
   Color tint() const;
+  // Bumped by every change, so a cache can tell at a glance that nothing did.
+  uint32_t version() const { return version_; }
 
  private:
   struct Property {
@@ -159,7 +161,12 @@ class Material : public Asset {
 
   std::vector<Property> props_;
   uint64_t id_;
+  void Touched() {
+    look_ = 0;
+    ++version_;
+  }
   mutable uint64_t look_ = 0;  // 0: to be worked out again
+  uint32_t version_ = 0;
   bool alpha_tested_ = false;
 };
 

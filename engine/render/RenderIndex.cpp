@@ -208,7 +208,7 @@ bool RenderIndex::JoinBatches(MeshRenderer* r) {
       b = std::make_unique<Batch>();
       b->key = key;
     }
-    b->pieces.push_back({r, static_cast<int>(slot), r->materials.size(), mat->tint()});
+    b->pieces.push_back({r, static_cast<int>(slot), r->materials.size(), mat->tint(), mat, mat->version()});
     b->dirty = true;
     if (std::find(m.batches.begin(), m.batches.end(), b.get()) == m.batches.end()) m.batches.push_back(b.get());
   }
@@ -234,16 +234,24 @@ void RenderIndex::Evict(MeshRenderer* r) {
   Place(r);
 }
 
-void RenderIndex::CheckBatch(const Batch& b, std::vector<MeshRenderer*>& leaving) const {
+void RenderIndex::CheckBatch(Batch& b, std::vector<MeshRenderer*>& leaving) const {
   const BatchKey& k = b.key;
-  for (const Piece& p : b.pieces) {
+  for (Piece& p : b.pieces) {
     MeshRenderer* r = p.renderer;
     const size_t slot = static_cast<size_t>(p.slot);
-    // Another material that draws the same (a copy, say) is no change.
     const Material* m = r->materials.size() == p.slots ? r->materials[slot] : nullptr;
-    if (!m || m->IsTransparent() || m->look() != k.look || m->tint() != p.tint || r->cast_shadows != k.cast ||
-        r->receive_shadows != k.receive || r->gameObject()->layer() != k.layer)
+    if (r->cast_shadows != k.cast || r->receive_shadows != k.receive || r->gameObject()->layer() != k.layer || !m) {
       leaving.push_back(r);
+      continue;
+    }
+    if (m == p.material && m->version() == p.material_version) continue;
+    // Another material that draws the same (a copy, say) is no change.
+    if (m->IsTransparent() || m->look() != k.look || m->tint() != p.tint) {
+      leaving.push_back(r);
+      continue;
+    }
+    p.material = m;
+    p.material_version = m->version();
   }
 }
 

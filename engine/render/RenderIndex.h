@@ -100,6 +100,10 @@ class RenderIndex {
     int slot = 0;      // material slot; it draws sub-mesh min(slot, last)
     size_t slots = 0;  // the renderer's slot count when it joined
     Color tint;        // its material's colour, as baked
+    // The material last seen in the slot and its version: while both hold,
+    // nothing about it needs looking at again.
+    const Material* material = nullptr;
+    uint32_t material_version = 0;
   };
   struct Batch {
     BatchKey key;
@@ -125,7 +129,7 @@ class RenderIndex {
   void Refresh(MeshRenderer* r);
   void CatchUp(const Pass* passes, int count);
   // The members that no longer fit the batch.
-  void CheckBatch(const Batch& b, std::vector<MeshRenderer*>& leaving) const;
+  void CheckBatch(Batch& b, std::vector<MeshRenderer*>& leaving) const;
   void Build(Batch& b);
   Bounds Measure(MeshRenderer* r) const;
   uint32_t CellFor(const Bounds& box);

@@ -332,6 +332,10 @@ TEST_F(RendererTest, StaticBatchesBakeTheirMaterialsColoursIntoOneMesh) {
   EXPECT_EQ(Render().scene_draw_calls, 2);
   EXPECT_EQ(RenderWorld::Current()->index().batched_renderer_count(), 11u);
   tiles[6]->SetEnabled(false);  // before its material goes
+  // The shared material recoloured takes its users out too.
+  red.SetColor(Color::Green());
+  EXPECT_EQ(Render().scene_draw_calls, 2);  // the batch, and the four green ones instanced
+  EXPECT_EQ(RenderWorld::Current()->index().batched_renderer_count(), 7u);
 }
 
 }  // namespace
