@@ -38,10 +38,10 @@ void ForEachRenderer(GameObject* o, F&& f) {
     if (auto* r = dynamic_cast<MeshRenderer*>(c.get())) f(r);
 }
 
-bool HasStaleMesh(MeshRenderer* r, const Mesh* measured, uint32_t version) {
-  const Mesh* mesh = r->GetMesh();
-  return mesh != measured || (mesh && mesh->version() != version);
-}
+// A filter given another mesh, or going, says so at once
+// (MeshRenderer::OnMeshChanged): what is left to find is a change inside the
+// mesh measured, which is alive while its filter holds it.
+bool IsStale(const Mesh* measured, uint32_t version) { return measured && measured->version() != version; }
 }  // namespace
 
 RenderIndex::RenderIndex() { cells_.emplace_back(); }
@@ -83,6 +83,11 @@ Bounds RenderIndex::Measure(MeshRenderer* r) const {
   return mesh->bounds().Transformed(m);
 }
 
+RenderIndex::Slot RenderIndex::Measured(MeshRenderer* r) const {
+  const Bounds b = Measure(r);
+  return {b, r, r->index_mesh_, r->index_mesh_version_};
+}
+
 uint32_t RenderIndex::CellFor(const Bounds& box) {
   constexpr float kHalf = kCellSize * 0.5f;
   if (box.extents.x > kHalf || box.extents.z > kHalf) return 0;
@@ -93,7 +98,8 @@ uint32_t RenderIndex::CellFor(const Bounds& box) {
 }
 
 void RenderIndex::Place(MeshRenderer* r) {
-  const Bounds b = Measure(r);
+  const Slot slot = Measured(r);
+  const Bounds& b = slot.box;
   const uint32_t ci = CellFor(b);
   Cell& c = cells_[ci];
   if (c.slots.empty()) {
@@ -107,13 +113,13 @@ void RenderIndex::Place(MeshRenderer* r) {
   r->index_kind_ = kCell;
   r->index_cell_ = static_cast<int>(ci);
   r->index_slot_ = static_cast<uint32_t>(c.slots.size());
-  c.slots.push_back({b, r});
+  c.slots.push_back(slot);
 }
 
 void RenderIndex::PlaceMoving(MeshRenderer* r) {
   r->index_kind_ = kMoving;
   r->index_slot_ = static_cast<uint32_t>(moving_.size());
-  moving_.push_back({Measure(r), r});
+  moving_.push_back(Measured(r));
 }
 
 void RenderIndex::Unplace(MeshRenderer* r) {
@@ -158,7 +164,7 @@ void RenderIndex::Unplace(MeshRenderer* r) {
 void RenderIndex::Refresh(MeshRenderer* r) {
   switch (r->index_kind_) {
     case kDynamic: return;  // measured at every plan
-    case kMoving: moving_[r->index_slot_].box = Measure(r); return;
+    case kMoving: moving_[r->index_slot_] = Measured(r); return;
     case kStatic: {
       if (batched_[r].baked) return Evict(r);  // its old shape is in a built batch
       Unplace(r);
@@ -167,9 +173,10 @@ void RenderIndex::Refresh(MeshRenderer* r) {
     }
     case kCell: {
       Cell& c = cells_[static_cast<size_t>(r->index_cell_)];
-      const Bounds b = Measure(r);
+      const Slot slot = Measured(r);
+      const Bounds& b = slot.box;
       if (CellFor(b) == static_cast<uint32_t>(r->index_cell_) && !(r->static_batching && !r->index_no_batching_)) {
-        c.slots[r->index_slot_].box = b;  // same cell: grow its box, shrink it later
+        c.slots[r->index_slot_] = slot;  // same cell: grow its box, shrink it later
         c.min = glm::min(c.min, b.min());
         c.max = glm::max(c.max, b.max());
         c.loose = true;
@@ -268,11 +275,15 @@ void RenderIndex::Build(Batch& b) {
   std::vector<Vec4> tangents;
   std::vector<uint32_t> indices;
   std::unordered_set<const MeshRenderer*> members;
+  b.meshes.clear();
   bool first = true;
   for (const Piece& p : b.pieces) {
     MeshRenderer* r = p.renderer;
     const Mesh* mesh = r->GetMesh();
-    if (!mesh || !mesh->IsDrawable()) continue;
+    if (!mesh) continue;
+    if (std::none_of(b.meshes.begin(), b.meshes.end(), [mesh](const auto& e) { return e.first == mesh; }))
+      b.meshes.emplace_back(mesh, mesh->version());
+    if (!mesh->IsDrawable()) continue;
     const Mat4& m = r->transform()->local_to_world();
     const glm::mat3 normal_matrix = glm::inverseTranspose(glm::mat3(m));
     const auto base = static_cast<uint32_t>(positions.size());
@@ -333,13 +344,16 @@ void RenderIndex::CatchUp(const Pass* passes, int count) {
     std::vector<MeshRenderer*> stale;
     for (const Cell& c : cells_)
       for (const Slot& s : c.slots)
-        if (HasStaleMesh(s.renderer, s.renderer->index_mesh_, s.renderer->index_mesh_version_))
-          stale.push_back(s.renderer);
+        if (IsStale(s.mesh, s.version)) stale.push_back(s.renderer);
     for (const Slot& s : moving_)
-      if (HasStaleMesh(s.renderer, s.renderer->index_mesh_, s.renderer->index_mesh_version_))
-        stale.push_back(s.renderer);
-    for (const auto& [r, m] : batched_)
-      if (HasStaleMesh(r, r->index_mesh_, r->index_mesh_version_)) stale.push_back(r);
+      if (IsStale(s.mesh, s.version)) stale.push_back(s.renderer);
+    for (const auto& [key, b] : batches_) {
+      if (b->dirty) continue;  // built afresh from its members' meshes anyway
+      for (const auto& [mesh, version] : b->meshes)
+        if (IsStale(mesh, version))
+          for (const Piece& p : b->pieces)
+            if (p.renderer->GetMesh() == mesh) stale.push_back(p.renderer);
+    }
     for (MeshRenderer* r : stale) Refresh(r);
   }
 

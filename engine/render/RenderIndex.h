@@ -8,8 +8,8 @@
 // few renderers larger than a cell share one list, and skinned ones, whose
 // boxes follow their bones, are measured afresh at every plan. A box is
 // measured again when its transform reports a move (MoveList), when its
-// filter is given another mesh, and, after any mesh anywhere changed, when
-// its mesh's version is not the one it was measured with. A renderer that
+// filter is given another mesh or goes, and, after any mesh anywhere
+// changed, when its mesh's version is not the one it was measured with. A renderer that
 // moves in two plans running (an animated part, a walking animal) leaves
 // the grid for a flat list of movers, where a move costs one measure and no
 // cell's box is reopened; kSettlePlans plans without a move bring it back.
@@ -80,6 +80,10 @@ class RenderIndex {
   struct Slot {
     Bounds box;
     MeshRenderer* renderer = nullptr;
+    // What the box was measured from, kept here so that finding the boxes
+    // a mesh change made stale reads the packed slots, not the renderers.
+    const Mesh* mesh = nullptr;
+    uint32_t version = 0;
   };
   struct Cell {
     Vec3 min{0.f}, max{0.f};
@@ -113,6 +117,10 @@ class RenderIndex {
     Bounds box;
     int renderers = 0;
     bool dirty = true;
+    // The members' meshes and their versions as built: a member whose mesh
+    // changed since must leave. A member that leaves or changes mesh makes
+    // the batch dirty, so these stay alive while it is not.
+    std::vector<std::pair<const Mesh*, uint32_t>> meshes;
   };
   struct Membership {
     std::vector<Batch*> batches;
@@ -132,6 +140,7 @@ class RenderIndex {
   void CheckBatch(Batch& b, std::vector<MeshRenderer*>& leaving) const;
   void Build(Batch& b);
   Bounds Measure(MeshRenderer* r) const;
+  Slot Measured(MeshRenderer* r) const;  // its box, with what it was measured from
   uint32_t CellFor(const Bounds& box);
 
   std::vector<Cell> cells_;  // cells_[0] holds the renderers larger than a cell

@@ -243,6 +243,20 @@ TEST_F(RendererTest, RenderersAreCulledWhereTheyAreAfterMovingOrChangingShape) {
   const FrameStats& s = Render();
   EXPECT_EQ(s.visible_renderers, 1);
   EXPECT_EQ(s.triangles, 1u);
+
+  // A mesh of its own whose filter is taken away: nothing is left to draw,
+  // and later mesh edits elsewhere do not look at the freed one.
+  auto own = std::make_shared<Mesh>("own");
+  own->SetVertices({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}});
+  own->SetTriangles({0, 1, 2}, 0);
+  r->GetComponent<MeshFilter>()->SetMesh(std::move(own));
+  EXPECT_EQ(Render().visible_renderers, 1);
+  engine::Destroy(r->GetComponent<MeshFilter>());
+  StepFrames(1);  // freed at the end of the frame
+  far.SetVertices({{0, 0, 1}, {0, 1, 1}, {1, 0, 1}});
+  const FrameStats& gone = Render();
+  EXPECT_EQ(gone.visible_renderers, 0);
+  EXPECT_EQ(gone.triangles, 0u);
 }
 
 TEST_F(RendererTest, ARendererMovingEveryFrameIsCulledWhereItIsAndSettlesWhenItStops) {
@@ -332,10 +346,27 @@ TEST_F(RendererTest, StaticBatchesBakeTheirMaterialsColoursIntoOneMesh) {
   EXPECT_EQ(Render().scene_draw_calls, 2);
   EXPECT_EQ(RenderWorld::Current()->index().batched_renderer_count(), 11u);
   tiles[6]->SetEnabled(false);  // before its material goes
+  // One whose own mesh is edited leaves and is drawn as it is now.
+  Mesh own("own");
+  own.SetVertices({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}});
+  own.SetTriangles({0, 1, 2}, 0);
+  tiles[7]->GetComponent<MeshFilter>()->SetMesh(&own);
+  Render();  // a changed mesh takes it out at once
+  EXPECT_EQ(RenderWorld::Current()->index().batched_renderer_count(), 10u);
+  tiles[7]->SetEnabled(false);
+  tiles[7]->SetEnabled(true);  // enabled anew, it joins again
+  EXPECT_EQ(Render().scene_draw_calls, 2);  // without normals, its batch is another one
+  EXPECT_EQ(RenderWorld::Current()->index().batched_renderer_count(), 11u);
+  own.SetVertices({{0, 0, 0}, {0, 2, 0}, {2, 0, 0}});
+  const FrameStats& edited = Render();
+  EXPECT_EQ(RenderWorld::Current()->index().batched_renderer_count(), 10u);
+  EXPECT_EQ(edited.triangles, 10 * (cube->index_count() / 3) + 1);  // the batch and the edited one
+  tiles[7]->SetEnabled(false);  // before its mesh goes
+
   // The shared material recoloured takes its users out too.
   red.SetColor(Color::Green());
   EXPECT_EQ(Render().scene_draw_calls, 2);  // the batch, and the four green ones instanced
-  EXPECT_EQ(RenderWorld::Current()->index().batched_renderer_count(), 7u);
+  EXPECT_EQ(RenderWorld::Current()->index().batched_renderer_count(), 6u);
 }
 
 }  // namespace
