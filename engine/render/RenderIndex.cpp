@@ -65,8 +65,9 @@ void RenderIndex::Add(MeshRenderer* r) {
 
 void RenderIndex::Remove(MeshRenderer* r) {
   if (r->index_kind_ == kNone) return;
-  if (r->index_kind_ != kDynamic) moves_.Unwatch(r->transform());
-  Unplace(r);
+  const bool watched = r->index_kind_ != kDynamic;
+  Unplace(r);  // a mover is watched again here, so the watches balance
+  if (watched) moves_.Unwatch(r->transform());
   r->index_no_batching_ = false;  // enabled again, it may join a batch again
 }
 
@@ -119,7 +120,15 @@ void RenderIndex::Place(MeshRenderer* r) {
 void RenderIndex::PlaceMoving(MeshRenderer* r) {
   r->index_kind_ = kMoving;
   r->index_slot_ = static_cast<uint32_t>(moving_.size());
-  moving_.push_back(Measured(r));
+  moving_.emplace_back();
+  moves_.Unwatch(r->transform());
+  MeasureMoving(r);
+}
+
+void RenderIndex::MeasureMoving(MeshRenderer* r) {
+  Slot& s = moving_[r->index_slot_];
+  s = Measured(r);
+  s.seen = r->transform()->change_count();
 }
 
 void RenderIndex::Unplace(MeshRenderer* r) {
@@ -145,6 +154,7 @@ void RenderIndex::Unplace(MeshRenderer* r) {
       break;
     }
     case kMoving: {
+      moves_.Watch(r->transform());
       const size_t i = r->index_slot_;
       if (i + 1 != moving_.size()) {
         moving_[i] = moving_.back();
@@ -164,7 +174,7 @@ void RenderIndex::Unplace(MeshRenderer* r) {
 void RenderIndex::Refresh(MeshRenderer* r) {
   switch (r->index_kind_) {
     case kDynamic: return;  // measured at every plan
-    case kMoving: moving_[r->index_slot_] = Measured(r); return;
+    case kMoving: MeasureMoving(r); return;
     case kStatic: {
       if (batched_[r].baked) return Evict(r);  // its old shape is in a built batch
       Unplace(r);
@@ -338,6 +348,13 @@ void RenderIndex::CatchUp(const Pass* passes, int count) {
         Refresh(r);
       }
     });
+  // Movers are looked at rather than told of.
+  for (Slot& s : moving_) {
+    MeshRenderer* r = s.renderer;
+    if (r->transform()->change_count() == s.seen) continue;
+    r->index_moved_at_ = plan_;
+    MeasureMoving(r);
+  }
   Settle();
 
   if (Mesh::change_epoch() != mesh_epoch_) {

@@ -13,6 +13,8 @@
 // moves in two plans running (an animated part, a walking animal) leaves
 // the grid for a flat list of movers, where a move costs one measure and no
 // cell's box is reopened; kSettlePlans plans without a move bring it back.
+// Movers are not on the MoveList: each plan compares their transforms'
+// change counts, which costs less than being told of every move.
 //
 // Renderers marked static_batching are merged: per look of material (all
 // but its colour, which is baked into the vertex colours), layer, shadow
@@ -84,6 +86,7 @@ class RenderIndex {
     // a mesh change made stale reads the packed slots, not the renderers.
     const Mesh* mesh = nullptr;
     uint32_t version = 0;
+    uint32_t seen = 0;  // a mover's transform change count when measured
   };
   struct Cell {
     Vec3 min{0.f}, max{0.f};
@@ -129,6 +132,7 @@ class RenderIndex {
 
   void Place(MeshRenderer* r);    // into the grid, or the dynamic list
   void PlaceMoving(MeshRenderer* r);
+  void MeasureMoving(MeshRenderer* r);  // its slot in moving_ afresh
   void Settle();  // movers that stopped go back to the grid
   void Unplace(MeshRenderer* r);  // out of wherever it is
   bool JoinBatches(MeshRenderer* r);
