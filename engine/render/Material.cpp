@@ -280,8 +280,12 @@ uint64_t Material::look() const {
 }
 
 Color Material::tint() const {
-  const Property* p = Find("_Color");
-  return p && p->kind == Property::Kind::Color ? p->c : Color::White();
+  if (tint_version_ != version_) {
+    const Property* p = Find("_Color");
+    tint_ = p && p->kind == Property::Kind::Color ? p->c : Color::White();
+    tint_version_ = version_;
+  }
+  return tint_;
 }
 
 }  // namespace engine

@@ -167,6 +167,9 @@ class Material : public Asset {
   }
   mutable uint64_t look_ = 0;  // 0: to be worked out again
   uint32_t version_ = 0;
+  // tint() is asked of every instance drawn: kept while the version holds.
+  mutable Color tint_;
+  mutable uint32_t tint_version_ = ~0u;
   bool alpha_tested_ = false;
 };
 

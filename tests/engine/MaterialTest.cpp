@@ -84,8 +84,9 @@ TEST(MaterialTest, CloneIsIndependent) {
 
 TEST(MaterialTest, MaterialsThatDifferOnlyInColourShareALook) {
   Material base("standard");
+  EXPECT_EQ(base.tint(), Color::White());
   base.SetColor(Color::Red());
-  EXPECT_EQ(base.tint(), Color::Red());
+  EXPECT_EQ(base.tint(), Color::Red());  // asked again after a change
   EXPECT_EQ(Material("vertex_color").tint(), Color::White());  // no "_Color"
   Texture bark(2, 2);
   struct Case {

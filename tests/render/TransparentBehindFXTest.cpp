@@ -9,6 +9,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
+#include "engine/render/RenderIndex.h"
 #include "engine/render/RenderList.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/MeshRenderer.h"
@@ -193,6 +194,41 @@ TEST_F(LineOfSightTest, OnlyTheLineOfSightFadesAndAFadedTreeStillCastsItsShadow)
   Seconds(0.6f);
   EXPECT_FALSE(fx->IsFaded());
   EXPECT_FALSE(twin->active_self());
+}
+
+// The island's trees are statically batched: one that fades leaves its
+// batch and is drawn see-through on its own, its twin casting the shadow.
+TEST_F(LineOfSightTest, AStaticallyBatchedTreeLeavesItsBatchToFade) {
+  auto cube = Mesh::CreatePrimitive(PrimitiveType::Box);
+  scene()->BeginBuild();
+  GameObject* go = scene()->CreateObject("Tree");
+  go->transform()->SetPosition({0, 0, -3});
+  GameObject* model = scene()->CreateObject("Model", go);
+  model->AddComponent<MeshFilter>()->SetMesh(cube.get());
+  auto* r = model->AddComponent<MeshRenderer>();
+  r->SetSharedMaterial(&bark);
+  r->static_batching = true;
+  auto* fx = go->AddComponent<TransparentBehindFX>();
+  fx->width = 2.f;
+  fx->shadow_layer = 31;
+  scene()->EndBuild();
+  Camera* cam = TheCamera::GetCamera();
+  auto plan = [&] {
+    RenderList seen;
+    seen.Build(*RenderWorld::Current(),
+               Frustum::FromMatrix(cam->ProjectionMatrix(16.f / 9.f) * cam->world_to_camera_matrix()),
+               cam->transform()->position(), ~(1 << 31));
+    return seen;
+  };
+  plan();
+  EXPECT_EQ(RenderWorld::Current()->index().batched_renderer_count(), 1u);
+  Seconds(0.3f);
+  ASSERT_TRUE(fx->IsFaded());
+  RenderList seen = plan();
+  EXPECT_EQ(RenderWorld::Current()->index().batched_renderer_count(), 0u);
+  ASSERT_EQ(seen.transparent.size(), 1u);
+  EXPECT_EQ(seen.transparent[0].mesh, cube.get());
+  for (const DrawBatch& b : seen.opaque) EXPECT_NE(b.material, &bark);  // not also drawn opaque
 }
 
 }  // namespace
