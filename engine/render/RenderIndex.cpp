@@ -209,7 +209,8 @@ bool RenderIndex::JoinBatches(MeshRenderer* r) {
     if (m && m->IsTransparent()) return false;  // blended ones keep their back-to-front order
   const Bounds box = Measure(r);
   BatchKey key;
-  key.region = static_cast<int64_t>(GridKey(box.center.x, box.center.z, kBatchRegion));
+  key.small = box.extents.x * 2.f < kSmallExtent && box.extents.z * 2.f < kSmallExtent;
+  key.region = static_cast<int64_t>(GridKey(box.center.x, box.center.z, key.small ? kSmallRegion : kBatchRegion));
   key.layer = r->gameObject()->layer();
   key.receive = r->receive_shadows;
   key.cast = r->cast_shadows;
@@ -284,6 +285,18 @@ void RenderIndex::Build(Batch& b) {
   std::vector<Color> colors;
   std::vector<Vec4> tangents;
   std::vector<uint32_t> indices;
+  size_t vertex_total = 0, index_total = 0;
+  for (const Piece& p : b.pieces)
+    if (const Mesh* mesh = p.renderer->GetMesh()) {
+      vertex_total += mesh->vertices().size();
+      index_total += mesh->GetTriangles(std::min(p.slot, mesh->submesh_count() - 1)).size();
+    }
+  positions.reserve(vertex_total);
+  colors.reserve(vertex_total);
+  if (attrs & kNormals) normals.reserve(vertex_total);
+  if (attrs & kUVs) uvs.reserve(vertex_total);
+  if (attrs & kTangents) tangents.reserve(vertex_total);
+  indices.reserve(index_total);
   std::unordered_set<const MeshRenderer*> members;
   b.meshes.clear();
   bool first = true;

@@ -18,7 +18,8 @@
 //
 // Renderers marked static_batching are merged: per look of material (all
 // but its colour, which is baked into the vertex colours), layer, shadow
-// flags and square of kBatchRegion metres, one mesh in world space, drawn
+// flags and square of kBatchRegion metres (kSmallRegion for small things),
+// one mesh in world space, drawn
 // with one call. Before a batch is drawn its members are checked: one that
 // moved or whose mesh, materials, layer or shadow flags changed leaves the
 // batch (for as long as it stays enabled) and is drawn on its own; the batch
@@ -46,6 +47,11 @@ class RenderIndex {
  public:
   static constexpr float kCellSize = 24.f;
   static constexpr float kBatchRegion = 256.f;
+  // Small things (trees, rocks, props: under kSmallExtent across) are merged
+  // per square of kSmallRegion metres instead, so that felling a tree
+  // rebuilds a few hundred of them rather than a whole region's.
+  static constexpr float kSmallRegion = 128.f;
+  static constexpr float kSmallExtent = 8.f;
   static constexpr uint32_t kSettlePlans = 60;
 
   // One list the walk fills: a camera's (its eye and culling mask), or the
@@ -94,6 +100,7 @@ class RenderIndex {
     bool loose = false;  // a member left or shrank: the box may be too big
   };
   struct BatchKey {
+    bool small = false;  // region is a square of kSmallRegion metres
     int64_t region = 0;
     uint64_t look = 0;  // Material::look
     int layer = 0;

@@ -317,6 +317,21 @@ TEST_F(RendererTest, StaticRenderersOfOneMaterialDrawAsOneUntilOneChanges) {
   EXPECT_EQ(Render().triangles, triangles - 2 * (ball->index_count() / 3));
 }
 
+TEST_F(RendererTest, SmallStaticThingsAreMergedOverSmallerSquaresThanLargeOnes) {
+  scene()->BeginBuild();
+  const float apart = RenderIndex::kSmallRegion + 1.f;  // inside one large square, across two small ones
+  for (float x : {1.f, 1.f + apart}) {
+    Add(cube.get(), &plain, {x, 0, 20})->static_batching = true;
+    MeshRenderer* floor = Add(cube.get(), &plain, {x, -5, 20});
+    floor->transform()->SetLocalScale(Vec3(RenderIndex::kSmallExtent * 2.f, 1.f, RenderIndex::kSmallExtent * 2.f));
+    floor->static_batching = true;
+  }
+  scene()->EndBuild();
+  Render();
+  EXPECT_EQ(RenderWorld::Current()->index().batched_renderer_count(), 4u);
+  EXPECT_EQ(RenderWorld::Current()->index().static_batch_count(), 3u);  // the floors together, the cubes apart
+}
+
 TEST_F(RendererTest, StaticBatchesBakeTheirMaterialsColoursIntoOneMesh) {
   scene()->BeginBuild();
   std::vector<MeshRenderer*> tiles;
