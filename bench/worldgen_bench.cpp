@@ -194,6 +194,45 @@ void BM_ObjectsAndUids(benchmark::State& state) {
 }
 BENCHMARK(BM_ObjectsAndUids)->Arg(24)->Arg(100)->Arg(400)->ArgName("zones")->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The shipped island started twice in a row in one data folder: the first
+// start makes the world and keeps it, the second loads it. The same span
+// both times: from the start of generation to the world standing.
+void BM_KeptWorld(benchmark::State& state) {
+  Fixture& f = F();
+  if (!f.gen) return state.SkipWithError("no generator");
+  const bool second = state.range(0) != 0;
+  f.gen->nb_zones = f.shipped_zones;
+  f.gen->map_size = f.shipped_size;
+  f.gen->worker_threads = 1;
+  f.gen->mode = WorldGeneratorMode::Runtime;
+  f.gen->cache_worlds = true;
+  int seed = 100;
+  double total = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::error_code ec;
+    std::filesystem::remove_all(f.folder / "worlds", ec);
+    ++seed;
+    if (second) {
+      f.gen->GenerateRandomWorld(seed);
+      EndFrame();
+    }
+    state.ResumeTiming();
+    const double t0 = NowMs();
+    f.gen->GenerateRandomWorld(seed);
+    total += NowMs() - t0;
+    state.PauseTiming();
+    if (f.gen->IsFromCache() != second) state.SkipWithError("the kept world was not (or was) taken");
+    state.counters["objects"] = static_cast<double>(PlacedObjects(*f.gen));
+    EndFrame();
+    state.ResumeTiming();
+  }
+  f.gen->mode = WorldGeneratorMode::Editor;
+  f.gen->cache_worlds = false;
+  Record(state, second ? "kept second" : "kept first", 0, 1, total);
+}
+BENCHMARK(BM_KeptWorld)->Arg(0)->Arg(1)->ArgName("second")->Unit(benchmark::kMillisecond)->Iterations(5);
+
 void Report() {
   auto ms = [](const char* what, int zones, int threads) {
     auto it = g_ms.find({what, zones, threads});
@@ -210,6 +249,10 @@ void Report() {
   std::printf("100 zones whole on one core <= 300 ms: %s; with the worker threads <= 100 ms: %s\n",
               verdict(ms("whole", 100, 1), 300), verdict(ms("whole", 100, 0), 100));
   std::printf("400 zones whole on one core <= 1000 ms: %s\n", verdict(ms("whole", 400, 1), 1000));
+  const double first = ms("kept first", 0, 1), again = ms("kept second", 0, 1);
+  std::printf("shipped island, one core: first start %.1f ms, second start from the kept world %.1f ms: x%.1f "
+              "faster (target x5: %s)\n",
+              first, again, again > 0 ? first / again : 0.0, first > 0 && again > 0 && first >= 5 * again ? "met" : "MISSED");
   const double v100 = ms("voronoi", 100, 1), v400 = ms("voronoi", 400, 1), v800 = ms("voronoi", 800, 1);
   std::printf("voronoi at 400 zones <= 20 ms: %s; growth 100->400: x%.1f, 400->800: x%.1f (n log n: x4.8, x2.2)\n",
               verdict(v400, 20), v100 > 0 ? v400 / v100 : 0.0, v400 > 0 ? v800 / v400 : 0.0);

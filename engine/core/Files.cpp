@@ -51,13 +51,30 @@ bool ReadFile(const fs::path& path, std::string& out, std::string* error, uintma
     SetError(error, Errno("cannot open", path));
     return false;
   }
+  // A regular file is read in one piece into its final place; anything else
+  // (a pipe) through the stream, as it comes.
+  out.clear();
+  if (fs::is_regular_file(st)) {
+    const uintmax_t size = fs::file_size(path, ec);
+    if (!ec) {
+      out.resize(static_cast<size_t>(size));
+      in.read(out.data(), static_cast<std::streamsize>(size));
+      if (in.bad()) {
+        SetError(error, "cannot read " + path.string());
+        return false;
+      }
+      // Shrunk or grown since it was measured: what there is.
+      out.resize(static_cast<size_t>(in.gcount()));
+      if (in.eof() || in.peek() == std::char_traits<char>::eof()) return true;
+    }
+  }
   std::ostringstream ss;
   ss << in.rdbuf();
   if (in.bad()) {
     SetError(error, "cannot read " + path.string());
     return false;
   }
-  out = std::move(ss).str();
+  out += std::move(ss).str();
   return true;
 }
 

@@ -84,6 +84,9 @@ class Collider : public Component {
   virtual Vec3 ClosestPointLocal(const Vec3& p, const Vec3& scale) const = 0;
   // Called by subclasses after a field that shapes the collider changed.
   void ShapeChanged();
+  // The shape in the physics world, null while not registered.
+  const btCollisionShape* shape() const { return shape_; }
+  Vec3 shape_scale() const { return shape_scale_; }
 
   bool is_trigger_ = false;
   float friction_ = 0.6f;

@@ -213,7 +213,7 @@ std::vector<Vec3> BiomeZone::GetInsetPolygon(float distance) const {
 
 // ----------------------------------------------------------------- terrain
 
-void BiomeZone::GenerateTerrain() {
+void BiomeZone::GenerateTerrain(KeptFloor* kept) {
   if (AreObjectsGenerated()) return;
   std::vector<GameObject*> old;
   for (engine::Transform* c : gameObject()->transform()->children()) old.push_back(c->gameObject());
@@ -221,7 +221,7 @@ void BiomeZone::GenerateTerrain() {
   floor = nullptr;
   if (data) gameObject()->name = data->id;
   if (points.size() < 3) return;
-  RebuildFloor();
+  RebuildFloor(kept);
 }
 
 // The trigger a player drinks from (and fills a bottle at).
@@ -251,12 +251,12 @@ void BiomeZone::GenerateWater() {
   s.EndBuild();
 }
 
-void BiomeZone::RebuildFloor() {
+void BiomeZone::RebuildFloor(KeptFloor* kept) {
   if (GameObject* f = floor.get()) Placement::DestroyGenerated(f);
   floor = nullptr;
   if (points.size() < 3) return;
   if (terrain && !terrain->empty()) {
-    GenerateIslandFloor();
+    GenerateIslandFloor(kept);
     return;
   }
   engine::Scene& s = *scene();
@@ -269,10 +269,10 @@ void BiomeZone::RebuildFloor() {
   s.EndBuild();
 }
 
-void BiomeZone::GenerateIslandFloor() {
+void BiomeZone::GenerateIslandFloor(KeptFloor* kept) {
   engine::Scene& s = *scene();
   s.BeginBuild();
-  WorldTerrain::Piece piece = terrain->Cut(GetPolygon(), transform()->position());
+  WorldTerrain::Piece piece = kept ? std::move(kept->piece) : terrain->Cut(GetPolygon(), transform()->position());
   auto mesh = std::make_shared<Mesh>("floor");
   WorldTerrain::ToMesh(piece, *mesh);
   engine::Material* material = terrain_material ? terrain_material : data ? data->floor_material : nullptr;
@@ -288,11 +288,26 @@ void BiomeZone::GenerateIslandFloor() {
   if (drinkable || !water) {
     auto* col = f->AddComponent<engine::MeshCollider>();
     col->SetConvex(false);  // hills and hollows: its hull would fill them
-    col->SetMesh(std::move(piece.positions), std::move(piece.triangles));
+    col->SetMesh(std::move(piece.positions), std::move(piece.triangles),
+                 kept ? std::move(kept->tree) : std::vector<uint8_t>{});
   }
   floor = f;
   if (water) GenerateIslandWater();
   s.EndBuild();
+}
+
+KeptFloor BiomeZone::GetKeptFloor() const {
+  KeptFloor out;
+  const GameObject* f = floor.get();
+  if (!f || !terrain || terrain->empty()) return out;
+  if (const auto* filter = f->GetComponent<engine::MeshFilter>())
+    if (const Mesh* mesh = filter->GetMesh()) {
+      out.piece.positions = mesh->vertices();
+      out.piece.colors = mesh->colors();
+      for (uint32_t i : mesh->GetTriangles(0)) out.piece.triangles.push_back(static_cast<int>(i));
+    }
+  if (const auto* col = f->GetComponent<engine::MeshCollider>()) out.tree = col->KeptTree();
+  return out;
 }
 
 // The surface at the zone's water level, a block that keeps walkers out of

@@ -33,6 +33,13 @@ namespace Kestrin::WorldGen {
 class BiomeData;
 class BiomeSpawnData;
 
+// An island floor as the world cache keeps it: the terrain cut to the zone
+// and its collider's tree (none without a collider).
+struct KeptFloor {
+  WorldTerrain::Piece piece;
+  std::vector<uint8_t> tree;
+};
+
 class BiomeZone : public engine::Component {
   KESTRIN_REFLECT(BiomeZone)
 
@@ -72,9 +79,12 @@ class BiomeZone : public engine::Component {
   std::vector<SpawnedItem> spawned_items;        // this zone, every group
   std::vector<SpawnedItem> spawned_items_group;  // the group being placed
 
-  void GenerateTerrain();
+  // With `kept`, an island floor is taken from it (moved out) rather than cut.
+  void GenerateTerrain(KeptFloor* kept = nullptr);
   // The floor (and water) made again, the objects left as they are.
-  void RebuildFloor();
+  void RebuildFloor(KeptFloor* kept = nullptr);
+  // The island floor to keep; empty with flat floors.
+  KeptFloor GetKeptFloor() const;
   void ClearTerrain();
   void GenerateWater();
   void GenerateBiomeObjects();
@@ -113,7 +123,7 @@ class BiomeZone : public engine::Component {
  private:
   void AddFace(engine::Mesh& mesh, const std::vector<engine::Vec3>& poly, const engine::Vec3& normal, float elevation,
                bool local) const;
-  void GenerateIslandFloor();
+  void GenerateIslandFloor(KeptFloor* kept);
   void GenerateIslandWater();
   void AddDrinkSurface(engine::GameObject* drink) const;
   void PlaceCamp();

@@ -60,7 +60,7 @@ constexpr long long kFrameBudget = 25000;
 constexpr long long kCachedObjectCost = 12;
 constexpr long long kTileCost = 3000;
 // Bumped whenever placement or the cache's content changes meaning.
-constexpr int kCacheVersion = 1;
+constexpr int kCacheVersion = 2;
 
 double NowMs() {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -174,8 +174,18 @@ void WorldGenerator::BeginGeneration(int world_seed) {
   timing_ = Timing{};
   seed = world_seed;
   ClearWorld();
-  GenerateZones();
-  GenerateAllTerrain();
+  have_cache_ = cache_worlds && mode == WorldGeneratorMode::Runtime && LoadCache();
+  if (have_cache_ && !RestoreLayout()) {
+    engine::Log::Warning("Kept world " + CacheBase() + ".world does not fit its content, made anew");
+    ClearWorld();
+    have_cache_ = false;
+  }
+  if (!have_cache_) {
+    cached_.clear();
+    GenerateZones();
+    GenerateAllTerrain();
+  }
+  kept_ = WorldCache{};
   GenerateWalls();
   BuildSea();
   PlaceStart();
@@ -183,7 +193,6 @@ void WorldGenerator::BeginGeneration(int world_seed) {
   step_started_at_ = NowMs();
 
   ClearAllBiomes();
-  have_cache_ = cache_worlds && mode == WorldGeneratorMode::Runtime && LoadCache();
   timing_.from_cache = have_cache_;
   next_zone_ = 0;
   attempts_done_ = 0;
@@ -466,7 +475,7 @@ void WorldGenerator::ClearTerrain() {
 
 // The island's height field from the zones, and each zone's water: the sea
 // at sea level, a lake a little below the lowest point of its shore.
-void WorldGenerator::BuildTerrainField() {
+bool WorldGenerator::BuildTerrainField(bool kept) {
   std::vector<WorldTerrain::Site> sites;
   for (const auto& z : zones) {
     const BiomeZone* zone = z.get();
@@ -489,7 +498,10 @@ void WorldGenerator::BuildTerrainField() {
   if (coast_biome && coast_biome->floor_material) s.sand = coast_biome->floor_material->color();
   s.seed = static_cast<uint32_t>(seed);
   s.threads = worker_threads > 0 ? worker_threads : static_cast<int>(std::thread::hardware_concurrency());
-  terrain_.Build(map_size, std::move(sites), s);
+  if (!kept)
+    terrain_.Build(map_size, std::move(sites), s);
+  else if (!terrain_.Restore(map_size, std::move(sites), s, std::move(kept_.heights), std::move(kept_.colors)))
+    return false;
 
   for (const auto& z : zones) {
     BiomeZone* zone = z.get();
@@ -514,18 +526,32 @@ void WorldGenerator::BuildTerrainField() {
     zone->water_level = lowest - 0.15f;
     zone->drinkable = true;
   }
+  return true;
 }
 
 void WorldGenerator::GenerateAllTerrain() {
   if (!AreZonesGenerated()) return;
   if (IsIsland()) BuildTerrainField();
-  for (const auto& z : zones) {
-    BiomeZone* zone = z.get();
+  LayTerrain(false);
+}
+
+void WorldGenerator::LayTerrain(bool kept) {
+  for (size_t i = 0; i < zones.size(); ++i) {
+    BiomeZone* zone = zones[i].get();
     if (!zone) continue;
     zone->iterations = iterations;
     zone->water_action = water_action;
     zone->water_group = water_group;
-    zone->GenerateTerrain();
+    KeptFloor floor;
+    const bool from_kept = kept && IsIsland() && i < kept_.zones.size();
+    if (from_kept) {
+      WorldCache::Zone& z = kept_.zones[i];
+      floor.piece.positions = std::move(z.positions);
+      floor.piece.colors = std::move(z.colors);
+      floor.piece.triangles = std::move(z.triangles);
+      floor.tree = std::move(z.tree);
+    }
+    zone->GenerateTerrain(from_kept ? &floor : nullptr);
   }
 }
 
@@ -678,49 +704,125 @@ std::string WorldGenerator::CacheBase() const {
   return (engine::DataFolder() / "worlds" / (scene()->name() + "_" + std::to_string(seed))).string();
 }
 
-// Per zone, one [group, template, x, y, z, qx, qy, qz, qw, scale] per object.
 bool WorldGenerator::LoadCache() {
   cached_.clear();
-  std::string text;
-  if (!engine::files::ReadFile(CacheBase() + ".json", text)) return false;
-  engine::Json j = engine::Json::parse(text, nullptr, false);
-  if (!j.is_object() || !j.contains("key") || j["key"] != CacheKey()) return false;
-  const engine::Json& list = j["zones"];
-  if (!list.is_array() || list.size() != zones.size()) return false;
-  const engine::AssetDatabase& db = engine::AssetDatabase::Main();
-  std::vector<std::vector<PlacedRecord>> out(zones.size());
-  for (size_t i = 0; i < list.size(); ++i) {
-    if (!list[i].is_array()) return false;
-    for (const engine::Json& o : list[i]) {
-      if (!o.is_array() || o.size() != 10 || !o[0].is_number_integer() || !o[1].is_string()) return false;
-      for (size_t k = 2; k < 10; ++k)
-        if (!o[k].is_number()) return false;
-      PlacedRecord r;
-      r.group = o[0].get<int>();
-      r.t = db.Find<engine::Template>(o[1].get<std::string>());
-      if (!r.t) return false;
-      r.pos = Vec3(o[2].get<float>(), o[3].get<float>(), o[4].get<float>());
-      r.rot = engine::Quat(o[8].get<float>(), o[5].get<float>(), o[6].get<float>(), o[7].get<float>());
-      r.scale = o[9].get<float>();
-      out[i].push_back(r);
+  kept_biomes_.clear();
+  const std::string file = CacheBase() + ".world";
+  std::string bytes;
+  if (!engine::files::Exists(file)) return false;
+  std::string why;
+  if (!engine::files::ReadFile(file, bytes, &why) || !kept_.Read(bytes, seed, CacheKey(), why)) {
+    engine::Log::Warning("Kept world " + file + " not used, made anew: " + why);
+    kept_ = WorldCache{};
+    return false;
+  }
+  // Only this generator's biomes, and only the templates of each zone's own groups.
+  std::vector<BiomeData*> known(biomes.begin(), biomes.end());
+  known.push_back(sea_biome);
+  known.push_back(coast_biome);
+  auto fail = [&](const std::string& reason) {
+    engine::Log::Warning("Kept world " + file + " not used, made anew: " + reason);
+    kept_ = WorldCache{};
+    kept_biomes_.clear();
+    cached_.clear();
+    return false;
+  };
+  // Everything of a world lies in its square: corners and sites are clipped
+  // to it, floors are relative to their sites, objects stand on the floors.
+  const float reach = map_size * 1.001f + 0.01f;
+  auto in_square = [&](const Vec3& p, float r) { return std::abs(p.x) <= r && std::abs(p.z) <= r && std::abs(p.y) <= 1e4f; };
+  for (const Vec3& c : kept_.corners)
+    if (!in_square(c, reach)) return fail("a corner out of the map");
+  cached_.resize(kept_.zones.size());
+  for (size_t i = 0; i < kept_.zones.size(); ++i) {
+    const WorldCache::Zone& z = kept_.zones[i];
+    if (!in_square(z.site, reach)) return fail("a zone out of the map");
+    for (const Vec3& p : z.positions)
+      if (!in_square(p, 2.f * reach)) return fail("a floor out of the map");
+    for (const WorldCache::Object& o : z.objects)
+      if (!in_square(o.pos, reach)) return fail("an object out of the map");
+    BiomeData* biome = nullptr;
+    for (BiomeData* b : known)
+      if (b && !z.biome.empty() && b->name == z.biome) biome = b;
+    if (!biome && !z.biome.empty()) return fail("no biome \"" + z.biome + "\"");
+    kept_biomes_.push_back(biome);
+    for (const WorldCache::Object& o : z.objects) {
+      const BiomeSpawnData* group =
+          biome && o.group < static_cast<int>(biome->spawns.size()) ? biome->spawns[static_cast<size_t>(o.group)] : nullptr;
+      const engine::Template* t = nullptr;
+      if (group)
+        for (const BiomeSpawn& sp : group->spawns)
+          if (sp.template_ && sp.template_->name == o.template_name) t = sp.template_;
+      if (!t) return fail("no template \"" + o.template_name + "\" in the zone's groups");
+      cached_[i].push_back(PlacedRecord{o.group, t, o.pos, o.rot, o.scale});
     }
   }
-  cached_ = std::move(out);
+  return true;
+}
+
+bool WorldGenerator::RestoreLayout() {
+  GameObject* root = scene()->CreateObject("World");
+  world = root;
+  std::vector<GameObject*> corners;
+  corners.reserve(kept_.corners.size());
+  for (const Vec3& p : kept_.corners) {
+    const size_t before = points_link.size();
+    GameObject* corner = AddEdgePoint(gameObject(), p);
+    corners.push_back(corner);
+    if (points_link.size() > before) points.emplace_back(corner);
+  }
+  for (size_t i = 0; i < kept_.zones.size(); ++i) {
+    const WorldCache::Zone& z = kept_.zones[i];
+    GameObject* obj = scene()->CreateObject("zone", root);
+    obj->transform()->SetPosition(z.site);
+    auto* zone = obj->AddComponent<BiomeZone>();
+    zone->data = kept_biomes_[i];
+    if (zone->data) obj->name = zone->data->id;
+    zone->iterations = iterations;
+    zone->seed = z.seed;
+    for (uint32_t c : z.corners) zone->points.emplace_back(corners[c]);
+    zones.emplace_back(zone);
+  }
+  start_zone_ = kept_.start_zone >= 0 ? zones[static_cast<size_t>(kept_.start_zone)] : engine::Ref<BiomeZone>();
+  if (IsIsland() && !BuildTerrainField(true)) return false;
+  LayTerrain(true);
   return true;
 }
 
 void WorldGenerator::SaveCache() {
-  engine::Json list = engine::Json::array();
-  for (const auto& z : zones) {
-    engine::Json objects = engine::Json::array();
-    if (const BiomeZone* zone = z.get())
-      for (const PlacedRecord& r : zone->GetPlacedRecords())
-        objects.push_back({r.group, r.t->name, r.pos.x, r.pos.y, r.pos.z, r.rot.x, r.rot.y, r.rot.z, r.rot.w, r.scale});
-    list.push_back(std::move(objects));
+  WorldCache out;
+  std::unordered_map<const GameObject*, uint32_t> corner_index;
+  for (const auto& p : points)
+    if (const GameObject* c = p.get()) {
+      corner_index.emplace(c, static_cast<uint32_t>(out.corners.size()));
+      out.corners.push_back(c->transform()->position());
+    }
+  for (size_t i = 0; i < zones.size(); ++i) {
+    const BiomeZone* zone = zones[i].get();
+    if (!zone) return;  // a world half gone is not kept
+    WorldCache::Zone z;
+    z.site = zone->transform()->position();
+    z.biome = zone->data ? zone->data->name : "";
+    z.seed = zone->seed;
+    for (const auto& p : zone->points) {
+      auto it = corner_index.find(p.get());
+      if (it == corner_index.end()) return;
+      z.corners.push_back(it->second);
+    }
+    KeptFloor floor = zone->GetKeptFloor();
+    z.positions = std::move(floor.piece.positions);
+    z.colors = std::move(floor.piece.colors);
+    z.triangles = std::move(floor.piece.triangles);
+    z.tree = std::move(floor.tree);
+    for (const PlacedRecord& r : zone->GetPlacedRecords())
+      z.objects.push_back({r.group, r.t->name, r.pos, r.rot, r.scale});
+    if (zone == start_zone_.get()) out.start_zone = static_cast<int>(i);
+    out.zones.push_back(std::move(z));
   }
-  engine::Json j = {{"key", CacheKey()}, {"seed", seed}, {"zones", std::move(list)}};
+  out.heights = terrain_.heights();
+  out.colors = terrain_.colors();
   std::string error;
-  if (!MakeCacheFolder(error) || !engine::files::WriteFileAtomic(CacheBase() + ".json", j.dump(), &error))
+  if (!MakeCacheFolder(error) || !engine::files::WriteFileAtomic(CacheBase() + ".world", out.Write(seed, CacheKey()), &error))
     engine::Log::Warning("World not kept for next time: " + error);
 }
 

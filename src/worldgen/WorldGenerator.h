@@ -12,9 +12,10 @@
 // biome, and lakes fill to below their lowest shore. A camp template can
 // stand at the start. At scene start the layout is made at once; objects
 // and navigation follow over the next frames behind a progress bar. A
-// world once generated is kept by seed in the data folder (what was placed
+// world once generated is kept by seed in the data folder (the zones, the
+// height grid, the floors with their colliders' trees, what was placed
 // where, and the navigation tiles), so that the next start of the same
-// world skips the placement and the tile building.
+// world loads them instead of working them out again.
 
 #include <cstdint>
 #include <string>
@@ -28,6 +29,7 @@
 #include "engine/scene/Event.h"
 #include "engine/scene/Object.h"
 #include "worldgen/Placement.h"
+#include "worldgen/WorldCache.h"
 #include "worldgen/WorldTerrain.h"
 
 namespace engine {
@@ -196,7 +198,11 @@ class WorldGenerator : public engine::Component {
 
   bool IsIsland() const { return terrain == WorldGenTerrain::Island; }
   void ApplyCoast();
-  void BuildTerrainField();
+  // The height field (from the kept grid when `kept`; false when it does
+  // not fit) and the zones' water.
+  bool BuildTerrainField(bool kept = false);
+  // Every zone's floor, from the kept world when `kept`.
+  void LayTerrain(bool kept);
   void BuildSea();
   void PlaceStart();
   void FillZone(BiomeZone& zone, size_t index);
@@ -207,7 +213,11 @@ class WorldGenerator : public engine::Component {
   std::string CacheKey() const;
   std::string CacheBase() const;  // data folder path without extension
   static bool MakeCacheFolder(std::string& error);
+  // The kept world of this seed, checked through: false (with a log line
+  // unless there is none) when it is missing, damaged or stale.
   bool LoadCache();
+  // The zones, terrain and floors of the kept world; false when they do not fit.
+  bool RestoreLayout();
   void SaveCache();
   // Rebuilds what a scene keeps of a world baked in the editor: the
   // floors, walls and sea, and the navigation.
@@ -235,7 +245,9 @@ class WorldGenerator : public engine::Component {
   Timing timing_;
   std::shared_ptr<engine::NavTileCache> tile_cache_;
   engine::Ref<engine::NavMeshSurface> nav_surface_;  // the build still to begin
-  // Per zone, what the cache says was placed.
+  // The kept world being loaded: per zone its biome and what was placed.
+  WorldCache kept_;
+  std::vector<BiomeData*> kept_biomes_;
   std::vector<std::vector<PlacedRecord>> cached_;
   bool have_cache_ = false;
   engine::Ref<WorldGenProgress> progress_;

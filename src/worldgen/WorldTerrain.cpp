@@ -128,11 +128,44 @@ Color WorldTerrain::Shore(Color c, float height) const {
 }
 
 void WorldTerrain::Build(float half_width, std::vector<Site> sites, const Settings& settings) {
+  if (!Prepare(half_width, std::move(sites), settings)) return;
+  heights_.assign(static_cast<size_t>(nx_ * nz_), 0.f);
+  colors_.assign(static_cast<size_t>(nx_ * nz_), Color{});
+  // Rows are independent: several threads share them.
+  auto rows = [this](int from, int to) {
+    for (int j = from; j < to; ++j)
+      for (int i = 0; i < nx_; ++i) {
+        const float x = min_x_ + step_ * static_cast<float>(i), z = min_z_ + step_ * static_cast<float>(j);
+        Color c;
+        const float h = Blend(x, z, c);
+        heights_[static_cast<size_t>(Index(i, j))] = h;
+        colors_[static_cast<size_t>(Index(i, j))] = Shore(c, h);
+      }
+  };
+  const int threads = std::clamp(settings_.threads, 1, 8);
+  std::vector<std::thread> pool;
+  const int per = (nz_ + threads - 1) / threads;
+  for (int t = 1; t < threads; ++t) pool.emplace_back(rows, std::min(nz_, t * per), std::min(nz_, (t + 1) * per));
+  rows(0, std::min(nz_, per));
+  for (auto& t : pool) t.join();
+}
+
+bool WorldTerrain::Restore(float half_width, std::vector<Site> sites, const Settings& settings,
+                           std::vector<float> heights, std::vector<Color> colors) {
+  if (!Prepare(half_width, std::move(sites), settings) || heights.size() != static_cast<size_t>(nx_ * nz_) ||
+      colors.size() != heights.size())
+    return false;
+  heights_ = std::move(heights);
+  colors_ = std::move(colors);
+  return true;
+}
+
+bool WorldTerrain::Prepare(float half_width, std::vector<Site> sites, const Settings& settings) {
   settings_ = settings;
   sites_ = std::move(sites);
   heights_.clear();
   colors_.clear();
-  if (sites_.empty() || !(half_width > 0.f)) return;
+  if (sites_.empty() || !(half_width > 0.f)) return false;
 
   // A coarse grid of about one site per cell.
   float lo_x = sites_[0].x, hi_x = lo_x, lo_z = sites_[0].z, hi_z = lo_z;
@@ -158,25 +191,7 @@ void WorldTerrain::Build(float half_width, std::vector<Site> sites, const Settin
   nx_ = nz_ = static_cast<int>(std::ceil(2.f * half_width / grid)) + 1;
   step_ = 2.f * half_width / static_cast<float>(nx_ - 1);
   min_x_ = min_z_ = -half_width;
-  heights_.assign(static_cast<size_t>(nx_ * nz_), 0.f);
-  colors_.assign(static_cast<size_t>(nx_ * nz_), Color{});
-  // Rows are independent: several threads share them.
-  auto rows = [this](int from, int to) {
-    for (int j = from; j < to; ++j)
-      for (int i = 0; i < nx_; ++i) {
-        const float x = min_x_ + step_ * static_cast<float>(i), z = min_z_ + step_ * static_cast<float>(j);
-        Color c;
-        const float h = Blend(x, z, c);
-        heights_[static_cast<size_t>(Index(i, j))] = h;
-        colors_[static_cast<size_t>(Index(i, j))] = Shore(c, h);
-      }
-  };
-  const int threads = std::clamp(settings_.threads, 1, 8);
-  std::vector<std::thread> pool;
-  const int per = (nz_ + threads - 1) / threads;
-  for (int t = 1; t < threads; ++t) pool.emplace_back(rows, std::min(nz_, t * per), std::min(nz_, (t + 1) * per));
-  rows(0, std::min(nz_, per));
-  for (auto& t : pool) t.join();
+  return true;
 }
 
 float WorldTerrain::SampleHeight(float x, float z) const {

@@ -41,6 +41,12 @@ class WorldTerrain {
 
   // Samples the grid over [-half_width, half_width]².
   void Build(float half_width, std::vector<Site> sites, const Settings& settings);
+  // As Build, with the grid a Build of the same sites and settings made
+  // (heights() and colors()); false, and empty, when its size does not fit.
+  bool Restore(float half_width, std::vector<Site> sites, const Settings& settings, std::vector<float> heights,
+               std::vector<engine::Color> colors);
+  const std::vector<float>& heights() const { return heights_; }
+  const std::vector<engine::Color>& colors() const { return colors_; }
   bool empty() const { return heights_.empty(); }
   const Settings& settings() const { return settings_; }
 
@@ -66,6 +72,8 @@ class WorldTerrain {
   static float Noise(float x, float z, uint32_t seed);
 
  private:
+  // The sites indexed and the grid's size; false when there is no grid.
+  bool Prepare(float half_width, std::vector<Site> sites, const Settings& settings);
   // Height and colour (before the shore) from one walk over the sites.
   float Blend(float x, float z, engine::Color& color) const;
   // The colour turned to sand near and under the sea.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -236,6 +238,90 @@ TEST_F(PhysicsTest, MeshRayHitsEachTriangleFrontOnce) {
   auto all = Physics::RaycastAll({0, 5, 0}, vec3::down, 10.f);
   ASSERT_EQ(all.size(), 1u);
   EXPECT_NEAR(all[0].point.y, 0.5f, 1e-3f);
+}
+
+// A bumpy ground of 2 x 24 x 24 triangles, as generated terrain is made.
+void HillMesh(std::vector<Vec3>& v, std::vector<int>& t) {
+  constexpr int n = 24;
+  for (int j = 0; j <= n; ++j)
+    for (int i = 0; i <= n; ++i)
+      v.emplace_back(static_cast<float>(i), std::sin(0.7f * static_cast<float>(i)) * std::cos(0.4f * static_cast<float>(j)),
+                     static_cast<float>(j));
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      const int a = j * (n + 1) + i, b = a + 1, c = a + n + 1, d = c + 1;
+      t.insert(t.end(), {a, c, b, b, c, d});
+    }
+}
+
+TEST_F(PhysicsTest, AConcaveMeshTakesBackItsKeptTreeOnlyWhenTheTreeFitsIt) {
+  std::vector<Vec3> v;
+  std::vector<int> t;
+  HillMesh(v, t);
+  auto* built = Object("built", {0, 0, 0})->AddComponent<MeshCollider>();
+  built->SetMesh(v, t);
+  EXPECT_FALSE(built->uses_kept_tree());
+  const std::vector<uint8_t> tree = built->KeptTree();
+  ASSERT_FALSE(tree.empty());
+  // Each ray down meets the one mesh at the same point, whichever tree it has.
+  auto heights = [&](MeshCollider* mesh) {
+    std::vector<float> out;
+    for (float x = 0.3f; x < 24.f; x += 1.7f)
+      for (float z = 0.2f; z < 24.f; z += 2.3f) {
+        RaycastHit hit;
+        EXPECT_TRUE(Physics::Raycast({x, 5, z}, vec3::down, hit, 10.f));
+        EXPECT_EQ(hit.collider, mesh);
+        out.push_back(hit.point.y);
+      }
+    return out;
+  };
+  const std::vector<float> expected = heights(built);
+  built->SetEnabled(false);
+
+  auto* kept = Object("kept", {0, 0, 0})->AddComponent<MeshCollider>();
+  kept->SetMesh(v, t, tree);
+  EXPECT_TRUE(kept->uses_kept_tree());
+  EXPECT_EQ(heights(kept), expected);
+  EXPECT_EQ(kept->KeptTree(), tree);
+
+  // Damaged, cut short, of another mesh or of another scale: built anew, and just as right.
+  auto with = [&](size_t at, uint8_t value) {
+    std::vector<uint8_t> bad = tree;
+    bad[at] = value;
+    return bad;
+  };
+  std::vector<uint8_t> short_tree(tree.begin(), tree.end() - 7);
+  // After the head (five counts and twelve floats), 16 bytes per node; the last is a leaf.
+  uint32_t nodes = 0;
+  std::memcpy(&nodes, tree.data() + 12, 4);
+  const size_t first_node = 68, last_node = first_node + (nodes - 1) * 16;
+  std::vector<Vec3> moved = v;
+  moved[5].y += 3.f;
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> tree;
+    std::vector<Vec3> vertices;
+    Vec3 scale;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"cut short", short_tree, v, Vec3(1.f)},
+           {"a box shrunk", with(first_node + 6 + 16, 0), v, Vec3(1.f)},
+           {"a leaf for another triangle", with(last_node + 12, static_cast<uint8_t>(tree[last_node + 12] ^ 1)), v, Vec3(1.f)},
+           {"an inner node's span", with(first_node + 12, 2), v, Vec3(1.f)},
+           {"another version", with(4, 9), v, Vec3(1.f)},
+           {"a moved vertex", tree, moved, Vec3(1.f)},
+           {"another scale", tree, v, Vec3(2.f)},
+       }) {
+    SCOPED_TRACE(c.what);
+    kept->gameObject()->transform()->SetLocalScale(c.scale);
+    kept->SetMesh(c.vertices, t, c.tree);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({6.3f, 5, 6.2f}, vec3::down, hit, 10.f));
+    EXPECT_FALSE(kept->uses_kept_tree());
+    if (c.vertices == v && c.scale == Vec3(1.f)) {
+      EXPECT_EQ(heights(kept), expected);
+    }
+  }
 }
 
 TEST_F(PhysicsTest, DisabledAndInactiveCollidersAreOutOfEveryQuery) {

@@ -15,9 +15,9 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "player/PhysicsTool.h"
-#include "world/WorldTest.h"
 #include "worldgen/BiomeData.h"
 #include "worldgen/BiomeGenerator.h"
+#include "worldgen/WorldGenTest.h"
 
 using namespace Kestrin;
 using namespace Kestrin::WorldGen;
@@ -70,12 +70,11 @@ float BorderDistance(const engine::Bounds& b, const Vec3& p) {
   return std::min({p.x - b.min().x, b.max().x - p.x, p.z - b.min().z, b.max().z - p.z});
 }
 
-class BiomeGeneratorTest : public test::WorldTest {
+class BiomeGeneratorTest : public test::WorldGenTest {
  protected:
+  BiomeGeneratorTest() : WorldGenTest(kContent) {}
   void SetUp() override {
-    WorldTest::SetUp();
-    Load({{"content.json", kContent}});
-    OpenScene();
+    WorldGenTest::SetUp();
     // Floor everywhere (top at 0), a raised step of floor, and a rock that is no floor.
     Box("Ground", Vec3(0, -0.5f, 0), Vec3(200, 1, 200), 9);
     Box("Step", Vec3(6, 0.5f, 6), Vec3(6, 1, 6), 9);
@@ -95,7 +94,7 @@ class BiomeGeneratorTest : public test::WorldTest {
     BiomeGenerator* gen = nullptr;
     GameObject* obj = Make("Area Generator", pos, [&](GameObject* o) {
       gen = o->AddComponent<BiomeGenerator>();
-      gen->data = engine::AssetDatabase::Main().Find<BiomeData>("area_biome");
+      gen->data = Find<BiomeData>("area_biome");
       gen->seed = seed;
       gen->iterations = 800;
     });
@@ -194,11 +193,11 @@ TEST_F(BiomeGeneratorTest, ObjectsLandOnFloorInsideTheZoneAndKeepTheirRoomAndEdg
 
 // A scene as content holds it: two areas filled at every start, one kept
 // as authored, on shared ground.
-class BiomeGeneratorSceneTest : public test::WorldTest {
+class BiomeGeneratorSceneTest : public test::WorldGenTest {
  protected:
+  BiomeGeneratorSceneTest() : WorldGenTest(kContent, false) {}
   void SetUp() override {
-    WorldTest::SetUp();
-    Load({{"content.json", kContent}});
+    WorldGenTest::SetUp();
     const std::string area = R"({"name": "Area", "components": [{"type": "BoxCollider", "is_trigger": true, "size": [20, 6, 20]}]})";
     AddScenes({R"({"kind": "Scene", "name": "areas", "objects": [
       {"name": "Game", "components": [{"type": "TheGame"}]},

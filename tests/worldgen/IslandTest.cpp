@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -14,6 +16,7 @@
 #include "engine/content/AssetDatabase.h"
 #include "engine/content/Template.h"
 #include "engine/core/Files.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/MeshCollider.h"
@@ -26,9 +29,10 @@
 #include "engine/scene/Scene.h"
 #include "world/SAction.h"
 #include "world/Selectable.h"
-#include "world/WorldTest.h"
 #include "worldgen/BiomeData.h"
 #include "worldgen/BiomeZone.h"
+#include "worldgen/WorldCache.h"
+#include "worldgen/WorldGenTest.h"
 #include "worldgen/WorldGenTool.h"
 #include "worldgen/WorldGenerator.h"
 
@@ -103,17 +107,9 @@ std::vector<Placed> Snapshot(const WorldGenerator& gen) {
   return out;
 }
 
-class IslandTest : public test::WorldTest {
+class IslandTest : public test::WorldGenTest {
  protected:
-  void SetUp() override {
-    WorldTest::SetUp();
-    Load({{"content.json", kContent}});
-    OpenScene();
-  }
-  template <class T>
-  T* Find(const char* name) {
-    return engine::AssetDatabase::Main().Find<T>(name);
-  }
+  IslandTest() : WorldGenTest(kContent) {}
   WorldGenerator* Island(WorldGeneratorMode mode = WorldGeneratorMode::Editor) {
     WorldGenerator* gen = nullptr;
     Make("Generator", Vec3(0.f), [&](GameObject* obj) {
@@ -135,11 +131,6 @@ class IslandTest : public test::WorldTest {
       gen->camp_clearance = 5.f;
     });
     return gen;
-  }
-  static std::vector<BiomeZone*> Zones(WorldGenerator* gen) {
-    std::vector<BiomeZone*> out;
-    for (const auto& z : gen->zones) out.push_back(z.get());
-    return out;
   }
 };
 
@@ -319,20 +310,55 @@ TEST_F(IslandTest, AWorldMadeOverFramesIsTheWorldMadeAtOnce) {
   EXPECT_EQ(Data().world_seed, 31);
 }
 
+// Every floor's mesh and whether its collider took the kept tree.
+struct Floors {
+  std::vector<std::vector<Vec3>> meshes;
+  int kept_trees = 0, colliders = 0;
+};
+Floors FloorsOf(const WorldGenerator& gen) {
+  Floors out;
+  for (const auto& z : gen.zones) {
+    const GameObject* floor = z->floor.get();
+    out.meshes.push_back(floor ? floor->GetComponent<engine::MeshFilter>()->GetMesh()->vertices() : std::vector<Vec3>{});
+    if (const auto* col = floor ? floor->GetComponent<engine::MeshCollider>() : nullptr) {
+      ++out.colliders;
+      out.kept_trees += col->uses_kept_tree();
+    }
+  }
+  return out;
+}
+
 TEST_F(IslandTest, AGeneratedWorldIsKeptBySeedAndTakenAgainUntilItsContentChanges) {
   WorldGenerator* gen = Island(WorldGeneratorMode::Runtime);
   gen->GenerateRandomWorld(555);
   EXPECT_FALSE(gen->IsFromCache());
   const std::vector<Placed> first = Snapshot(*gen);
   ASSERT_GT(first.size(), 30u);
-  const std::filesystem::path kept = engine::DataFolder() / "worlds" / "island_555.json";
+  const Floors first_floors = FloorsOf(*gen);
+  EXPECT_EQ(first_floors.kept_trees, 0);
+  ASSERT_GT(first_floors.colliders, 10);
+  std::vector<std::string> first_biomes;
+  for (BiomeZone* z : Zones(gen)) first_biomes.push_back(z->gameObject()->name);
+  const std::vector<float> first_heights = gen->GetTerrain().heights();
+  const std::filesystem::path kept = engine::DataFolder() / "worlds" / "island_555.world";
   EXPECT_TRUE(std::filesystem::exists(kept));
   EXPECT_TRUE(std::filesystem::exists(engine::DataFolder() / "worlds" / "island_555.navtiles"));
 
+  // The same world again, its zones, floors and objects loaded rather than worked out.
+  auto same_world = [&](bool from_cache) {
+    EXPECT_EQ(gen->IsFromCache(), from_cache);
+    EXPECT_EQ(Snapshot(*gen), first);
+    std::vector<std::string> biomes;
+    for (BiomeZone* z : Zones(gen)) biomes.push_back(z->gameObject()->name);
+    EXPECT_EQ(biomes, first_biomes);
+    const Floors floors = FloorsOf(*gen);
+    EXPECT_EQ(floors.meshes, first_floors.meshes);
+    EXPECT_EQ(floors.kept_trees, from_cache ? floors.colliders : 0);
+    EXPECT_EQ(gen->GetTerrain().heights(), first_heights);
+  };
   StepFrames(1);
   gen->GenerateRandomWorld(555);
-  EXPECT_TRUE(gen->IsFromCache());
-  EXPECT_EQ(Snapshot(*gen), first);
+  same_world(true);
   engine::NavMesh* nav = scene()->GetSystem<engine::NavMesh>();
   EXPECT_EQ(nav->tiles_from_cache(), nav->tiles_planned());
 
@@ -341,18 +367,121 @@ TEST_F(IslandTest, AGeneratedWorldIsKeptBySeedAndTakenAgainUntilItsContentChange
   gen->GenerateRandomWorld(556);
   EXPECT_FALSE(gen->IsFromCache());
 
-  // Changed content makes the kept world stale; a damaged file is no world.
+  // Changed content makes the kept world stale.
   StepFrames(1);
-  Find<BiomeSpawnData>("stumps")->density = 20.f;
-  gen->GenerateRandomWorld(555);
-  EXPECT_FALSE(gen->IsFromCache());
-  EXPECT_NE(Snapshot(*gen), first);
+  {
+    engine::LogCapture log;
+    Find<BiomeSpawnData>("stumps")->density = 20.f;
+    gen->GenerateRandomWorld(555);
+    EXPECT_FALSE(gen->IsFromCache());
+    EXPECT_NE(Snapshot(*gen), first);
+    EXPECT_TRUE(log.ContainsSubstring("the content changed since"));
+  }
   Find<BiomeSpawnData>("stumps")->density = 30.f;
-  ASSERT_TRUE(engine::files::WriteFileAtomic(kept, "{\"key\": 3, \"zones\": [[[\"x\"]]]}"));
   StepFrames(1);
-  gen->GenerateRandomWorld(555);
-  EXPECT_FALSE(gen->IsFromCache());
-  EXPECT_EQ(Snapshot(*gen), first);
+  gen->GenerateRandomWorld(555);  // made anew and kept again
+  same_world(false);
+
+  // A damaged file is refused with its reason, the world made anew (and the
+  // same), and kept again for the next start.
+  std::string good;
+  ASSERT_TRUE(engine::files::ReadFile(kept, good));
+  std::string flipped = good;
+  flipped[flipped.size() / 2] = static_cast<char>(flipped[flipped.size() / 2] ^ 0x40);
+  struct Damage {
+    const char* what;
+    std::string bytes;
+    const char* reason;
+  };
+  for (const Damage& d : std::vector<Damage>{{"cut short", good.substr(0, good.size() * 2 / 3), "cut short"},
+                                            {"a byte changed", flipped, "checksum"},
+                                            {"not a world", "{\"key\": 3}", "not a kept world"},
+                                            {"empty", "", "not a kept world"}}) {
+    SCOPED_TRACE(d.what);
+    ASSERT_TRUE(engine::files::WriteFileAtomic(kept, d.bytes));
+    StepFrames(1);
+    engine::LogCapture log;
+    gen->GenerateRandomWorld(555);
+    same_world(false);
+    EXPECT_TRUE(log.ContainsSubstring(d.reason)) << d.reason;
+    std::string again;
+    ASSERT_TRUE(engine::files::ReadFile(kept, again));
+    EXPECT_EQ(again, good);
+  }
+}
+
+// A kept world that is whole and of the right content, but altered, is
+// checked as closely: a template the zone's groups do not hold is refused
+// outright; a floor's tree that does not fit its floor is built anew.
+TEST_F(IslandTest, AnAlteredKeptWorldIsNeverTaken) {
+  WorldGenerator* gen = Island(WorldGeneratorMode::Runtime);
+  gen->GenerateRandomWorld(808);
+  const std::vector<Placed> first = Snapshot(*gen);
+  const Floors first_floors = FloorsOf(*gen);
+  const std::filesystem::path kept = engine::DataFolder() / "worlds" / "island_808.world";
+  std::string good;
+  ASSERT_TRUE(engine::files::ReadFile(kept, good));
+  // The key is the content's; read it back through a load that works.
+  StepFrames(1);
+  gen->GenerateRandomWorld(808);
+  ASSERT_TRUE(gen->IsFromCache());
+  const std::string key = [&] {
+    // magic (8), version, seed, key length, key
+    uint32_t n = 0;
+    std::memcpy(&n, good.data() + 16, 4);
+    return good.substr(20, n);
+  }();
+
+  auto altered = [&](const std::function<void(WorldCache&)>& change) {
+    WorldCache w;
+    std::string why;
+    EXPECT_TRUE(w.Read(good, 808, key, why)) << why;
+    change(w);
+    return w.Write(808, key);
+  };
+  auto zone_with = [](WorldCache& w, auto pred) -> WorldCache::Zone& {
+    for (WorldCache::Zone& z : w.zones)
+      if (pred(z)) return z;
+    ADD_FAILURE() << "no such zone";
+    return w.zones.front();
+  };
+
+  // Refused outright: a chest of loot in place of a stump, a corner far out
+  // of the map (its shore would be walked metre by metre).
+  struct Refused {
+    const char* reason;
+    std::function<void(WorldCache&)> change;
+  };
+  for (const Refused& r : std::vector<Refused>{
+           {"no template \"camp\"",
+            [&](WorldCache& w) {
+              zone_with(w, [](const WorldCache::Zone& z) { return !z.objects.empty(); }).objects.front().template_name =
+                  "camp";
+            }},
+           {"a corner out of the map", [](WorldCache& w) { w.corners.back().x = 3e9f; }}}) {
+    SCOPED_TRACE(r.reason);
+    ASSERT_TRUE(engine::files::WriteFileAtomic(kept, altered(r.change)));
+    StepFrames(1);
+    engine::LogCapture log;
+    gen->GenerateRandomWorld(808);
+    EXPECT_FALSE(gen->IsFromCache());
+    EXPECT_TRUE(log.ContainsSubstring(r.reason));
+    EXPECT_EQ(Snapshot(*gen), first);
+  }
+  // A floor's tree that holds one triangle too few.
+  size_t altered_zone = 0;
+  ASSERT_TRUE(engine::files::WriteFileAtomic(kept, altered([&](WorldCache& w) {
+    WorldCache::Zone& z = zone_with(w, [](const WorldCache::Zone& z) { return !z.tree.empty(); });
+    altered_zone = static_cast<size_t>(&z - w.zones.data());
+    z.triangles.resize(z.triangles.size() - 3);
+  })));
+  StepFrames(1);
+  gen->GenerateRandomWorld(808);
+  EXPECT_TRUE(gen->IsFromCache());
+  const Floors floors = FloorsOf(*gen);
+  EXPECT_EQ(floors.kept_trees, first_floors.colliders - 1);
+  const auto* col = gen->zones[altered_zone]->floor->GetComponent<engine::MeshCollider>();
+  EXPECT_FALSE(col->uses_kept_tree());
 }
 
 }  // namespace

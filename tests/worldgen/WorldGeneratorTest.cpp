@@ -23,9 +23,9 @@
 #include "player/PlayerCharacter.h"
 #include "world/SAction.h"
 #include "world/Selectable.h"
-#include "world/WorldTest.h"
 #include "worldgen/BiomeData.h"
 #include "worldgen/BiomeZone.h"
+#include "worldgen/WorldGenTest.h"
 #include "worldgen/WorldGenTool.h"
 #include "worldgen/WorldGenerator.h"
 
@@ -95,17 +95,9 @@ float EdgeDistance(const BiomeZone& zone, const Vec3& pos) {
 
 }  // namespace
 
-class WorldGeneratorTest : public test::WorldTest {
+class WorldGeneratorTest : public test::WorldGenTest {
  protected:
-  void SetUp() override {
-    WorldTest::SetUp();
-    Load({{"content.json", kContent}});
-    OpenScene();
-  }
-  template <class T>
-  T* Find(const char* name) {
-    return engine::AssetDatabase::Main().Find<T>(name);
-  }
+  WorldGeneratorTest() : WorldGenTest(kContent) {}
   WorldGenerator* MakeGenerator(const std::vector<const char*>& biome_names, float map_size = 30.f, float zones = 12.f) {
     WorldGenerator* gen = nullptr;
     Make("Generator", Vec3(0.f), [&](GameObject* obj) {
@@ -116,12 +108,6 @@ class WorldGeneratorTest : public test::WorldTest {
       for (const char* n : biome_names) gen->biomes.push_back(Find<BiomeData>(n));
     });
     return gen;
-  }
-  std::vector<BiomeZone*> Zones(WorldGenerator* gen) {
-    std::vector<BiomeZone*> out;
-    for (const auto& z : gen->zones)
-      if (z.get()) out.push_back(z.get());
-    return out;
   }
 };
 
@@ -282,10 +268,18 @@ TEST_F(WorldGeneratorTest, AGroupHoldsOneMoreThanItsShareOfTheArea) {
     float density, variance;
     size_t placed;
   };
-  // N = 400 x density / (variance x 10), and a group stops once it holds more
-  // than N. A variance of 150 makes density_dist 0, so only the clearances
-  // keep its objects apart; a density of 0 leaves room for one.
-  for (const Case& c : std::vector<Case>{{10.f, 100.f, 5u}, {1.f, 100.f, 1u}, {0.f, 50.f, 1u}, {20.f, 150.f, 6u}}) {
+  // N = 400 x density / (variance x 10), rounded half to even, and a group
+  // stops once it holds more than N. A variance of 150 makes density_dist 0,
+  // so only the clearances keep its objects apart and N alone sets the count:
+  // an N of 0.4 or 0.5 rounds to 0 and still places one, 2.5 rounds to 2. A
+  // density of 0 leaves room for one.
+  for (const Case& c : std::vector<Case>{{10.f, 100.f, 5u},
+                                         {1.f, 100.f, 1u},
+                                         {0.f, 50.f, 1u},
+                                         {20.f, 150.f, 6u},
+                                         {1.5f, 150.f, 1u},
+                                         {1.875f, 150.f, 1u},
+                                         {9.375f, 150.f, 3u}}) {
     group.density = c.density;
     group.variance = c.variance;
     zone->ClearBiomeObjects();
@@ -393,11 +387,11 @@ TEST_F(WorldGeneratorTest, TheStartingZoneIsUnderTheFirstPlayer) {
 // A scene as content would hold it: the game controller, the generator at
 // run time and a player. The controller comes first, so a loaded game has
 // moved the player to its saved place before the world is rebuilt.
-class WorldGeneratorSceneTest : public test::WorldTest {
+class WorldGeneratorSceneTest : public test::WorldGenTest {
  protected:
+  WorldGeneratorSceneTest() : WorldGenTest(kContent, false) {}
   void SetUp() override {
-    WorldTest::SetUp();
-    Load({{"content.json", kContent}});
+    WorldGenTest::SetUp();
     AddScenes({R"({"kind": "Scene", "name": "gen", "objects": [
       {"name": "Game", "components": [{"type": "TheGame"}, {"type": "NavMeshSurface", "build_on_start": false,
         "layer_mask": 16897}]},

@@ -1,0 +1,218 @@
+#include "worldgen/WorldCache.h"
+
+#include <cmath>
+#include <cstring>
+#include <type_traits>
+
+#include "engine/core/Checksum.h"
+
+namespace Kestrin::WorldGen {
+
+namespace {
+
+constexpr char kMagic[8] = {'K', 'W', 'O', 'R', 'L', 'D', '\r', '\n'};
+// Bumped whenever the layout of the file or what it holds changes.
+constexpr uint32_t kVersion = 2;
+
+class Writer {
+ public:
+  explicit Writer(std::string& out) : out_(out) {}
+  template <class T>
+  void Put(const T& v) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    out_.append(reinterpret_cast<const char*>(&v), sizeof(T));
+  }
+  template <class T>
+  void PutList(const std::vector<T>& list) {
+    Put(static_cast<uint32_t>(list.size()));
+    out_.append(reinterpret_cast<const char*>(list.data()), list.size() * sizeof(T));
+  }
+  void PutText(const std::string& s) {
+    Put(static_cast<uint32_t>(s.size()));
+    out_.append(s);
+  }
+
+ private:
+  std::string& out_;
+};
+
+// Every read is checked against the end; after a failed one all reads fail.
+class Reader {
+ public:
+  Reader(const char* data, size_t size) : p_(data), end_(data + size) {}
+  bool ok() const { return ok_; }
+  bool done() const { return ok_ && p_ == end_; }
+  template <class T>
+  bool Get(T& v) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    if (!ok_ || static_cast<size_t>(end_ - p_) < sizeof(T)) return ok_ = false;
+    std::memcpy(&v, p_, sizeof(T));
+    p_ += sizeof(T);
+    return true;
+  }
+  // The count is checked against the bytes left before anything is made.
+  template <class T>
+  bool GetList(std::vector<T>& list) {
+    uint32_t n = 0;
+    if (!Get(n) || static_cast<size_t>(end_ - p_) / sizeof(T) < n) return ok_ = false;
+    list.resize(n);
+    std::memcpy(list.data(), p_, n * sizeof(T));
+    p_ += n * sizeof(T);
+    return true;
+  }
+  bool GetText(std::string& s) {
+    uint32_t n = 0;
+    if (!Get(n) || static_cast<size_t>(end_ - p_) < n) return ok_ = false;
+    s.assign(p_, n);
+    p_ += n;
+    return true;
+  }
+
+ private:
+  const char* p_;
+  const char* end_;
+  bool ok_ = true;
+};
+
+bool Finite(float f) { return std::isfinite(f); }
+bool Finite(const engine::Vec3& v) { return Finite(v.x) && Finite(v.y) && Finite(v.z); }
+bool Finite(const engine::Color& c) { return Finite(c.r) && Finite(c.g) && Finite(c.b) && Finite(c.a); }
+template <class T>
+bool AllFinite(const std::vector<T>& list) {
+  for (const T& v : list)
+    if (!Finite(v)) return false;
+  return true;
+}
+
+}  // namespace
+
+std::string WorldCache::Write(int seed, const std::string& key) const {
+  // The head first with the body's size and checksum left open, then the
+  // body straight after it: a world is megabytes, written once.
+  size_t size = sizeof(kMagic) + 64 + key.size() + corners.size() * sizeof(engine::Vec3) +
+                heights.size() * sizeof(float) + colors.size() * sizeof(engine::Color);
+  for (const Zone& z : zones)
+    size += 128 + z.biome.size() + z.corners.size() * 4 + z.positions.size() * sizeof(engine::Vec3) +
+            z.colors.size() * sizeof(engine::Color) + z.triangles.size() * 4 + z.tree.size() + z.objects.size() * 64;
+  std::string out;
+  out.reserve(size);
+  out.append(kMagic, sizeof(kMagic));
+  Writer w(out);
+  w.Put(kVersion);
+  w.Put(static_cast<int32_t>(seed));
+  w.PutText(key);
+  const size_t size_at = out.size();
+  w.Put(uint64_t{0});
+  w.Put(uint32_t{0});
+  const size_t body_at = out.size();
+  w.PutList(corners);
+  w.Put(static_cast<int32_t>(start_zone));
+  w.PutList(heights);
+  w.PutList(colors);
+  w.Put(static_cast<uint32_t>(zones.size()));
+  for (const Zone& z : zones) {
+    w.Put(z.site);
+    w.PutText(z.biome);
+    w.Put(static_cast<int32_t>(z.seed));
+    w.PutList(z.corners);
+    w.PutList(z.positions);
+    w.PutList(z.colors);
+    w.PutList(z.triangles);
+    w.PutList(z.tree);
+    w.Put(static_cast<uint32_t>(z.objects.size()));
+    for (const Object& o : z.objects) {
+      w.Put(static_cast<int32_t>(o.group));
+      w.PutText(o.template_name);
+      w.Put(o.pos);
+      w.Put(o.rot);
+      w.Put(o.scale);
+    }
+  }
+  const uint64_t body_size = out.size() - body_at;
+  const uint32_t crc = engine::Crc32(out.data() + body_at, static_cast<size_t>(body_size));
+  std::memcpy(out.data() + size_at, &body_size, sizeof(body_size));
+  std::memcpy(out.data() + size_at + sizeof(body_size), &crc, sizeof(crc));
+  return out;
+}
+
+bool WorldCache::Read(const std::string& bytes, int seed, const std::string& key, std::string& why) {
+  *this = WorldCache{};
+  if (bytes.size() < sizeof(kMagic) || bytes.compare(0, sizeof(kMagic), kMagic, sizeof(kMagic)) != 0) {
+    why = "not a kept world";
+    return false;
+  }
+  Reader head(bytes.data() + sizeof(kMagic), bytes.size() - sizeof(kMagic));
+  uint32_t version = 0, crc = 0;
+  int32_t file_seed = 0;
+  std::string file_key;
+  uint64_t size = 0;
+  if (!head.Get(version) || version != kVersion) {
+    why = "made by another version";
+    return false;
+  }
+  if (!head.Get(file_seed) || !head.GetText(file_key) || !head.Get(size) || !head.Get(crc)) {
+    why = "cut short";
+    return false;
+  }
+  if (file_seed != seed) {
+    why = "another seed";
+    return false;
+  }
+  if (file_key != key) {
+    why = "the content changed since";
+    return false;
+  }
+  const size_t head_end = sizeof(kMagic) + 4 + 4 + 4 + file_key.size() + 8 + 4;
+  const uint64_t left = bytes.size() - head_end;
+  if (size != left) {
+    why = size > left ? "cut short" : "longer than it says";
+    return false;
+  }
+  const char* body = bytes.data() + head_end;
+  if (engine::Crc32(body, static_cast<size_t>(size)) != crc) {
+    why = "damaged (its checksum does not match)";
+    return false;
+  }
+
+  why = "damaged (malformed)";
+  Reader r(body, static_cast<size_t>(size));
+  int32_t start = -1;
+  uint32_t zone_count = 0;
+  if (!r.GetList(corners) || !r.Get(start) || !r.GetList(heights) || !r.GetList(colors) || !r.Get(zone_count))
+    return false;
+  if (!AllFinite(corners) || !AllFinite(heights) || !AllFinite(colors) || heights.size() != colors.size())
+    return false;
+  start_zone = start;
+  for (uint32_t i = 0; i < zone_count && r.ok(); ++i) {
+    Zone z;
+    uint32_t objects = 0;
+    int32_t zseed = 0;
+    if (!r.Get(z.site) || !r.GetText(z.biome) || !r.Get(zseed) || !r.GetList(z.corners) || !r.GetList(z.positions) ||
+        !r.GetList(z.colors) || !r.GetList(z.triangles) || !r.GetList(z.tree) || !r.Get(objects))
+      return false;
+    z.seed = zseed;
+    if (!Finite(z.site) || !AllFinite(z.positions) || !AllFinite(z.colors) || z.corners.size() < 3 ||
+        z.colors.size() != z.positions.size() || z.triangles.size() % 3 != 0)
+      return false;
+    for (uint32_t c : z.corners)
+      if (c >= corners.size()) return false;
+    for (int t : z.triangles)
+      if (t < 0 || static_cast<size_t>(t) >= z.positions.size()) return false;
+    for (uint32_t k = 0; k < objects; ++k) {
+      Object o;
+      int32_t group = 0;
+      if (!r.Get(group) || !r.GetText(o.template_name) || !r.Get(o.pos) || !r.Get(o.rot) || !r.Get(o.scale)) return false;
+      o.group = group;
+      if (group < 0 || !Finite(o.pos) || !Finite(o.scale) ||
+          !(Finite(o.rot.x) && Finite(o.rot.y) && Finite(o.rot.z) && Finite(o.rot.w)))
+        return false;
+      z.objects.push_back(std::move(o));
+    }
+    zones.push_back(std::move(z));
+  }
+  if (!r.done() || start_zone < -1 || start_zone >= static_cast<int>(zones.size())) return false;
+  why.clear();
+  return true;
+}
+
+}  // namespace Kestrin::WorldGen
