@@ -129,7 +129,25 @@ TEST_F(TransparentBehindFXTest, SwapsBackWhenTheFocusMovesAndWaitsWhileItsSelect
 
 namespace {
 
-class LineOfSightTest : public TransparentBehindFXTest {};
+class LineOfSightTest : public TransparentBehindFXTest {
+ protected:
+  // A tree on the line of sight whose faded copy leaves its shadow to a twin on layer 31.
+  TransparentBehindFX* ShadowedTree(Mesh* mesh, bool static_batching) {
+    scene()->BeginBuild();
+    GameObject* go = scene()->CreateObject("Tree");
+    go->transform()->SetPosition({0, 0, -3});
+    GameObject* model = scene()->CreateObject("Model", go);
+    model->AddComponent<MeshFilter>()->SetMesh(mesh);
+    auto* r = model->AddComponent<MeshRenderer>();
+    r->SetSharedMaterial(&bark);
+    r->static_batching = static_batching;
+    auto* fx = go->AddComponent<TransparentBehindFX>();
+    fx->width = 2.f;
+    fx->shadow_layer = 31;
+    scene()->EndBuild();
+    return fx;
+  }
+};
 
 // With a width, only what stands on the line from the camera to the player
 // fades; a faded tree keeps its shadow through an opaque twin on a layer the
@@ -155,17 +173,10 @@ TEST_F(LineOfSightTest, OnlyTheLineOfSightFadesAndAFadedTreeStillCastsItsShadow)
     Frame();
   }
 
-  scene()->BeginBuild();
-  GameObject* go = scene()->CreateObject("Tree");
-  go->transform()->SetPosition({0, 0, -3});
-  GameObject* model = scene()->CreateObject("Model", go);
-  model->AddComponent<MeshFilter>()->SetMesh(cube.get());
-  auto* r = model->AddComponent<MeshRenderer>();
-  r->SetSharedMaterial(&bark);
-  auto* fx = go->AddComponent<TransparentBehindFX>();
-  fx->width = 2.f;
-  fx->shadow_layer = 31;
-  scene()->EndBuild();
+  TransparentBehindFX* fx = ShadowedTree(cube.get(), false);
+  GameObject* go = fx->gameObject();
+  GameObject* model = go->FindChild("Model");
+  auto* r = model->GetComponent<MeshRenderer>();
   GameObject* twin = model->FindChild("ShadowTwin");
   ASSERT_NE(twin, nullptr);
   EXPECT_FALSE(twin->active_self());
@@ -200,18 +211,7 @@ TEST_F(LineOfSightTest, OnlyTheLineOfSightFadesAndAFadedTreeStillCastsItsShadow)
 // batch and is drawn see-through on its own, its twin casting the shadow.
 TEST_F(LineOfSightTest, AStaticallyBatchedTreeLeavesItsBatchToFade) {
   auto cube = Mesh::CreatePrimitive(PrimitiveType::Box);
-  scene()->BeginBuild();
-  GameObject* go = scene()->CreateObject("Tree");
-  go->transform()->SetPosition({0, 0, -3});
-  GameObject* model = scene()->CreateObject("Model", go);
-  model->AddComponent<MeshFilter>()->SetMesh(cube.get());
-  auto* r = model->AddComponent<MeshRenderer>();
-  r->SetSharedMaterial(&bark);
-  r->static_batching = true;
-  auto* fx = go->AddComponent<TransparentBehindFX>();
-  fx->width = 2.f;
-  fx->shadow_layer = 31;
-  scene()->EndBuild();
+  TransparentBehindFX* fx = ShadowedTree(cube.get(), true);
   Camera* cam = TheCamera::GetCamera();
   auto plan = [&] {
     RenderList seen;
