@@ -16,7 +16,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -28,7 +30,11 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/NullRenderer.h"
+#include "engine/render/RenderIndex.h"
+#include "engine/render/RenderList.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
@@ -57,9 +63,45 @@ struct Parts {
   double step = 0, ui = 0, plan = 0, total = 0;
 };
 
+// The null renderer, also keeping what the last frame's batches were, so a
+// run with KESTRIN_BATCHES=1 can say where the draw calls come from.
+class BatchCounter : public engine::NullRenderer {
+ public:
+  // "mesh / material" -> draws, per pass of the last frame.
+  std::map<std::string, int> scene, shadow;
+
+ protected:
+  void BeginFrame(int, int) override {
+    scene.clear();
+    shadow.clear();
+  }
+  void DrawShadows(const engine::ShadowPass& pass) override {
+    Count(pass.casters, shadow);
+    NullRenderer::DrawShadows(pass);
+  }
+  void DrawCamera(const engine::CameraPass& pass) override {
+    Count(*pass.list, scene);
+    NullRenderer::DrawCamera(pass);
+  }
+
+ private:
+  static void Count(const engine::RenderList& list, std::map<std::string, int>& out) {
+    for (const auto* batches : {&list.opaque, &list.transparent})
+      for (const engine::DrawBatch& b : *batches)
+        ++out[b.mesh->name + " / " + (b.material ? b.material->name : std::string("-"))];
+  }
+};
+
+void PrintBatches(const char* pass, const std::map<std::string, int>& batches) {
+  std::vector<std::pair<int, std::string>> rows;
+  for (const auto& [key, n] : batches) rows.emplace_back(n, key);
+  std::sort(rows.rbegin(), rows.rend());
+  for (const auto& [n, key] : rows) std::printf("    %-6s %3d  %s\n", pass, n, key.c_str());
+}
+
 struct World {
   std::filesystem::path folder;
-  engine::NullRenderer renderer;
+  BatchCounter renderer;
   size_t objects = 0, components = 0, renderers = 0, selectables = 0;
 
   explicit World(const Case& c) {
@@ -146,7 +188,9 @@ void Report() {
   for (size_t i = 0; i < std::size(kCases); ++i) {
     const Case& c = kCases[i];
     World w(c);
-    constexpr int kFrames = 600;
+    // More frames for a profile: KESTRIN_BENCH_FRAMES=20000.
+    const char* frames_env = std::getenv("KESTRIN_BENCH_FRAMES");
+    const int kFrames = frames_env && std::atoi(frames_env) > 0 ? std::atoi(frames_env) : 600;
     std::vector<double> step, ui, plan, total;
     for (int f = 0; f < kFrames; ++f) {
       Parts p;
@@ -162,6 +206,14 @@ void Report() {
                 w.objects, w.selectables, w.components, w.renderers, Median(step), Median(ui), Median(plan), frame, st.draw_calls,
                 st.scene_draw_calls, st.shadow_draw_calls, st.gui_draw_calls, c.target_ms,
                 frame <= c.target_ms ? "met" : "MISSED");
+    if (const char* e = std::getenv("KESTRIN_BATCHES"); e && *e == '1') {
+      engine::RenderIndex& index = engine::RenderWorld::Of(engine::SceneManager::GetCurrentScene())->index();
+      std::printf("    index: %zu batched in %zu static batches, %zu moving; scene: %d visible, %zu instances; shadow: %d casters\n",
+                  index.batched_renderer_count(), index.static_batch_count(), index.moving_count(), st.visible_renderers,
+                  static_cast<size_t>(st.instances), st.shadow_casters);
+      PrintBatches("scene", w.renderer.scene);
+      PrintBatches("shadow", w.renderer.shadow);
+    }
     if (c.zones == 400 && st.draw_calls > 80) std::printf("  draw calls over 80 at 400 zones: MISSED\n");
     if (c.zones) per_object[c.zones == 400] = frame / static_cast<double>(w.objects);
   }

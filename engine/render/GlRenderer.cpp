@@ -118,7 +118,7 @@ struct GpuTexture {
 
 struct LitProgram {
   GLuint id = 0;
-  GLint view_proj, shadow_matrix, shadow_normal_offset, color, main_tex, cutoff, premultiply, lit,
+  GLint view_proj, shadow_matrix, shadow_normal_offset, main_tex, cutoff, premultiply, lit,
       sun_dir, sun_color, ambient, point_count, point_pos, point_color, fog_mode, fog_params, fog_color, camera_pos,
       shadow_map, shadow_strength, shadow_soft, receive_shadows, shadow_texel, outline, time, wave, foam_color;
 };
@@ -146,6 +146,8 @@ struct GlRenderer::Impl {
   GLuint white = 0;
   GLuint instance_vbo = 0;
   size_t instance_capacity = 0;  // bytes
+  GLuint tint_vbo = 0;  // one colour per instance, beside its matrix
+  size_t tint_capacity = 0;
   // The bone matrices of every skinned batch of a pass, one aligned slot each.
   GLuint bones_ubo = 0;
   size_t bones_capacity = 0;
@@ -241,6 +243,8 @@ struct GlRenderer::Impl {
       glEnableVertexAttribArray(static_cast<GLuint>(glsl::kModel + k));
       glVertexAttribDivisor(static_cast<GLuint>(glsl::kModel + k), 1);
     }
+    glEnableVertexAttribArray(static_cast<GLuint>(glsl::kTint));
+    glVertexAttribDivisor(static_cast<GLuint>(glsl::kTint), 1);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
                  GL_STATIC_DRAW);
@@ -276,13 +280,17 @@ struct GlRenderer::Impl {
     return g.tex;
   }
 
-  void UploadInstances(const std::vector<Mat4>& m) {
-    const size_t bytes = m.size() * sizeof(Mat4);
-    glBindBuffer(GL_ARRAY_BUFFER, instance_vbo);
+  static void Stream(GLuint vbo, size_t& capacity, const void* data, size_t bytes) {
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
     // A fresh store each pass, so the driver need not wait for the last one.
-    if (bytes > instance_capacity) instance_capacity = std::max(bytes, instance_capacity * 2);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instance_capacity), nullptr, GL_STREAM_DRAW);
-    if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), m.data());
+    if (bytes > capacity) capacity = std::max(bytes, capacity * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+    if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+  }
+
+  void UploadInstances(const RenderList& list) {
+    Stream(instance_vbo, instance_capacity, list.matrices.data(), list.matrices.size() * sizeof(Mat4));
+    Stream(tint_vbo, tint_capacity, list.tints.data(), list.tints.size() * sizeof(Color));
   }
 
   static bool IsSkinned(const DrawBatch& b) { return b.bones && b.bone_count > 0 && b.mesh->has_bone_weights(); }
@@ -329,6 +337,9 @@ struct GlRenderer::Impl {
       glVertexAttribPointer(static_cast<GLuint>(glsl::kModel + k), 4, GL_FLOAT, GL_FALSE, sizeof(Mat4),
                             reinterpret_cast<const void*>(static_cast<uintptr_t>(b.first) * sizeof(Mat4) +
                                                           static_cast<uintptr_t>(k) * sizeof(Vec4)));
+    glBindBuffer(GL_ARRAY_BUFFER, tint_vbo);
+    glVertexAttribPointer(static_cast<GLuint>(glsl::kTint), 4, GL_FLOAT, GL_FALSE, sizeof(Color),
+                          reinterpret_cast<const void*>(static_cast<uintptr_t>(b.first) * sizeof(Color)));
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                             reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)),
                             static_cast<GLsizei>(b.count));
@@ -417,7 +428,6 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(std::string* error) {
     l.view_proj = loc(l.id, "u_view_proj");
     l.shadow_matrix = loc(l.id, "u_shadow_matrix");
     l.shadow_normal_offset = loc(l.id, "u_shadow_normal_offset");
-    l.color = loc(l.id, "u_color");
     l.main_tex = loc(l.id, "u_main_tex");
     l.cutoff = loc(l.id, "u_cutoff");
     l.outline = loc(l.id, "u_outline");
@@ -465,6 +475,7 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(std::string* error) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glGenBuffers(1, &s.instance_vbo);
+  glGenBuffers(1, &s.tint_vbo);
   glGenBuffers(1, &s.bones_ubo);
   GLint align = 256;
   glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &align);
@@ -505,6 +516,7 @@ GlRenderer::~GlRenderer() {
   for (auto& [id, t] : s.textures) glDeleteTextures(1, &t.tex);
   glDeleteTextures(1, &s.white);
   glDeleteBuffers(1, &s.instance_vbo);
+  glDeleteBuffers(1, &s.tint_vbo);
   if (s.shadow_fbo) glDeleteFramebuffers(1, &s.shadow_fbo);
   if (s.shadow_tex) glDeleteTextures(1, &s.shadow_tex);
   s.ReleaseTarget();
@@ -624,7 +636,7 @@ void GlRenderer::DrawShadows(const ShadowPass& pass) {
     glUniform1i(d.main_tex, 0);
   }
   glActiveTexture(GL_TEXTURE0);
-  s.UploadInstances(pass.casters.matrices);
+  s.UploadInstances(pass.casters);
   s.UploadBones(pass.casters.opaque);
   int program = -1;
   size_t index = 0;
@@ -717,7 +729,7 @@ void GlRenderer::DrawCamera(const CameraPass& pass) {
     if (l.time >= 0) glUniform1f(l.time, static_cast<float>(Time::time));
   }
 
-  s.UploadInstances(pass.list->matrices);
+  s.UploadInstances(*pass.list);
   s.UploadBones(pass.list->opaque, pass.list->transparent);
   const Material* current = nullptr;
   int program = -1, receive = -1;
@@ -735,9 +747,7 @@ void GlRenderer::DrawCamera(const CameraPass& pass) {
       }
       if (m != current) {
         current = m;
-        s.ApplyMaterialState(*m);
-        Color c = m->HasProperty("_Color") ? m->color() : Color::White();
-        glUniform4f(l.color, c.r, c.g, c.b, c.a);
+        s.ApplyMaterialState(*m);  // its colour comes with each instance
         glBindTexture(GL_TEXTURE_2D, s.TextureOf(m->main_texture()));
         glUniform1f(l.cutoff, m->GetFloat("_Cutoff"));
         glUniform1f(l.outline, m->GetFloat("_Outline"));

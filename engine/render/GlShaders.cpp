@@ -25,6 +25,7 @@ layout(location = 5) in vec4 a_model0;
 layout(location = 6) in vec4 a_model1;
 layout(location = 7) in vec4 a_model2;
 layout(location = 8) in vec4 a_model3;
+layout(location = 11) in vec4 a_tint;
 )" KESTRIN_SKIN_GLSL R"(
 uniform mat4 u_view_proj;
 uniform mat4 u_shadow_matrix;
@@ -71,7 +72,7 @@ void main() {
   v_world = world.xyz;
   v_normal = n;
   v_uv = a_uv;
-  v_color = a_color;
+  v_color = a_color * a_tint;
   v_shadow = u_shadow_matrix * vec4(world.xyz + n * u_shadow_normal_offset, 1.0);
   gl_Position = u_view_proj * world;
 }
@@ -84,7 +85,6 @@ in vec2 v_uv;
 in vec4 v_color;
 in vec4 v_shadow;
 
-uniform vec4 u_color;
 uniform sampler2D u_main_tex;
 uniform float u_cutoff;
 uniform int u_premultiply;
@@ -127,7 +127,7 @@ float SunVisibility() {
 }
 
 void main() {
-  vec4 albedo = texture(u_main_tex, v_uv) * u_color * v_color;
+  vec4 albedo = texture(u_main_tex, v_uv) * v_color;
 #ifdef ALPHA_TEST
   if (albedo.a < u_cutoff) discard;
 #endif

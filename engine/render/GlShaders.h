@@ -13,6 +13,8 @@ namespace engine::glsl {
 // Vertex inputs.
 inline constexpr int kPosition = 0, kNormal = 1, kUv = 2, kColor = 3, kTangent = 4, kModel = 5;  // 5..8
 inline constexpr int kBoneIndices = 9, kBoneWeights = 10;
+// Per instance: its material's "_Color", which multiplies the lit shader's albedo.
+inline constexpr int kTint = 11;
 // With SKINNED defined, the lit and depth shaders bend each vertex by up to
 // four matrices of the uniform block "Bones" (kMaxBones of them, binding 0).
 inline constexpr int kMaxBones = 128;

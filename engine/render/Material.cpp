@@ -4,6 +4,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
+#include <mutex>
+#include <unordered_map>
+
+#include "engine/render/Texture.h"
 
 
 namespace engine {
@@ -38,6 +43,15 @@ std::string ShaderNames() {
   return out;
 }
 
+// Looks are numbered by their full description, so two materials share a
+// number only when they really draw alike.
+uint64_t LookNumber(const std::string& description) {
+  static std::mutex mutex;
+  static auto* numbers = new std::unordered_map<std::string, uint64_t>();
+  std::lock_guard lock(mutex);
+  return numbers->try_emplace(description, numbers->size() + 1).first->second;
+}
+
 const char* const kAlphaKeywords[] = {"_ALPHATEST_ON", "_ALPHABLEND_ON", "_ALPHAPREMULTIPLY_ON"};
 }  // namespace
 
@@ -60,6 +74,7 @@ bool Material::IsLit() const {
 bool Material::SetShader(const std::string& shader) {
   if (!FindShader(shader)) return false;
   if (shader == shader_) return true;
+  Touched();
   // Keep what both shaders share, as switching a shader in an editor would.
   std::vector<Property> old = std::move(props_);
   shader_ = shader;
@@ -70,6 +85,7 @@ bool Material::SetShader(const std::string& shader) {
 }
 
 void Material::ResetProperties() {
+  Touched();
   props_.clear();
   const ShaderInfo* s = FindShader(shader_);
   if (s && s->has_color) {
@@ -174,22 +190,28 @@ Texture* Material::GetTexture(std::string_view name) const {
 }
 void Material::SetFloat(std::string_view name, float value) {
   if (name.empty()) return;
+  Touched();
   Slot(name, Property::Kind::Float).f = value;
 }
 void Material::SetColor(std::string_view name, const Color& value) {
   if (name.empty()) return;
+  if (name != "_Color") look_ = 0;  // the colour is each instance's own
+  ++version_;
   Slot(name, Property::Kind::Color).c = value;
 }
 void Material::SetTexture(std::string_view name, Texture* value) {
   if (name.empty()) return;
+  Touched();
   Slot(name, Property::Kind::Texture).t = value;
 }
 
 void Material::EnableKeyword(std::string_view keyword) {
+  Touched();
   if (!keyword.empty() && !IsKeywordEnabled(keyword)) keywords_.emplace_back(keyword);
   alpha_tested_ = alpha_tested_ || keyword == "_ALPHATEST_ON";
 }
 void Material::DisableKeyword(std::string_view keyword) {
+  Touched();
   std::erase_if(keywords_, [&](const std::string& k) { return k == keyword; });
   alpha_tested_ = alpha_tested_ && keyword != "_ALPHATEST_ON";
 }
@@ -230,6 +252,40 @@ void Material::SetRenderMode(RenderMode mode) {
   if (row.keyword) EnableKeyword(row.keyword);
   queue_ = row.queue;
   mode_ = mode;
+  Touched();
+}
+
+uint64_t Material::look() const {
+  if (look_) return look_;
+  std::string d = shader_ + '\n' + std::to_string(render_queue()) + '\n';
+  std::vector<std::string> keywords = keywords_;
+  std::sort(keywords.begin(), keywords.end());
+  for (const std::string& k : keywords) d += k + ' ';
+  std::vector<const Property*> props;
+  for (const Property& p : props_)
+    if (p.name != "_Color") props.push_back(&p);
+  std::sort(props.begin(), props.end(), [](const Property* a, const Property* b) { return a->name < b->name; });
+  for (const Property* p : props) {
+    d += '\n' + p->name + '=';
+    switch (p->kind) {
+      case Property::Kind::Float: d += std::to_string(std::bit_cast<uint32_t>(p->f)); break;
+      case Property::Kind::Color:
+        for (float c : {p->c.r, p->c.g, p->c.b, p->c.a}) d += std::to_string(std::bit_cast<uint32_t>(c)) + ',';
+        break;
+      case Property::Kind::Texture: d += p->t ? std::to_string(p->t->id()) : std::string("-"); break;
+    }
+  }
+  look_ = LookNumber(d);
+  return look_;
+}
+
+Color Material::tint() const {
+  if (tint_version_ != version_) {
+    const Property* p = Find("_Color");
+    tint_ = p && p->kind == Property::Kind::Color ? p->c : Color::White();
+    tint_version_ = version_;
+  }
+  return tint_;
 }
 
 }  // namespace engine

@@ -115,7 +115,10 @@ class Material : public Asset {
   // -1 means the shader's own queue.
   int render_queue() const;
   int raw_render_queue() const { return queue_; }
-  void SetRenderQueue(int queue) { queue_ = queue; }
+  void SetRenderQueue(int queue) {
+    queue_ = queue;
+    Touched();
+  }
   bool IsTransparent() const { return render_queue() > render_queue::kLastOpaque; }
 
   // Blend factors, depth write, keywords and queue of a render mode.
@@ -123,6 +126,14 @@ class Material : public Asset {
 
   // Process-unique: batching keys and GPU caches use it.
   uint64_t id() const { return id_; }
+  // Equal for materials that draw alike but for "_Color" (shader, queue,
+  // keywords, every other property): they share a draw, each instance
+  // tinted with its own colour. Never 0.
+  uint64_t look() const;
+  // What an instance of this material is tinted with: "_Color", else white.
+  Color tint() const;
+  // Bumped by every change, so a cache can tell at a glance that nothing did.
+  uint32_t version() const { return version_; }
 
  private:
   struct Property {
@@ -150,6 +161,15 @@ class Material : public Asset {
 
   std::vector<Property> props_;
   uint64_t id_;
+  void Touched() {
+    look_ = 0;
+    ++version_;
+  }
+  mutable uint64_t look_ = 0;  // 0: to be worked out again
+  uint32_t version_ = 0;
+  // tint() is asked of every instance drawn: kept while the version holds.
+  mutable Color tint_;
+  mutable uint32_t tint_version_ = ~0u;
   bool alpha_tested_ = false;
 };
 

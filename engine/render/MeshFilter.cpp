@@ -20,6 +20,12 @@ void MeshFilter::SetMesh(std::shared_ptr<Mesh> owned) {
   Changed();
 }
 
+void MeshFilter::OnDestroy() {
+  if (!mesh) return;
+  mesh = nullptr;
+  Changed();
+}
+
 void MeshFilter::Changed() {
   if (gameObject())
     for (MeshRenderer* r : GetComponents<MeshRenderer>()) r->OnMeshChanged();

@@ -28,6 +28,9 @@ class MeshFilter : public Component {
   void SetMesh(std::shared_ptr<Mesh> owned);
   Mesh* GetMesh() const { return mesh; }
 
+  // Taken away, its renderers are told they have no mesh left.
+  void OnDestroy() override;
+
  private:
   void Changed();  // tells the object's renderers
   std::shared_ptr<Mesh> owned_;

@@ -17,12 +17,13 @@ namespace engine {
 
 namespace {
 constexpr int kMaxPasses = 4;
-constexpr uint8_t kNormals = 1, kUVs = 2, kColors = 4, kTangents = 8;
+constexpr uint8_t kNormals = 1, kUVs = 2, kTangents = 8;
 
 uint8_t AttributesOf(const Mesh& m) {
   const size_t n = m.vertices().size();
+  // Colours are not among them: every batch has its own, baked from the materials'.
   return static_cast<uint8_t>((m.normals().size() == n ? kNormals : 0) | (m.uv().size() == n ? kUVs : 0) |
-                              (m.colors().size() == n ? kColors : 0) | (m.tangents().size() == n ? kTangents : 0));
+                              (m.tangents().size() == n ? kTangents : 0));
 }
 
 uint64_t GridKey(float x, float z, float size) {
@@ -37,10 +38,10 @@ void ForEachRenderer(GameObject* o, F&& f) {
     if (auto* r = dynamic_cast<MeshRenderer*>(c.get())) f(r);
 }
 
-bool HasStaleMesh(MeshRenderer* r, const Mesh* measured, uint32_t version) {
-  const Mesh* mesh = r->GetMesh();
-  return mesh != measured || (mesh && mesh->version() != version);
-}
+// A filter given another mesh, or going, says so at once
+// (MeshRenderer::OnMeshChanged): what is left to find is a change inside the
+// mesh measured, which is alive while its filter holds it.
+bool IsStale(const Mesh* measured, uint32_t version) { return measured && measured->version() != version; }
 }  // namespace
 
 RenderIndex::RenderIndex() { cells_.emplace_back(); }
@@ -64,8 +65,9 @@ void RenderIndex::Add(MeshRenderer* r) {
 
 void RenderIndex::Remove(MeshRenderer* r) {
   if (r->index_kind_ == kNone) return;
-  if (r->index_kind_ != kDynamic) moves_.Unwatch(r->transform());
-  Unplace(r);
+  const bool watched = r->index_kind_ != kDynamic;
+  Unplace(r);  // a mover is watched again here, so the watches balance
+  if (watched) moves_.Unwatch(r->transform());
   r->index_no_batching_ = false;  // enabled again, it may join a batch again
 }
 
@@ -82,6 +84,11 @@ Bounds RenderIndex::Measure(MeshRenderer* r) const {
   return mesh->bounds().Transformed(m);
 }
 
+RenderIndex::Slot RenderIndex::Measured(MeshRenderer* r) const {
+  const Bounds b = Measure(r);
+  return {b, r, r->index_mesh_, r->index_mesh_version_};
+}
+
 uint32_t RenderIndex::CellFor(const Bounds& box) {
   constexpr float kHalf = kCellSize * 0.5f;
   if (box.extents.x > kHalf || box.extents.z > kHalf) return 0;
@@ -92,7 +99,8 @@ uint32_t RenderIndex::CellFor(const Bounds& box) {
 }
 
 void RenderIndex::Place(MeshRenderer* r) {
-  const Bounds b = Measure(r);
+  const Slot slot = Measured(r);
+  const Bounds& b = slot.box;
   const uint32_t ci = CellFor(b);
   Cell& c = cells_[ci];
   if (c.slots.empty()) {
@@ -106,13 +114,21 @@ void RenderIndex::Place(MeshRenderer* r) {
   r->index_kind_ = kCell;
   r->index_cell_ = static_cast<int>(ci);
   r->index_slot_ = static_cast<uint32_t>(c.slots.size());
-  c.slots.push_back({b, r});
+  c.slots.push_back(slot);
 }
 
 void RenderIndex::PlaceMoving(MeshRenderer* r) {
   r->index_kind_ = kMoving;
   r->index_slot_ = static_cast<uint32_t>(moving_.size());
-  moving_.push_back({Measure(r), r});
+  moving_.emplace_back();
+  moves_.Unwatch(r->transform());
+  MeasureMoving(r);
+}
+
+void RenderIndex::MeasureMoving(MeshRenderer* r) {
+  Slot& s = moving_[r->index_slot_];
+  s = Measured(r);
+  s.seen = r->transform()->change_count();
 }
 
 void RenderIndex::Unplace(MeshRenderer* r) {
@@ -138,6 +154,7 @@ void RenderIndex::Unplace(MeshRenderer* r) {
       break;
     }
     case kMoving: {
+      moves_.Watch(r->transform());
       const size_t i = r->index_slot_;
       if (i + 1 != moving_.size()) {
         moving_[i] = moving_.back();
@@ -157,7 +174,7 @@ void RenderIndex::Unplace(MeshRenderer* r) {
 void RenderIndex::Refresh(MeshRenderer* r) {
   switch (r->index_kind_) {
     case kDynamic: return;  // measured at every plan
-    case kMoving: moving_[r->index_slot_].box = Measure(r); return;
+    case kMoving: MeasureMoving(r); return;
     case kStatic: {
       if (batched_[r].baked) return Evict(r);  // its old shape is in a built batch
       Unplace(r);
@@ -166,9 +183,10 @@ void RenderIndex::Refresh(MeshRenderer* r) {
     }
     case kCell: {
       Cell& c = cells_[static_cast<size_t>(r->index_cell_)];
-      const Bounds b = Measure(r);
+      const Slot slot = Measured(r);
+      const Bounds& b = slot.box;
       if (CellFor(b) == static_cast<uint32_t>(r->index_cell_) && !(r->static_batching && !r->index_no_batching_)) {
-        c.slots[r->index_slot_].box = b;  // same cell: grow its box, shrink it later
+        c.slots[r->index_slot_] = slot;  // same cell: grow its box, shrink it later
         c.min = glm::min(c.min, b.min());
         c.max = glm::max(c.max, b.max());
         c.loose = true;
@@ -191,7 +209,8 @@ bool RenderIndex::JoinBatches(MeshRenderer* r) {
     if (m && m->IsTransparent()) return false;  // blended ones keep their back-to-front order
   const Bounds box = Measure(r);
   BatchKey key;
-  key.region = static_cast<int64_t>(GridKey(box.center.x, box.center.z, kBatchRegion));
+  key.small = box.extents.x * 2.f < kSmallExtent && box.extents.z * 2.f < kSmallExtent;
+  key.region = static_cast<int64_t>(GridKey(box.center.x, box.center.z, key.small ? kSmallRegion : kBatchRegion));
   key.layer = r->gameObject()->layer();
   key.receive = r->receive_shadows;
   key.cast = r->cast_shadows;
@@ -201,13 +220,13 @@ bool RenderIndex::JoinBatches(MeshRenderer* r) {
   for (size_t slot = 0; slot < r->materials.size(); ++slot) {
     Material* mat = r->materials[slot];
     if (!mat || mesh->GetTriangles(std::min(static_cast<int>(slot), last)).empty()) continue;
-    key.material = mat;
+    key.look = mat->look();
     std::unique_ptr<Batch>& b = batches_[key];
     if (!b) {
       b = std::make_unique<Batch>();
       b->key = key;
     }
-    b->pieces.push_back({r, static_cast<int>(slot), r->materials.size()});
+    b->pieces.push_back({r, static_cast<int>(slot), r->materials.size(), mat->tint(), mat, mat->version()});
     b->dirty = true;
     if (std::find(m.batches.begin(), m.batches.end(), b.get()) == m.batches.end()) m.batches.push_back(b.get());
   }
@@ -233,15 +252,24 @@ void RenderIndex::Evict(MeshRenderer* r) {
   Place(r);
 }
 
-void RenderIndex::CheckBatch(const Batch& b, std::vector<MeshRenderer*>& leaving) const {
+void RenderIndex::CheckBatch(Batch& b, std::vector<MeshRenderer*>& leaving) const {
   const BatchKey& k = b.key;
-  const bool blended = k.material->IsTransparent();
-  for (const Piece& p : b.pieces) {
+  for (Piece& p : b.pieces) {
     MeshRenderer* r = p.renderer;
     const size_t slot = static_cast<size_t>(p.slot);
-    if (blended || r->materials.size() != p.slots || r->materials[slot] != k.material || r->cast_shadows != k.cast ||
-        r->receive_shadows != k.receive || r->gameObject()->layer() != k.layer)
+    const Material* m = r->materials.size() == p.slots ? r->materials[slot] : nullptr;
+    if (r->cast_shadows != k.cast || r->receive_shadows != k.receive || r->gameObject()->layer() != k.layer || !m) {
       leaving.push_back(r);
+      continue;
+    }
+    if (m == p.material && m->version() == p.material_version) continue;
+    // Another material that draws the same (a copy, say) is no change.
+    if (m->IsTransparent() || m->look() != k.look || m->tint() != p.tint) {
+      leaving.push_back(r);
+      continue;
+    }
+    p.material = m;
+    p.material_version = m->version();
   }
 }
 
@@ -257,12 +285,28 @@ void RenderIndex::Build(Batch& b) {
   std::vector<Color> colors;
   std::vector<Vec4> tangents;
   std::vector<uint32_t> indices;
+  size_t vertex_total = 0, index_total = 0;
+  for (const Piece& p : b.pieces)
+    if (const Mesh* mesh = p.renderer->GetMesh()) {
+      vertex_total += mesh->vertices().size();
+      index_total += mesh->GetTriangles(std::min(p.slot, mesh->submesh_count() - 1)).size();
+    }
+  positions.reserve(vertex_total);
+  colors.reserve(vertex_total);
+  if (attrs & kNormals) normals.reserve(vertex_total);
+  if (attrs & kUVs) uvs.reserve(vertex_total);
+  if (attrs & kTangents) tangents.reserve(vertex_total);
+  indices.reserve(index_total);
   std::unordered_set<const MeshRenderer*> members;
+  b.meshes.clear();
   bool first = true;
   for (const Piece& p : b.pieces) {
     MeshRenderer* r = p.renderer;
     const Mesh* mesh = r->GetMesh();
-    if (!mesh || !mesh->IsDrawable()) continue;
+    if (!mesh) continue;
+    if (std::none_of(b.meshes.begin(), b.meshes.end(), [mesh](const auto& e) { return e.first == mesh; }))
+      b.meshes.emplace_back(mesh, mesh->version());
+    if (!mesh->IsDrawable()) continue;
     const Mat4& m = r->transform()->local_to_world();
     const glm::mat3 normal_matrix = glm::inverseTranspose(glm::mat3(m));
     const auto base = static_cast<uint32_t>(positions.size());
@@ -270,7 +314,11 @@ void RenderIndex::Build(Batch& b) {
     if (attrs & kNormals)
       for (const Vec3& n : mesh->normals()) normals.push_back(SafeNormalize(normal_matrix * n));
     if (attrs & kUVs) uvs.insert(uvs.end(), mesh->uv().begin(), mesh->uv().end());
-    if (attrs & kColors) colors.insert(colors.end(), mesh->colors().begin(), mesh->colors().end());
+    // The material's colour goes into the vertices: one batch for every colour of a look.
+    if (mesh->colors().size() == mesh->vertices().size())
+      for (const Color& c : mesh->colors()) colors.push_back(c * p.tint);
+    else
+      colors.insert(colors.end(), mesh->vertices().size(), p.tint);
     if (attrs & kTangents)
       for (const Vec4& t : mesh->tangents()) tangents.emplace_back(SafeNormalize(glm::mat3(m) * Vec3(t)), t.w);
     const int sub = std::min(p.slot, mesh->submesh_count() - 1);
@@ -280,6 +328,7 @@ void RenderIndex::Build(Batch& b) {
       b.box = box;
     else
       b.box.Encapsulate(box);
+    if (first) b.material = r->materials[static_cast<size_t>(p.slot)];
     first = false;
     members.insert(r);
     batched_[r].baked = true;
@@ -289,7 +338,7 @@ void RenderIndex::Build(Batch& b) {
   b.mesh->SetVertices(std::move(positions));
   if (attrs & kNormals) b.mesh->SetNormals(std::move(normals));
   if (attrs & kUVs) b.mesh->SetUVs(std::move(uvs));
-  if (attrs & kColors) b.mesh->SetColors(std::move(colors));
+  b.mesh->SetColors(std::move(colors));
   if (attrs & kTangents) b.mesh->SetTangents(std::move(tangents));
   b.mesh->SetTriangles(std::move(indices), 0);
   b.renderers = static_cast<int>(members.size());
@@ -312,19 +361,29 @@ void RenderIndex::CatchUp(const Pass* passes, int count) {
         Refresh(r);
       }
     });
+  // Movers are looked at rather than told of.
+  for (Slot& s : moving_) {
+    MeshRenderer* r = s.renderer;
+    if (r->transform()->change_count() == s.seen) continue;
+    r->index_moved_at_ = plan_;
+    MeasureMoving(r);
+  }
   Settle();
 
   if (Mesh::change_epoch() != mesh_epoch_) {
     std::vector<MeshRenderer*> stale;
     for (const Cell& c : cells_)
       for (const Slot& s : c.slots)
-        if (HasStaleMesh(s.renderer, s.renderer->index_mesh_, s.renderer->index_mesh_version_))
-          stale.push_back(s.renderer);
+        if (IsStale(s.mesh, s.version)) stale.push_back(s.renderer);
     for (const Slot& s : moving_)
-      if (HasStaleMesh(s.renderer, s.renderer->index_mesh_, s.renderer->index_mesh_version_))
-        stale.push_back(s.renderer);
-    for (const auto& [r, m] : batched_)
-      if (HasStaleMesh(r, r->index_mesh_, r->index_mesh_version_)) stale.push_back(r);
+      if (IsStale(s.mesh, s.version)) stale.push_back(s.renderer);
+    for (const auto& [key, b] : batches_) {
+      if (b->dirty) continue;  // built afresh from its members' meshes anyway
+      for (const auto& [mesh, version] : b->meshes)
+        if (IsStale(mesh, version))
+          for (const Piece& p : b->pieces)
+            if (p.renderer->GetMesh() == mesh) stale.push_back(p.renderer);
+    }
     for (MeshRenderer* r : stale) Refresh(r);
   }
 
@@ -416,7 +475,7 @@ void RenderIndex::Plan(Pass* passes, int count) {
       const Pass& p = passes[i];
       if (p.shadows ? !key.cast : !(p.culling_mask & (1 << key.layer))) continue;
       if (p.volume->Intersects(b->box))
-        p.list->AddMerged(*b->mesh, *key.material, key.receive, b->box, b->renderers);
+        p.list->AddMerged(*b->mesh, *b->material, key.receive, b->box, b->renderers);
       else
         p.list->culled += b->renderers;
     }

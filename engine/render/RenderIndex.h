@@ -8,14 +8,18 @@
 // few renderers larger than a cell share one list, and skinned ones, whose
 // boxes follow their bones, are measured afresh at every plan. A box is
 // measured again when its transform reports a move (MoveList), when its
-// filter is given another mesh, and, after any mesh anywhere changed, when
-// its mesh's version is not the one it was measured with. A renderer that
+// filter is given another mesh or goes, and, after any mesh anywhere
+// changed, when its mesh's version is not the one it was measured with. A renderer that
 // moves in two plans running (an animated part, a walking animal) leaves
 // the grid for a flat list of movers, where a move costs one measure and no
 // cell's box is reopened; kSettlePlans plans without a move bring it back.
+// Movers are not on the MoveList: each plan compares their transforms'
+// change counts, which costs less than being told of every move.
 //
-// Renderers marked static_batching are merged: per material, layer, shadow
-// flags and square of kBatchRegion metres, one mesh in world space, drawn
+// Renderers marked static_batching are merged: per look of material (all
+// but its colour, which is baked into the vertex colours), layer, shadow
+// flags and square of kBatchRegion metres (kSmallRegion for small things),
+// one mesh in world space, drawn
 // with one call. Before a batch is drawn its members are checked: one that
 // moved or whose mesh, materials, layer or shadow flags changed leaves the
 // batch (for as long as it stays enabled) and is drawn on its own; the batch
@@ -28,6 +32,7 @@
 #include <vector>
 
 #include "engine/core/Bounds.h"
+#include "engine/core/Color.h"
 #include "engine/render/Frustum.h"
 #include "engine/scene/Transform.h"
 
@@ -42,6 +47,11 @@ class RenderIndex {
  public:
   static constexpr float kCellSize = 24.f;
   static constexpr float kBatchRegion = 256.f;
+  // Small things (trees, rocks, props: under kSmallExtent across) are merged
+  // per square of kSmallRegion metres instead, so that felling a tree
+  // rebuilds a few hundred of them rather than a whole region's.
+  static constexpr float kSmallRegion = 128.f;
+  static constexpr float kSmallExtent = 8.f;
   static constexpr uint32_t kSettlePlans = 60;
 
   // One list the walk fills: a camera's (its eye and culling mask), or the
@@ -78,6 +88,11 @@ class RenderIndex {
   struct Slot {
     Bounds box;
     MeshRenderer* renderer = nullptr;
+    // What the box was measured from, kept here so that finding the boxes
+    // a mesh change made stale reads the packed slots, not the renderers.
+    const Mesh* mesh = nullptr;
+    uint32_t version = 0;
+    uint32_t seen = 0;  // a mover's transform change count when measured
   };
   struct Cell {
     Vec3 min{0.f}, max{0.f};
@@ -85,8 +100,9 @@ class RenderIndex {
     bool loose = false;  // a member left or shrank: the box may be too big
   };
   struct BatchKey {
+    bool small = false;  // region is a square of kSmallRegion metres
     int64_t region = 0;
-    const Material* material = nullptr;
+    uint64_t look = 0;  // Material::look
     int layer = 0;
     bool receive = true;
     bool cast = true;
@@ -97,14 +113,24 @@ class RenderIndex {
     MeshRenderer* renderer = nullptr;
     int slot = 0;      // material slot; it draws sub-mesh min(slot, last)
     size_t slots = 0;  // the renderer's slot count when it joined
+    Color tint;        // its material's colour, as baked
+    // The material last seen in the slot and its version: while both hold,
+    // nothing about it needs looking at again.
+    const Material* material = nullptr;
+    uint32_t material_version = 0;
   };
   struct Batch {
     BatchKey key;
+    const Material* material = nullptr;  // a member's, drawn with a white tint
     std::vector<Piece> pieces;
     std::unique_ptr<Mesh> mesh;  // null until built, and while empty
     Bounds box;
     int renderers = 0;
     bool dirty = true;
+    // The members' meshes and their versions as built: a member whose mesh
+    // changed since must leave. A member that leaves or changes mesh makes
+    // the batch dirty, so these stay alive while it is not.
+    std::vector<std::pair<const Mesh*, uint32_t>> meshes;
   };
   struct Membership {
     std::vector<Batch*> batches;
@@ -113,6 +139,7 @@ class RenderIndex {
 
   void Place(MeshRenderer* r);    // into the grid, or the dynamic list
   void PlaceMoving(MeshRenderer* r);
+  void MeasureMoving(MeshRenderer* r);  // its slot in moving_ afresh
   void Settle();  // movers that stopped go back to the grid
   void Unplace(MeshRenderer* r);  // out of wherever it is
   bool JoinBatches(MeshRenderer* r);
@@ -121,9 +148,10 @@ class RenderIndex {
   void Refresh(MeshRenderer* r);
   void CatchUp(const Pass* passes, int count);
   // The members that no longer fit the batch.
-  void CheckBatch(const Batch& b, std::vector<MeshRenderer*>& leaving) const;
+  void CheckBatch(Batch& b, std::vector<MeshRenderer*>& leaving) const;
   void Build(Batch& b);
   Bounds Measure(MeshRenderer* r) const;
+  Slot Measured(MeshRenderer* r) const;  // its box, with what it was measured from
   uint32_t CellFor(const Bounds& box);
 
   std::vector<Cell> cells_;  // cells_[0] holds the renderers larger than a cell

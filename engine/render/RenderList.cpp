@@ -14,6 +14,7 @@ void RenderList::Clear() {
   opaque.clear();
   transparent.clear();
   matrices.clear();
+  tints.clear();
   items_.clear();
   opaque_order_.clear();
   transparent_order_.clear();
@@ -38,18 +39,21 @@ void RenderList::Begin(const Vec3& eye, int culling_mask, bool shadows) {
   shadows_ = shadows;
 }
 
-bool RenderList::Push(const Mesh* mesh, int submesh, const Material* mat, bool receive, float dist, const Mat4* matrix,
-                      const std::vector<Mat4>* bones) {
+bool RenderList::Push(const Mesh* mesh, int submesh, const Material* mat, const Color& tint, bool receive, float dist,
+                      const Mat4* matrix, const std::vector<Mat4>* bones) {
   if (!mat || mesh->GetTriangles(submesh).empty()) return false;
   int queue = mat->render_queue();
+  uint64_t key = 0;
   if (shadows_) {
     if (mat->IsTransparent()) return false;
     // Depth alone does not depend on the material unless alpha cuts holes.
     if (!mat->IsAlphaTested()) mat = nullptr;
     queue = 0;
+    if (mat) key = mat->id();
+  } else {
+    key = mat->look();
   }
-  items_.push_back({queue, mat ? mat->id() : 0, mesh->id(), submesh, !shadows_ && receive, dist, mesh, mat, matrix,
-                    bones});
+  items_.push_back({queue, key, mesh->id(), submesh, !shadows_ && receive, dist, mesh, mat, tint, matrix, bones});
   (!shadows_ && mat->IsTransparent() ? transparent_order_ : opaque_order_)
       .push_back(static_cast<uint32_t>(items_.size() - 1));
   return true;
@@ -64,15 +68,18 @@ void RenderList::Add(const MeshRenderer& r, const Bounds& box) {
   const int last_sub = mesh->submesh_count() - 1;
   const float dist = SqrMagnitude(box.center - eye_);
   bool drawn = false;
-  for (size_t slot = 0; slot < r.materials.size(); ++slot)
-    drawn |= Push(mesh, std::min(static_cast<int>(slot), last_sub), r.materials[slot], r.receive_shadows, dist, &m,
-                  bones);
+  for (size_t slot = 0; slot < r.materials.size(); ++slot) {
+    const Material* mat = r.materials[slot];
+    drawn |= Push(mesh, std::min(static_cast<int>(slot), last_sub), mat, mat ? mat->tint() : Color::White(),
+                  r.receive_shadows, dist, &m, bones);
+  }
   if (drawn) ++visible;
 }
 
 void RenderList::AddMerged(const Mesh& mesh, const Material& material, bool receive, const Bounds& box,
                            int renderers) {
-  if (mesh.IsDrawable() && Push(&mesh, 0, &material, receive, SqrMagnitude(box.center - eye_), &kIdentity, nullptr))
+  if (mesh.IsDrawable() &&
+      Push(&mesh, 0, &material, Color::White(), receive, SqrMagnitude(box.center - eye_), &kIdentity, nullptr))
     visible += renderers;
 }
 
@@ -95,6 +102,7 @@ void RenderList::Finish() {
     return a < b;
   });
   matrices.reserve(items_.size());
+  tints.reserve(items_.size());
   Emit(opaque_order_, opaque);
   Emit(transparent_order_, transparent);
   // Opaque batches may go in any order within a queue: nearest first.
@@ -109,13 +117,14 @@ void RenderList::Emit(const std::vector<uint32_t>& order, std::vector<DrawBatch>
   for (uint32_t i : order) {
     const Item& it = items_[i];
     // Only neighbours merge, so back-to-front order survives batching.
-    bool same = prev && prev->material == it.material && prev->mesh == it.mesh && prev->submesh == it.submesh &&
-                prev->receive == it.receive && !prev->bones && !it.bones;
+    bool same = prev && prev->material_key == it.material_key && prev->queue == it.queue && prev->mesh == it.mesh &&
+                prev->submesh == it.submesh && prev->receive == it.receive && !prev->bones && !it.bones;
     if (!same)
       out.push_back({it.mesh, it.submesh, it.material, static_cast<uint32_t>(matrices.size()), 0, it.receive, it.queue,
                      it.distance, it.bones ? it.bones->data() : nullptr,
                      it.bones ? static_cast<uint32_t>(it.bones->size()) : 0u});
     matrices.push_back(*it.matrix);
+    tints.push_back(it.tint);
     ++out.back().count;
     prev = &it;
   }

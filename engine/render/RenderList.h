@@ -2,13 +2,16 @@
 // What one pass draws: the visible renderers of a scene cut into batches.
 // Each batch is one mesh, sub-mesh and material drawn at every matrix in its
 // range, so many copies of one model cost one draw call (a skinned renderer,
-// with its own bones, is a batch of its own). Opaque batches go
+// with its own bones, is a batch of its own). Materials that differ only in
+// colour share a batch: each instance carries its material's colour as a
+// tint, and the batch draws with the first one's other properties. Opaque batches go
 // by queue, then nearest first, each drawing its instances near to far;
 // transparent ones go by queue, then back to front.
 
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/Color.h"
 #include "engine/core/Math.h"
 #include "engine/render/Frustum.h"
 
@@ -46,6 +49,7 @@ class RenderList {
   std::vector<DrawBatch> opaque;
   std::vector<DrawBatch> transparent;
   std::vector<Mat4> matrices;
+  std::vector<Color> tints;  // one per matrix
   int visible = 0;  // renderers in the volume with something to draw
   int culled = 0;   // renderers outside the volume
   size_t instance_count() const { return matrices.size(); }
@@ -56,12 +60,13 @@ class RenderList {
   void Begin(const Vec3& eye, int culling_mask, bool shadows);
   // A renderer whose box lies in the volume.
   void Add(const MeshRenderer& r, const Bounds& box);
-  // A static batch in the volume: one mesh for `renderers` renderers.
+  // A static batch in the volume: one mesh for `renderers` renderers, its
+  // colours already in its vertices.
   void AddMerged(const Mesh& mesh, const Material& material, bool receive_shadows, const Bounds& box, int renderers);
   void Finish();
   // One material slot drawing one sub-mesh; false when it draws nothing here.
-  bool Push(const Mesh* mesh, int submesh, const Material* material, bool receive, float distance, const Mat4* matrix,
-            const std::vector<Mat4>* bones);
+  bool Push(const Mesh* mesh, int submesh, const Material* material, const Color& tint, bool receive, float distance,
+            const Mat4* matrix, const std::vector<Mat4>* bones);
 
   struct Item {
     int queue;
@@ -72,6 +77,7 @@ class RenderList {
     float distance;
     const Mesh* mesh;
     const Material* material;
+    Color tint;
     const Mat4* matrix;
     const std::vector<Mat4>* bones;
   };

@@ -47,8 +47,13 @@ void MoveList::Take(std::vector<Transform*>& out) {
 
 const Mat4& Transform::local_to_world() const {
   if (dirty_) {
-    Mat4 local = glm::translate(Mat4(1.f), local_position_) * glm::mat4_cast(local_rotation_) *
-                 glm::scale(Mat4(1.f), local_scale_);
+    // Translation * rotation * scale, written out: the rotation's columns
+    // scaled, the position last (what the three products give, without them).
+    Mat4 local = glm::mat4_cast(local_rotation_);
+    local[0] *= local_scale_.x;
+    local[1] *= local_scale_.y;
+    local[2] *= local_scale_.z;
+    local[3] = Vec4(local_position_, 1.f);
     if (parent_) {
       world_ = parent_->local_to_world() * local;
       world_rotation_ = glm::normalize(parent_->rotation() * local_rotation_);

@@ -82,6 +82,46 @@ TEST(MaterialTest, CloneIsIndependent) {
   EXPECT_EQ(m.render_queue(), 2450);
 }
 
+TEST(MaterialTest, MaterialsThatDifferOnlyInColourShareALook) {
+  Material base("standard");
+  EXPECT_EQ(base.tint(), Color::White());
+  base.SetColor(Color::Red());
+  EXPECT_EQ(base.tint(), Color::Red());  // asked again after a change
+  EXPECT_EQ(Material("vertex_color").tint(), Color::White());  // no "_Color"
+  Texture bark(2, 2);
+  struct Case {
+    const char* what;
+    void (*change)(Material&, Texture*);
+    bool same;
+  };
+  const Case cases[] = {
+      {"colour", [](Material& m, Texture*) { m.SetColor({0.2f, 0.4f, 0.6f, 0.5f}); }, true},
+      {"a copy", [](Material&, Texture*) {}, true},
+      {"texture", [](Material& m, Texture* t) { m.SetTexture("_MainTex", t); }, false},
+      {"float", [](Material& m, Texture*) { m.SetFloat("_Outline", 0.02f); }, false},
+      {"another colour property", [](Material& m, Texture*) { m.SetColor("_FoamColor", Color::Blue()); }, false},
+      {"render mode", [](Material& m, Texture*) { m.SetRenderMode(RenderMode::Cutout); }, false},
+      {"queue", [](Material& m, Texture*) { m.SetRenderQueue(2100); }, false},
+      {"keyword", [](Material& m, Texture*) { m.EnableKeyword("_GLOW"); }, false},
+      {"shader", [](Material& m, Texture*) { m.SetShader("unlit"); }, false},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<Material> m = base.Clone();
+    const uint64_t before = m->look();  // taken first: a change must be seen after it
+    EXPECT_EQ(before, base.look()) << c.what;
+    c.change(*m, &bark);
+    EXPECT_EQ(m->look() == base.look(), c.same) << c.what;
+    EXPECT_NE(m->look(), 0u) << c.what;
+  }
+  // Undone, the look is the first one again.
+  Material m("standard");
+  const uint64_t plain = m.look();
+  m.SetRenderMode(RenderMode::Fade);
+  EXPECT_NE(m.look(), plain);
+  m.SetRenderMode(RenderMode::Opaque);
+  EXPECT_EQ(m.look(), plain);
+}
+
 class MaterialContentTest : public test::EngineTest {};
 
 TEST_F(MaterialContentTest, ContentFormLoadsAndWritesBack) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 #include "TestUtil.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
@@ -60,7 +63,7 @@ class RendererTest : public test::EngineTest {
   Camera* camera = nullptr;
 };
 
-TEST_F(RendererTest, CopiesOfOneMeshAndMaterialShareOneDrawCall) {
+TEST_F(RendererTest, CopiesOfOneMeshShareOneDrawCallEachTintedWithItsMaterialsColour) {
   for (int i = 0; i < 300; ++i) Add(cube.get(), &plain, {static_cast<float>(i % 20) - 10.f, 0, 20.f + i / 20});
   const FrameStats& s = Render();
   EXPECT_EQ(s.visible_renderers, 300);
@@ -68,10 +71,31 @@ TEST_F(RendererTest, CopiesOfOneMeshAndMaterialShareOneDrawCall) {
   EXPECT_EQ(s.scene_draw_calls, 1);
   EXPECT_EQ(s.triangles, 300u * 12);
 
+  // Another colour joins the draw; another mesh or a material that draws
+  // otherwise (cut out) does not.
   for (int i = 0; i < 50; ++i) Add(cube.get(), &red, {0, 2, 30.f + i});
   for (int i = 0; i < 50; ++i) Add(ball.get(), &red, {0, -2, 30.f + i});
+  Material holes;
+  holes.SetRenderMode(RenderMode::Cutout);
+  for (int i = 0; i < 5; ++i) Add(cube.get(), &holes, {0, 4, 30.f + i});
   EXPECT_EQ(Render().scene_draw_calls, 3);
   EXPECT_EQ(Render().draw_calls, 3);  // no sun, no shadow pass
+
+  RenderList list = ListFromCamera();
+  ASSERT_EQ(list.tints.size(), list.matrices.size());
+  int red_cubes = 0, white_cubes = 0;
+  for (const DrawBatch& b : list.opaque) {
+    if (b.mesh != cube.get() || b.material == &holes) continue;
+    EXPECT_EQ(b.count, 350u);
+    for (uint32_t i = 0; i < b.count; ++i) {
+      const Color& tint = list.tints[b.first + i];
+      // The red ones are the row at y = 2.
+      EXPECT_EQ(tint, list.matrices[b.first + i][3].y == 2.f ? Color::Red() : Color::White());
+      ++(tint == Color::Red() ? red_cubes : white_cubes);
+    }
+  }
+  EXPECT_EQ(red_cubes, 50);
+  EXPECT_EQ(white_cubes, 300);
 }
 
 TEST_F(RendererTest, OnlyWhatTheCameraSeesIsDrawn) {
@@ -96,21 +120,24 @@ TEST_F(RendererTest, OnlyWhatTheCameraSeesIsDrawn) {
 }
 
 TEST_F(RendererTest, TransparentObjectsComeAfterOpaqueOnesBackToFront) {
-  Material glass2;
-  glass2.SetRenderMode(RenderMode::Fade);
+  Material glass2;  // blends otherwise
+  glass2.SetRenderMode(RenderMode::Transparent);
+  Material tinted;  // the same glass but for its colour
+  tinted.SetRenderMode(RenderMode::Fade);
+  tinted.SetColor({1.f, 0.f, 0.f, 0.5f});
   Material late;
   late.SetRenderMode(RenderMode::Fade);
   late.SetRenderQueue(3100);
   Add(cube.get(), &glass, {0, 0, 5});
   Add(cube.get(), &glass, {0, 0, 15});
   Add(cube.get(), &glass2, {0, 0, 10});
-  Add(cube.get(), &glass, {0, 0, 12});
+  Add(cube.get(), &tinted, {0, 0, 12});
   Add(cube.get(), &late, {0, 0, 2});
   Add(cube.get(), &plain, {0, 0, 30});
   StepFrames(1);
   RenderList list = ListFromCamera();
   ASSERT_EQ(list.opaque.size(), 1u);
-  // 15 and 12 share a material and are neighbours in the order: one batch.
+  // 15 and 12 draw alike but for colour and are neighbours in the order: one batch.
   ASSERT_EQ(list.transparent.size(), 4u);
   std::vector<float> z;
   std::vector<const Material*> mats;
@@ -121,6 +148,7 @@ TEST_F(RendererTest, TransparentObjectsComeAfterOpaqueOnesBackToFront) {
   EXPECT_EQ(z, (std::vector<float>{15, 12, 10, 5, 2}));
   EXPECT_EQ(mats, (std::vector<const Material*>{&glass, &glass2, &glass, &late}));
   EXPECT_EQ(list.transparent[0].count, 2u);
+  EXPECT_EQ(list.tints[list.transparent[0].first + 1], (Color{1.f, 0.f, 0.f, 0.5f}));
 }
 
 TEST_F(RendererTest, MaterialSlotsDrawSubMeshesAndTheLastOneRepeats) {
@@ -158,8 +186,8 @@ TEST_F(RendererTest, TheSunCastsShadowsFromOpaqueCastersUnlessTurnedOff) {
   const FrameStats& s = Render();
   EXPECT_EQ(s.shadow_casters, 3);
   EXPECT_EQ(s.shadow_draw_calls, 2);  // by mesh: cubes, spheres
-  EXPECT_EQ(s.scene_draw_calls, 4);
-  EXPECT_EQ(s.draw_calls, 6);
+  EXPECT_EQ(s.scene_draw_calls, 3);   // the red sphere is drawn with the plain ones
+  EXPECT_EQ(s.draw_calls, 5);
 
   for (auto off : {+[](Light* l) { l->shadow_strength = 0; }, +[](Light* l) { l->shadows = LightShadows::None; },
                    +[](Light* l) { l->light_type = LightType::Point; }}) {
@@ -215,6 +243,20 @@ TEST_F(RendererTest, RenderersAreCulledWhereTheyAreAfterMovingOrChangingShape) {
   const FrameStats& s = Render();
   EXPECT_EQ(s.visible_renderers, 1);
   EXPECT_EQ(s.triangles, 1u);
+
+  // A mesh of its own whose filter is taken away: nothing is left to draw,
+  // and later mesh edits elsewhere do not look at the freed one.
+  auto own = std::make_shared<Mesh>("own");
+  own->SetVertices({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}});
+  own->SetTriangles({0, 1, 2}, 0);
+  r->GetComponent<MeshFilter>()->SetMesh(std::move(own));
+  EXPECT_EQ(Render().visible_renderers, 1);
+  engine::Destroy(r->GetComponent<MeshFilter>());
+  StepFrames(1);  // freed at the end of the frame
+  far.SetVertices({{0, 0, 1}, {0, 1, 1}, {1, 0, 1}});
+  const FrameStats& gone = Render();
+  EXPECT_EQ(gone.visible_renderers, 0);
+  EXPECT_EQ(gone.triangles, 0u);
 }
 
 TEST_F(RendererTest, ARendererMovingEveryFrameIsCulledWhereItIsAndSettlesWhenItStops) {
@@ -273,6 +315,73 @@ TEST_F(RendererTest, StaticRenderersOfOneMaterialDrawAsOneUntilOneChanges) {
   tiles[2]->SetEnabled(false);
   EXPECT_EQ(Render().visible_renderers, 38);
   EXPECT_EQ(Render().triangles, triangles - 2 * (ball->index_count() / 3));
+}
+
+TEST_F(RendererTest, SmallStaticThingsAreMergedOverSmallerSquaresThanLargeOnes) {
+  scene()->BeginBuild();
+  const float apart = RenderIndex::kSmallRegion + 1.f;  // inside one large square, across two small ones
+  for (float x : {1.f, 1.f + apart}) {
+    Add(cube.get(), &plain, {x, 0, 20})->static_batching = true;
+    MeshRenderer* floor = Add(cube.get(), &plain, {x, -5, 20});
+    floor->transform()->SetLocalScale(Vec3(RenderIndex::kSmallExtent * 2.f, 1.f, RenderIndex::kSmallExtent * 2.f));
+    floor->static_batching = true;
+  }
+  scene()->EndBuild();
+  Render();
+  EXPECT_EQ(RenderWorld::Current()->index().batched_renderer_count(), 4u);
+  EXPECT_EQ(RenderWorld::Current()->index().static_batch_count(), 3u);  // the floors together, the cubes apart
+}
+
+TEST_F(RendererTest, StaticBatchesBakeTheirMaterialsColoursIntoOneMesh) {
+  scene()->BeginBuild();
+  std::vector<MeshRenderer*> tiles;
+  for (int i = 0; i < 12; ++i) {
+    MeshRenderer* r = Add(cube.get(), i < 4 ? &red : &plain, {static_cast<float>(i % 4) + 1.f, 0, 20.f + i / 4});
+    r->static_batching = true;
+    tiles.push_back(r);
+  }
+  scene()->EndBuild();
+  EXPECT_EQ(Render().scene_draw_calls, 1);
+  RenderList list = ListFromCamera();
+  ASSERT_EQ(list.opaque.size(), 1u);
+  const Mesh* merged = list.opaque[0].mesh;
+  ASSERT_EQ(merged->colors().size(), merged->vertices().size());
+  EXPECT_EQ(list.tints[list.opaque[0].first], Color::White());  // the colours are in the vertices
+  const auto reds = std::count(merged->colors().begin(), merged->colors().end(), Color::Red());
+  EXPECT_EQ(static_cast<size_t>(reds), 4 * cube->vertex_count());
+  EXPECT_EQ(merged->vertices().size(), 12 * cube->vertex_count());
+
+  // A copy of its material that draws the same keeps a member in the batch.
+  std::unique_ptr<Material> copy = plain.Clone();
+  tiles[6]->SetSharedMaterial(copy.get());
+  EXPECT_EQ(Render().scene_draw_calls, 1);
+  EXPECT_EQ(RenderWorld::Current()->index().batched_renderer_count(), 12u);
+  // A copy given another colour leaves it, drawn on its own.
+  copy->SetColor(Color::Blue());
+  EXPECT_EQ(Render().scene_draw_calls, 2);
+  EXPECT_EQ(RenderWorld::Current()->index().batched_renderer_count(), 11u);
+  tiles[6]->SetEnabled(false);  // before its material goes
+  // One whose own mesh is edited leaves and is drawn as it is now.
+  Mesh own("own");
+  own.SetVertices({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}});
+  own.SetTriangles({0, 1, 2}, 0);
+  tiles[7]->GetComponent<MeshFilter>()->SetMesh(&own);
+  Render();  // a changed mesh takes it out at once
+  EXPECT_EQ(RenderWorld::Current()->index().batched_renderer_count(), 10u);
+  tiles[7]->SetEnabled(false);
+  tiles[7]->SetEnabled(true);  // enabled anew, it joins again
+  EXPECT_EQ(Render().scene_draw_calls, 2);  // without normals, its batch is another one
+  EXPECT_EQ(RenderWorld::Current()->index().batched_renderer_count(), 11u);
+  own.SetVertices({{0, 0, 0}, {0, 2, 0}, {2, 0, 0}});
+  const FrameStats& edited = Render();
+  EXPECT_EQ(RenderWorld::Current()->index().batched_renderer_count(), 10u);
+  EXPECT_EQ(edited.triangles, 10 * (cube->index_count() / 3) + 1);  // the batch and the edited one
+  tiles[7]->SetEnabled(false);  // before its mesh goes
+
+  // The shared material recoloured takes its users out too.
+  red.SetColor(Color::Green());
+  EXPECT_EQ(Render().scene_draw_calls, 2);  // the batch, and the four green ones instanced
+  EXPECT_EQ(RenderWorld::Current()->index().batched_renderer_count(), 6u);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
+#include "engine/render/RenderIndex.h"
 #include "engine/render/RenderList.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/MeshRenderer.h"
@@ -128,7 +129,25 @@ TEST_F(TransparentBehindFXTest, SwapsBackWhenTheFocusMovesAndWaitsWhileItsSelect
 
 namespace {
 
-class LineOfSightTest : public TransparentBehindFXTest {};
+class LineOfSightTest : public TransparentBehindFXTest {
+ protected:
+  // A tree on the line of sight whose faded copy leaves its shadow to a twin on layer 31.
+  TransparentBehindFX* ShadowedTree(Mesh* mesh, bool static_batching) {
+    scene()->BeginBuild();
+    GameObject* go = scene()->CreateObject("Tree");
+    go->transform()->SetPosition({0, 0, -3});
+    GameObject* model = scene()->CreateObject("Model", go);
+    model->AddComponent<MeshFilter>()->SetMesh(mesh);
+    auto* r = model->AddComponent<MeshRenderer>();
+    r->SetSharedMaterial(&bark);
+    r->static_batching = static_batching;
+    auto* fx = go->AddComponent<TransparentBehindFX>();
+    fx->width = 2.f;
+    fx->shadow_layer = 31;
+    scene()->EndBuild();
+    return fx;
+  }
+};
 
 // With a width, only what stands on the line from the camera to the player
 // fades; a faded tree keeps its shadow through an opaque twin on a layer the
@@ -154,17 +173,10 @@ TEST_F(LineOfSightTest, OnlyTheLineOfSightFadesAndAFadedTreeStillCastsItsShadow)
     Frame();
   }
 
-  scene()->BeginBuild();
-  GameObject* go = scene()->CreateObject("Tree");
-  go->transform()->SetPosition({0, 0, -3});
-  GameObject* model = scene()->CreateObject("Model", go);
-  model->AddComponent<MeshFilter>()->SetMesh(cube.get());
-  auto* r = model->AddComponent<MeshRenderer>();
-  r->SetSharedMaterial(&bark);
-  auto* fx = go->AddComponent<TransparentBehindFX>();
-  fx->width = 2.f;
-  fx->shadow_layer = 31;
-  scene()->EndBuild();
+  TransparentBehindFX* fx = ShadowedTree(cube.get(), false);
+  GameObject* go = fx->gameObject();
+  GameObject* model = go->FindChild("Model");
+  auto* r = model->GetComponent<MeshRenderer>();
   GameObject* twin = model->FindChild("ShadowTwin");
   ASSERT_NE(twin, nullptr);
   EXPECT_FALSE(twin->active_self());
@@ -193,6 +205,30 @@ TEST_F(LineOfSightTest, OnlyTheLineOfSightFadesAndAFadedTreeStillCastsItsShadow)
   Seconds(0.6f);
   EXPECT_FALSE(fx->IsFaded());
   EXPECT_FALSE(twin->active_self());
+}
+
+// The island's trees are statically batched: one that fades leaves its
+// batch and is drawn see-through on its own, its twin casting the shadow.
+TEST_F(LineOfSightTest, AStaticallyBatchedTreeLeavesItsBatchToFade) {
+  auto cube = Mesh::CreatePrimitive(PrimitiveType::Box);
+  TransparentBehindFX* fx = ShadowedTree(cube.get(), true);
+  Camera* cam = TheCamera::GetCamera();
+  auto plan = [&] {
+    RenderList seen;
+    seen.Build(*RenderWorld::Current(),
+               Frustum::FromMatrix(cam->ProjectionMatrix(16.f / 9.f) * cam->world_to_camera_matrix()),
+               cam->transform()->position(), ~(1 << 31));
+    return seen;
+  };
+  plan();
+  EXPECT_EQ(RenderWorld::Current()->index().batched_renderer_count(), 1u);
+  Seconds(0.3f);
+  ASSERT_TRUE(fx->IsFaded());
+  RenderList seen = plan();
+  EXPECT_EQ(RenderWorld::Current()->index().batched_renderer_count(), 0u);
+  ASSERT_EQ(seen.transparent.size(), 1u);
+  EXPECT_EQ(seen.transparent[0].mesh, cube.get());
+  for (const DrawBatch& b : seen.opaque) EXPECT_NE(b.material, &bark);  // not also drawn opaque
 }
 
 }  // namespace
