@@ -1,10 +1,13 @@
 #include "worldgen/WorldCache.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <cstring>
 #include <type_traits>
 
 #include "engine/core/Checksum.h"
+#include "engine/core/Files.h"
 
 namespace Kestrin::WorldGen {
 
@@ -213,6 +216,59 @@ bool WorldCache::Read(const std::string& bytes, int seed, const std::string& key
   if (!r.done() || start_zone < -1 || start_zone >= static_cast<int>(zones.size())) return false;
   why.clear();
   return true;
+}
+
+namespace {
+// What a kept world's files end in (a leftover temporary of a cut-short
+// write included); the rest of the name is the world's base.
+constexpr const char* kWorldFileEnds[] = {".world", ".navtiles", ".world.tmp", ".navtiles.tmp"};
+
+bool WorldBase(const std::string& name, std::string& base) {
+  for (const char* end : kWorldFileEnds) {
+    const size_t n = std::char_traits<char>::length(end);
+    if (name.size() > n && name.compare(name.size() - n, n, end) == 0) {
+      base = name.substr(0, name.size() - n);
+      return true;
+    }
+  }
+  return false;
+}
+}  // namespace
+
+std::vector<std::string> WorldCache::Prune(const std::filesystem::path& folder, const std::string& in_use, size_t keep) {
+  namespace fs = std::filesystem;
+  struct World {
+    fs::file_time_type used = fs::file_time_type::min();
+    std::vector<fs::path> files;
+  };
+  std::map<std::string, World> worlds;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string base;
+    if (!it->is_regular_file(ec) || !WorldBase(it->path().filename().string(), base)) continue;
+    World& w = worlds[base];
+    w.files.push_back(it->path());
+    const fs::file_time_type t = it->last_write_time(ec);
+    if (!ec) w.used = std::max(w.used, t);
+    ec.clear();
+  }
+  std::vector<std::pair<fs::file_time_type, std::string>> by_use;
+  for (const auto& [base, w] : worlds)
+    if (base != in_use) by_use.emplace_back(w.used, base);
+  // Newest first; the one in use takes one of the places.
+  std::sort(by_use.begin(), by_use.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  const size_t others = worlds.count(in_use) ? (keep > 0 ? keep - 1 : 0) : keep;
+  std::vector<std::string> removed;
+  for (size_t i = others; i < by_use.size(); ++i) {
+    for (const fs::path& f : worlds[by_use[i].second].files) engine::files::Remove(f);
+    removed.push_back(by_use[i].second);
+  }
+  return removed;
+}
+
+void WorldCache::MarkUsed(const std::filesystem::path& file) {
+  std::error_code ec;
+  std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now(), ec);
 }
 
 }  // namespace Kestrin::WorldGen
