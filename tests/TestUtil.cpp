@@ -79,6 +79,13 @@ void EngineTest::TearDown() {
   fs::remove_all(data_dir, ec);
 }
 
+void EngineTest::PlayScript(const std::string& script, const std::string& options) {
+  const RunResult run = RunKestrin("--headless --seed 7 " + options + " --data-dir " + data_dir.string() +
+                                   " --autoplay " + AutoplayScript(script).string());
+  ASSERT_EQ(run.code, 0) << run.out;
+  engine::StoredSettings::Reload();
+}
+
 void EngineTest::StepFrames(int frames, float dt) {
   for (int i = 0; i < frames; ++i) engine::SceneManager::Step(dt);
 }
@@ -88,6 +95,8 @@ engine::Scene* EngineTest::scene() const { return engine::SceneManager::GetCurre
 std::filesystem::path ContentDir() {
   return std::filesystem::path(KESTRIN_TEST_FIXTURES).parent_path().parent_path() / "content";
 }
+
+std::filesystem::path AutoplayScript(const std::string& name) { return ContentDir() / "autoplay" / name; }
 
 const nlohmann::json* FindSceneNode(const nlohmann::json& nodes, const std::string& name) {
   for (const auto& n : nodes) {

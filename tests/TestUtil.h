@@ -23,6 +23,10 @@ class EngineTest : public ::testing::Test {
   // Steps the current scene `frames` times with a fixed frame time.
   void StepFrames(int frames, float dt = 1.f / 60.f);
   engine::Scene* scene() const;
+  // Plays a shipped autoplay script with the game binary, headless, seeded
+  // with 7, on this test's data folder, expects it to finish, and reads back
+  // the stored settings it wrote.
+  void PlayScript(const std::string& script, const std::string& options = "");
 
   std::filesystem::path data_dir;
 };
@@ -44,6 +48,8 @@ std::filesystem::path FixturePath(const std::string& relative);
 // The shipped content folder, and the uid a shipped scene file gives one of
 // its objects by name (searched through every node; "" when there is none).
 std::filesystem::path ContentDir();
+// A shipped bot script, by file name (content/autoplay/NAME).
+std::filesystem::path AutoplayScript(const std::string& name);
 std::string SceneObjectUID(const std::string& scene, const std::string& object);
 // An object of a scene file's tree by name, searched through every node.
 const nlohmann::json* FindSceneNode(const nlohmann::json& nodes, const std::string& name);

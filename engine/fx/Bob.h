@@ -17,12 +17,16 @@ class Bob : public Component {
   float height = 0.06f;  // metres from the lowest to the highest point
   float speed = 2.2f;    // radians per second
   float spin = 25.f;     // degrees per second about the vertical
+  // Farther than this from the camera the motion cannot be seen: it rests
+  // where it is and looks again twice a second.
+  float active_range = 50.f;
 
   template <class V>
   void Fields(V& v) {
     v("height", height);
     v("speed", speed);
     v("spin", spin);
+    v("active_range", active_range);
   }
 
   void Awake() override;
@@ -33,6 +37,8 @@ class Bob : public Component {
   Quat base_rot_ = QuatIdentity();
   float phase_ = 0.f;
   float turned_ = 0.f;
+  float check_timer_ = 0.f;  // until the next distance check
+  bool resting_ = false;
 };
 
 }  // namespace engine

@@ -75,16 +75,16 @@ ParticleSystem::Batch& ParticleSystem::BatchOf(Material* material, Scene* scene)
 }
 
 void ParticleSystem::BuildMeshes(const Vec3& right, const Vec3& up, const Vec3& eye, Scene* scene) {
-  struct Build {
-    std::vector<Vec3> p, n;
-    std::vector<Vec2> uv;
-    std::vector<Color> c;
-    std::vector<uint32_t> idx;
-  };
-  std::unordered_map<Material*, Build> builds;
+  for (auto& [material, b] : batches_) {
+    b.p.clear();
+    b.n.clear();
+    b.uv.clear();
+    b.c.clear();
+    b.idx.clear();
+  }
   for (ParticleEmitter* e : emitters_) {
     if (!e->material || e->particles().empty()) continue;
-    Build& out = builds[e->material];
+    Batch& out = BatchOf(e->material, scene);
     for (const Particle& q : e->particles()) {
       const float t = q.life > 0.f ? std::clamp(q.age / q.life, 0.f, 1.f) : 1.f;
       const float s = q.size * (1.f + (e->size_end - 1.f) * t) * 0.5f;
@@ -117,23 +117,22 @@ void ParticleSystem::BuildMeshes(const Vec3& right, const Vec3& up, const Vec3& 
       out.idx.insert(out.idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     }
   }
-  for (auto& [material, build] : builds) {
-    Batch& b = BatchOf(material, scene);
+  for (auto& [material, b] : batches_) {
     if (!b.mesh) continue;
+    if (b.idx.empty()) {
+      // Materials whose particles are all gone draw nothing.
+      if (b.had_particles) b.mesh->Clear();
+      b.had_particles = false;
+      continue;
+    }
     b.mesh->Clear();
-    b.mesh->SetVertices(std::move(build.p));
-    b.mesh->SetNormals(std::move(build.n));
-    b.mesh->SetUVs(std::move(build.uv));
-    b.mesh->SetColors(std::move(build.c));
-    b.mesh->SetTriangles(std::move(build.idx));
+    b.mesh->SetVertices(b.p);
+    b.mesh->SetNormals(b.n);
+    b.mesh->SetUVs(b.uv);
+    b.mesh->SetColors(b.c);
+    b.mesh->SetTriangles(b.idx);
     b.had_particles = true;
   }
-  // Materials whose particles are all gone draw nothing.
-  for (auto& [material, b] : batches_)
-    if (b.had_particles && !builds.count(const_cast<Material*>(material))) {
-      if (b.mesh) b.mesh->Clear();
-      b.had_particles = false;
-    }
 }
 
 }  // namespace engine

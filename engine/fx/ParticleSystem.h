@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Color.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
@@ -47,6 +48,11 @@ class ParticleSystem : public SceneSystem {
     Ref<GameObject> object;
     std::shared_ptr<Mesh> mesh;
     bool had_particles = false;
+    // This frame's quads, built in buffers kept from frame to frame.
+    std::vector<Vec3> p, n;
+    std::vector<Vec2> uv;
+    std::vector<Color> c;
+    std::vector<uint32_t> idx;
   };
   Batch& BatchOf(Material* material, Scene* scene);
   void BuildMeshes(const Vec3& right, const Vec3& up, const Vec3& eye, Scene* scene);

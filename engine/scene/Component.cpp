@@ -25,9 +25,13 @@ void Component::RefreshEnableState() {
   enable_called_ = want;
   if (want) {
     OnEnable();
-    if (!started_) owner_->scene()->QueueStart(this);
+    if (!started_)
+      owner_->scene()->QueueStart(this);
+    else
+      owner_->scene()->Relist(this);
   } else {
     OnDisable();
+    owner_->scene()->needs_compact_ = true;
   }
 }
 
@@ -39,6 +43,18 @@ RoutineHandle Component::StartRoutine(Routine routine) {
   }
   ++routine_count_hint_;
   return owner_->scene()->routines().Start(this, std::move(routine));
+}
+
+void Component::SleepUpdate() {
+  if (!wants_update_) return;
+  wants_update_ = false;
+  if (owner_) owner_->scene()->needs_compact_ = true;
+}
+
+void Component::WakeUpdate() {
+  if (wants_update_ || !owner_) return;
+  wants_update_ = true;
+  owner_->scene()->Relist(this);
 }
 
 void Component::StopRoutine(RoutineHandle handle) { owner_->scene()->routines().Stop(handle); }

@@ -56,6 +56,13 @@ class Component : public Object, public Reflected {
   void StopRoutine(RoutineHandle handle);
   void StopAllRoutines();
 
+  // A component whose Update has nothing to do until something happens to
+  // it leaves the frame's update list, which then costs it nothing; waking
+  // brings it back in its place, in this frame when its turn has not come.
+  void SleepUpdate();
+  void WakeUpdate();
+  bool IsUpdateSleeping() const { return !wants_update_; }
+
   // Hooks. Awake: the first time the object is active (even if this component
   // is disabled). Start: once, before the first Update.
   virtual void Awake() {}
@@ -92,6 +99,10 @@ class Component : public Object, public Reflected {
   bool wants_update_ = true;
   bool wants_fixed_update_ = true;
   bool wants_late_update_ = true;
+  // In the scene's update, fixed and late lists: only components that can run are.
+  bool in_update_list_ = false;
+  bool in_fixed_list_ = false;
+  bool in_late_list_ = false;
   int routine_count_hint_ = 0;
   uint64_t add_order_ = 0;  // when it joined its scene: its place in the frame's lists
 };

@@ -6,6 +6,8 @@
 
 namespace engine {
 
+bool Scene::EarlierAdded(const Component* a, const Component* b) { return a->add_order_ < b->add_order_; }
+
 Scene::Scene(std::string name) : name_(std::move(name)) {}
 
 Scene::~Scene() {
@@ -71,19 +73,57 @@ void Scene::RunStarts() {
     c->start_queued_ = false;
     if (c->started_ || c->destroyed_ || !c->IsActiveAndEnabled() || !c->awoken_) continue;
     c->started_ = true;
+    // Joins the lists below; one switched off before then leaves at the next compaction.
+    c->in_update_list_ = c->in_fixed_list_ = c->in_late_list_ = true;
     newly_started_.push_back(c);
     c->Start();
   }
   start_queue_.clear();
   if (newly_started_.empty()) return;
-  auto earlier = [](const Component* a, const Component* b) { return a->add_order_ < b->add_order_; };
-  std::sort(newly_started_.begin(), newly_started_.end(), earlier);
+  std::sort(newly_started_.begin(), newly_started_.end(), EarlierAdded);
   for (auto* list : {&update_list_, &fixed_list_, &late_list_}) {
     const auto mid = static_cast<std::ptrdiff_t>(list->size());
     list->insert(list->end(), newly_started_.begin(), newly_started_.end());
-    std::inplace_merge(list->begin(), list->begin() + mid, list->end(), earlier);
+    std::inplace_merge(list->begin(), list->begin() + mid, list->end(), EarlierAdded);
   }
   newly_started_.clear();
+}
+
+void Scene::Insert(std::vector<Component*>& list, Component* c) {
+  const auto at = std::lower_bound(list.begin(), list.end(), c, EarlierAdded);
+  const auto index = static_cast<size_t>(at - list.begin());
+  list.insert(at, c);
+  if (walking_ == &list && index <= cursor_) ++cursor_;
+}
+
+void Scene::Relist(Component* c) {
+  if (!CanRun(c)) return;
+  if (c->wants_update_ && !c->in_update_list_) {
+    Insert(update_list_, c);
+    c->in_update_list_ = true;
+  }
+  if (c->wants_fixed_update_ && !c->in_fixed_list_) {
+    Insert(fixed_list_, c);
+    c->in_fixed_list_ = true;
+  }
+  if (c->wants_late_update_ && !c->in_late_list_) {
+    Insert(late_list_, c);
+    c->in_late_list_ = true;
+  }
+}
+
+// By index: a component switched on during the walk joins the list in its
+// place, and runs in this walk when its turn has not come yet.
+template <class Call>
+void Scene::Walk(std::vector<Component*>& list, bool Component::*wants, Call call) {
+  walking_ = &list;
+  for (cursor_ = 0; cursor_ < list.size(); ++cursor_) {
+    Component* c = list[cursor_];
+    if (!(c->*wants) || !CanRun(c)) continue;
+    call(c);
+    if (!(c->*wants)) needs_compact_ = true;
+  }
+  walking_ = nullptr;
 }
 
 bool Scene::CanRun(const Component* c) {
@@ -103,12 +143,7 @@ void Scene::Step(float unscaled_dt) {
       const float frame_dt = Time::delta_time;
       Time::delta_time = fdt;
       Time::in_fixed_step = true;
-      for (size_t i = 0, n = fixed_list_.size(); i < n; ++i) {
-        Component* c = fixed_list_[i];
-        if (!c->wants_fixed_update_ || !CanRun(c)) continue;
-        c->FixedUpdate();
-        if (!c->wants_fixed_update_) needs_compact_ = true;
-      }
+      Walk(fixed_list_, &Component::wants_fixed_update_, [](Component* c) { c->FixedUpdate(); });
       for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(fdt);
       Time::in_fixed_step = false;
       Time::delta_time = frame_dt;
@@ -119,22 +154,12 @@ void Scene::Step(float unscaled_dt) {
     if (fixed_accumulator_ >= fdt) fixed_accumulator_ = 0.f;
   }
 
-  for (size_t i = 0, n = update_list_.size(); i < n; ++i) {
-    Component* c = update_list_[i];
-    if (!c->wants_update_ || !CanRun(c)) continue;
-    c->Update();
-    if (!c->wants_update_) needs_compact_ = true;
-  }
+  Walk(update_list_, &Component::wants_update_, [](Component* c) { c->Update(); });
 
   routines_.Step();
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterUpdate();
 
-  for (size_t i = 0, n = late_list_.size(); i < n; ++i) {
-    Component* c = late_list_[i];
-    if (!c->wants_late_update_ || !CanRun(c)) continue;
-    c->LateUpdate();
-    if (!c->wants_late_update_) needs_compact_ = true;
-  }
+  Walk(late_list_, &Component::wants_late_update_, [](Component* c) { c->LateUpdate(); });
 
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FrameEnd();
   RunDestroys();
@@ -258,9 +283,16 @@ void Scene::RunDestroys() {
 void Scene::Compact() {
   needs_compact_ = false;
   auto gone = [](Component* c) { return c->destroyed_; };
-  std::erase_if(update_list_, [&](Component* c) { return gone(c) || !c->wants_update_; });
-  std::erase_if(fixed_list_, [&](Component* c) { return gone(c) || !c->wants_fixed_update_; });
-  std::erase_if(late_list_, [&](Component* c) { return gone(c) || !c->wants_late_update_; });
+  auto prune = [](std::vector<Component*>& list, bool Component::*wants, bool Component::*listed) {
+    std::erase_if(list, [&](Component* c) {
+      if (c->*wants && CanRun(c)) return false;
+      c->*listed = false;
+      return true;
+    });
+  };
+  prune(update_list_, &Component::wants_update_, &Component::in_update_list_);
+  prune(fixed_list_, &Component::wants_fixed_update_, &Component::in_fixed_list_);
+  prune(late_list_, &Component::wants_late_update_, &Component::in_late_list_);
   std::erase_if(pending_awake_, gone);
   std::erase_if(start_queue_, gone);
 }

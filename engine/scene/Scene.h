@@ -111,6 +111,11 @@ class Scene {
   void OnComponentAdded(Component* c);
   void Wake(Component* c);  // Awake now, or later if a build is open
   void QueueStart(Component* c);
+  // Puts a component that can run (again) into the lists it is missing from.
+  void Relist(Component* c);
+  void Insert(std::vector<Component*>& list, Component* c);
+  template <class Call>
+  void Walk(std::vector<Component*>& list, bool Component::*wants, Call call);
   void RunPendingAwake();
   void RunStarts();
   void RunDestroys();
@@ -118,15 +123,24 @@ class Scene {
   void DestroyNow(Component* comp);
   void Compact();
   static bool CanRun(const Component* c);
+  static bool EarlierAdded(const Component* a, const Component* b);
 
   std::string name_;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> roots_;
   std::vector<Component*> pending_awake_;
   std::vector<Component*> start_queue_;
+  // Components that can run and have the step, in the order they were added.
+  // One switched off leaves at the next compaction and comes back in its
+  // place when it is switched on again, so culled objects cost the frame
+  // nothing.
   std::vector<Component*> update_list_;
   std::vector<Component*> fixed_list_;
   std::vector<Component*> late_list_;
+  // The list being walked and the walk's place, moved along when a component
+  // joins before it.
+  const std::vector<Component*>* walking_ = nullptr;
+  size_t cursor_ = 0;
   // Started in this RunStarts, to join the lists above in the order they were added.
   std::vector<Component*> newly_started_;
   uint64_t next_add_order_ = 0;

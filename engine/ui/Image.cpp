@@ -16,21 +16,28 @@ KESTRIN_REFLECT_IMPL(Image)
 
 namespace {
 
-using Polygon = std::vector<Vec2>;
+// A triangle clipped by at most a few half-planes: a small convex polygon,
+// kept on the stack.
+struct Polygon {
+  static constexpr int kMax = 12;
+  Vec2 v[kMax];
+  int n = 0;
+  void Add(Vec2 p) {
+    if (n < kMax) v[n++] = p;
+  }
+};
 
 // Keeps the part of a convex polygon where dot(n, p) >= d.
-Polygon ClipHalfPlane(const Polygon& in, Vec2 n, float d) {
-  Polygon out;
-  const size_t count = in.size();
-  for (size_t i = 0; i < count; ++i) {
-    const Vec2 a = in[i];
-    const Vec2 b = in[(i + 1) % count];
+void ClipHalfPlane(const Polygon& in, Vec2 n, float d, Polygon& out) {
+  out.n = 0;
+  for (int i = 0; i < in.n; ++i) {
+    const Vec2 a = in.v[i];
+    const Vec2 b = in.v[(i + 1) % in.n];
     const float da = glm::dot(n, a) - d;
     const float db = glm::dot(n, b) - d;
-    if (da >= 0.f) out.push_back(a);
-    if ((da >= 0.f) != (db >= 0.f)) out.push_back(a + (b - a) * (da / (da - db)));
+    if (da >= 0.f) out.Add(a);
+    if ((da >= 0.f) != (db >= 0.f)) out.Add(a + (b - a) * (da / (da - db)));
   }
-  return out;
 }
 
 struct HalfPlane {
@@ -39,20 +46,26 @@ struct HalfPlane {
 };
 
 void Emit(const Polygon& poly, std::vector<UITriangle>& out) {
-  for (size_t i = 1; i + 1 < poly.size(); ++i) {
-    UITriangle t{{poly[0], poly[i], poly[i + 1]}};
+  for (int i = 1; i + 1 < poly.n; ++i) {
+    UITriangle t{{poly.v[0], poly.v[i], poly.v[i + 1]}};
     if (TriangleArea(t) > 1e-9f) out.push_back(t);
   }
 }
 
-void ClipAll(const std::vector<UITriangle>& shape, const std::vector<HalfPlane>& planes, std::vector<UITriangle>& out) {
+void ClipAll(const std::vector<UITriangle>& shape, std::initializer_list<HalfPlane> planes, std::vector<UITriangle>& out) {
   for (const UITriangle& t : shape) {
-    Polygon poly{t.p[0], t.p[1], t.p[2]};
+    Polygon a, b;
+    a.Add(t.p[0]);
+    a.Add(t.p[1]);
+    a.Add(t.p[2]);
+    Polygon* cur = &a;
+    Polygon* next = &b;
     for (const HalfPlane& h : planes) {
-      poly = ClipHalfPlane(poly, h.n, h.d);
-      if (poly.size() < 3) break;
+      ClipHalfPlane(*cur, h.n, h.d, *next);
+      std::swap(cur, next);
+      if (cur->n < 3) break;
     }
-    if (poly.size() >= 3) Emit(poly, out);
+    if (cur->n >= 3) Emit(*cur, out);
   }
 }
 
@@ -99,12 +112,10 @@ void Image::ClipToFill(const std::vector<UITriangle>& shape, FillMethod method, 
   if (method == FillMethod::Horizontal || method == FillMethod::Vertical) {
     const Vec2 axis = method == FillMethod::Horizontal ? Vec2(1.f, 0.f) : Vec2(0.f, 1.f);
     // From the left (bottom): keep x <= amount; from the right (top): x >= 1 - amount.
-    std::vector<HalfPlane> planes;
     if (origin == 0)
-      planes.push_back({-axis, -amount});
+      ClipAll(shape, {{-axis, -amount}}, out);
     else
-      planes.push_back({axis, 1.f - amount});
-    ClipAll(shape, planes, out);
+      ClipAll(shape, {{axis, 1.f - amount}}, out);
     return;
   }
 
@@ -139,7 +150,7 @@ void SpriteShapeMesh(const Sprite* sprite, float aspect, std::vector<UITriangle>
     out.push_back({{{0.f, 0.f}, {1.f, 1.f}, {0.f, 1.f}}});
     return;
   }
-  Polygon ring;
+  std::vector<Vec2> ring;
   if (shape == SpriteShape::Circle) {
     constexpr int kSegments = 48;
     for (int i = 0; i < kSegments; ++i) ring.push_back(Vec2(0.5f) + Dir(360.f * static_cast<float>(i) / kSegments) * 0.5f);
@@ -167,6 +178,58 @@ void Image::BuildMesh(float aspect, std::vector<UITriangle>& out) const {
     ClipToFill(shape, fill_method, fill_origin, fill_amount, fill_clockwise, out);
   else
     out.insert(out.end(), shape.begin(), shape.end());
+}
+
+Image::ShapeKey Image::ShapeKeyFor(float aspect) const {
+  ShapeKey k;
+  k.sprite = sprite;
+  if (sprite) {
+    k.shape = sprite->is_textured() ? -2 : static_cast<int>(sprite->shape);
+    k.corner_radius = sprite->corner_radius;
+    k.part_count = sprite->parts.size();
+  }
+  k.aspect = aspect;
+  return k;
+}
+
+Image::FillKey Image::FillKeyFor() const {
+  FillKey k;
+  k.image_type = image_type;
+  if (image_type == ImageType::Filled) {
+    k.fill_method = fill_method;
+    k.fill_origin = fill_origin;
+    k.fill_amount = fill_amount;
+    k.fill_clockwise = fill_clockwise;
+  }
+  return k;
+}
+
+const std::vector<UITriangle>& Image::CachedMesh(float aspect) const {
+  const ShapeKey shape_key = ShapeKeyFor(aspect);
+  const FillKey fill_key = FillKeyFor();
+  const bool new_shape = !mesh_built_ || !(shape_key == shape_key_);
+  if (new_shape) {
+    shape_.clear();
+    SpriteShapeMesh(sprite, aspect, shape_);
+    part_meshes_.clear();
+    if (sprite && !sprite->is_textured()) {
+      part_meshes_.resize(sprite->parts.size());
+      for (size_t i = 0; i < sprite->parts.size(); ++i) TessellateIconPart(sprite->parts[i], aspect, part_meshes_[i]);
+    }
+    shape_key_ = shape_key;
+  }
+  if (image_type != ImageType::Filled) {
+    mesh_built_ = true;
+    fill_key_ = fill_key;
+    return shape_;
+  }
+  if (new_shape || !(fill_key == fill_key_)) {
+    filled_.clear();
+    ClipToFill(shape_, fill_method, fill_origin, fill_amount, fill_clockwise, filled_);
+    fill_key_ = fill_key;
+  }
+  mesh_built_ = true;
+  return filled_;
 }
 
 void Image::Draw(UIDrawContext& ctx, const UIElement& e) const {
@@ -198,20 +261,18 @@ void Image::Draw(UIDrawContext& ctx, const UIElement& e) const {
     col = col * sprite->color;
   }
 
-  std::vector<UITriangle> tris;
   const Vec2 sz = rect.size();
-  BuildMesh(sz.y != 0.f ? sz.x / sz.y : 1.f, tris);
-  if (col.a > 0.f) ctx.Triangles(tris, e.map, rect, ToImColor(col), texture, uv0, uv1);
+  const float aspect = sz.y != 0.f ? sz.x / sz.y : 1.f;
+  const bool drawn_parts = sprite && !sprite->is_textured() && !sprite->parts.empty() && image_type != ImageType::Filled;
+  const std::vector<UITriangle>& mesh = CachedMesh(aspect);
+  if (col.a > 0.f) ctx.Triangles(mesh, e.map, rect, ToImColor(col), texture, uv0, uv1);
 
   // Drawn parts, each in its colour, tinted like the rest of the image.
-  if (sprite && !sprite->is_textured() && !sprite->parts.empty() && image_type != ImageType::Filled) {
-    const float aspect = sz.y != 0.f ? sz.x / sz.y : 1.f;
-    for (const IconPart& part : sprite->parts) {
-      const Color pc = part.color * DrawColor(e.alpha);
+  if (drawn_parts) {
+    for (size_t i = 0; i < sprite->parts.size() && i < part_meshes_.size(); ++i) {
+      const Color pc = sprite->parts[i].color * DrawColor(e.alpha);
       if (pc.a <= 0.f) continue;
-      std::vector<UITriangle> shape;
-      TessellateIconPart(part, aspect, shape);
-      if (!shape.empty()) ctx.Triangles(shape, e.map, rect, ToImColor(pc), nullptr, ImVec2(0.f, 0.f), ImVec2(1.f, 1.f));
+      ctx.Triangles(part_meshes_[i], e.map, rect, ToImColor(pc), nullptr, ImVec2(0.f, 0.f), ImVec2(1.f, 1.f));
     }
   }
 

@@ -65,6 +65,37 @@ class Image : public Graphic {
   void BuildMesh(float aspect, std::vector<UITriangle>& out) const;
 
   void Draw(UIDrawContext& ctx, const UIElement& element) const override;
+
+ private:
+  // What the last meshes were built from: most images draw the same shape
+  // every frame, and a bar whose fill moves keeps its shape and parts and
+  // clips them again.
+  struct ShapeKey {
+    const Sprite* sprite = nullptr;
+    int shape = -1;
+    float corner_radius = 0.f;
+    size_t part_count = 0;
+    float aspect = 0.f;
+    bool operator==(const ShapeKey&) const = default;
+  };
+  struct FillKey {
+    ImageType image_type = ImageType::Simple;
+    FillMethod fill_method = FillMethod::Radial360;
+    int fill_origin = 0;
+    float fill_amount = 0.f;
+    bool fill_clockwise = false;
+    bool operator==(const FillKey&) const = default;
+  };
+  ShapeKey ShapeKeyFor(float aspect) const;
+  FillKey FillKeyFor() const;
+  // The triangles to draw: the shape as it is, or its filled part.
+  const std::vector<UITriangle>& CachedMesh(float aspect) const;
+  mutable ShapeKey shape_key_;
+  mutable FillKey fill_key_;
+  mutable bool mesh_built_ = false;
+  mutable std::vector<UITriangle> shape_;
+  mutable std::vector<UITriangle> filled_;
+  mutable std::vector<std::vector<UITriangle>> part_meshes_;
 };
 
 // The shape of a sprite as triangles in normalised coordinates.

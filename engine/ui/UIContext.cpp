@@ -28,6 +28,10 @@ struct ContextState {
   ImFont* ui = nullptr;
   ImFont* debug = nullptr;
   uint64_t toggled_at = UINT64_MAX;  // input frame of the last inspector toggle
+  // Kept from frame to frame so that drawing allocates nothing once warm.
+  std::vector<Canvas*> world, overlay;
+  std::vector<UIElement> elements;
+  UIDrawContext draw;
 };
 
 ContextState& C() {
@@ -149,7 +153,11 @@ void UIContext::DrawScene(Scene* scene) {
   if (!C().in_frame) return;
   ImDrawList* list = ImGui::GetBackgroundDrawList();
 
-  std::vector<Canvas*> world, overlay;
+  ContextState& c = C();
+  std::vector<Canvas*>& world = c.world;
+  std::vector<Canvas*>& overlay = c.overlay;
+  world.clear();
+  overlay.clear();
   for (Canvas* cv : Canvas::GetAll()) {
     if (!cv->IsActiveAndEnabled() || (scene && cv->scene() != scene)) continue;
     (cv->is_world_space() ? world : overlay).push_back(cv);
@@ -165,9 +173,9 @@ void UIContext::DrawScene(Scene* scene) {
   std::stable_sort(overlay.begin(), overlay.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sorting_order < b->sorting_order; });
 
-  std::vector<UIElement> elements;
+  std::vector<UIElement>& elements = c.elements;
+  UIDrawContext& ctx = c.draw;
   auto draw = [&](Canvas* cv) {
-    UIDrawContext ctx;
     if (!ctx.Begin(list, *cv)) return;
     elements.clear();
     cv->CollectElements(elements);

@@ -78,7 +78,8 @@ float UIDrawContext::PixelsPerUnit(const Affine2& map, Vec2 local) const {
 void UIDrawContext::Triangles(const std::vector<UITriangle>& tris, const Affine2& map, const UIRect& rect, ImU32 col,
                               void* texture, ImVec2 uv0, ImVec2 uv1) {
   if (tris.empty() || !list) return;
-  std::vector<ImVec2> pixels;
+  std::vector<ImVec2>& pixels = pixels_;
+  pixels.clear();
   pixels.reserve(tris.size() * 3);
   for (const UITriangle& t : tris)
     for (const Vec2& n : t.p) {

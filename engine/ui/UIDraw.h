@@ -40,6 +40,7 @@ class UIDrawContext {
   float scale_ = 1.f;
   Vec2 screen_{0.f};
   CameraView view_;
+  std::vector<ImVec2> pixels_;  // reused by every Triangles call
 };
 
 ImU32 ToImColor(const Color& c);

@@ -143,6 +143,7 @@
 #include "world/WeatherSystem.h"
 #include "world/WorldRegrowth.h"
 #include "world/Zone.h"
+#include "world/ZoneHeat.h"
 #include "world/actions/ActionAddFuel.h"
 #include "world/actions/ActionAttack.h"
 #include "world/actions/ActionCook.h"
@@ -221,7 +222,7 @@ void RegisterGameFeatures() {
                              DigSpot, ExitZone, Firepit, Furnace, GoldCoin, HPBar, HeatSource, Item,
                              ItemProvider, Ladder, Lure, MAction, MixingPot, Plant, Regrowth, SAction,
                              Selectable, Spawnable, Spawner, Storage, TooltipTarget, Trap, WeatherSystem,
-                             WorldRegrowth, Zone>();
+                             WorldRegrowth, Zone, ZoneHeat>();
   // world/actions/
   TypeRegistry::RegisterAll<ActionAddFuel, ActionAttack, ActionBuild, ActionCook, ActionCut, ActionCutPlant,
                              ActionDestroy, ActionDig, ActionDigAuto, ActionDrinkAuto, ActionDrinkPond, ActionDrop,

@@ -24,6 +24,8 @@ class GamePlayer {
   virtual bool IsGamePlayerDead() const { return false; }
   // Where the player is; the default is its object's position.
   virtual engine::Vec3 GamePlayerPosition() const;
+  // Where a save puts the player back; the default is where it is.
+  virtual engine::Vec3 GamePlayerSavePosition() const { return GamePlayerPosition(); }
   // Moves the player at once; the default moves its object.
   virtual void PlaceGamePlayer(const engine::Vec3& pos);
   // Turns the player to look along dir (horizontal, unit length) with its

@@ -394,7 +394,7 @@ bool TheGame::Save(const std::string& filename) {
   PlayerData* data = PlayerData::Get();
   if (!data) return false;
   for (GamePlayer* player : GamePlayer::GetAll())
-    data->GetPlayerCharacter(player->GamePlayerID())->position = player->GamePlayerPosition();
+    data->GetPlayerCharacter(player->GamePlayerID())->position = player->GamePlayerSavePosition();
   data->current_scene = SceneNav::GetCurrentScene();
   data->current_entry_index = -1;  // loading puts the players back where they were
   beforeSave.Raise(filename);

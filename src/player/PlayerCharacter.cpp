@@ -185,6 +185,11 @@ Vec3 PlayerCharacter::GetPosition() const {
   return transform()->position();
 }
 
+Vec3 PlayerCharacter::GetSavePosition() const {
+  if (IsRiding() && character_ride->GetMount()) return character_ride->GetDismountPosition();
+  return GetPosition();
+}
+
 Vec3 PlayerCharacter::GetColliderCenter() const {
   if (!collide) return transform()->position();
   const engine::Transform* t = collide->transform();
@@ -295,7 +300,7 @@ void PlayerCharacter::DisableCollider() {
 
 void PlayerCharacter::Update() {
   if (IsPaused()) return;
-  if (PlayerCharacterData* data = Data()) data->position = GetPosition();
+  if (PlayerCharacterData* data = Data()) data->position = GetSavePosition();
   if (IsDead() || !move_enabled) return;
 
   const float d = engine::Distance(GetInteractCenter(), auto_move_target);

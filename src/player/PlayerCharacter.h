@@ -168,6 +168,10 @@ class PlayerCharacter : public engine::Component, public GamePlayer, public Scen
   engine::Vec3 GetFacing() const { return facing; }
   engine::Vec3 GetMoveNormalized() const;
   engine::Vec3 GetPosition() const;
+  // The position the save keeps: a rider is kept beside its mount, where it
+  // steps off, since a reload does not seat it again (the mount's own place
+  // is inside the mount's body).
+  engine::Vec3 GetSavePosition() const;
   // The point every reach and arrival test measures from.
   engine::Vec3 GetInteractCenter() const { return GetPosition() + transform()->forward() * interact_offset; }
   engine::Vec3 GetColliderCenter() const;
@@ -275,6 +279,7 @@ class PlayerCharacter : public engine::Component, public GamePlayer, public Scen
   engine::GameObject* GamePlayerObject() const override { return gameObject(); }
   bool IsGamePlayerDead() const override { return IsDead(); }
   engine::Vec3 GamePlayerPosition() const override { return GetPosition(); }
+  engine::Vec3 GamePlayerSavePosition() const override { return GetSavePosition(); }
   void PlaceGamePlayer(const engine::Vec3& pos) override;
   void TurnGamePlayer(const engine::Vec3& dir, const engine::Vec3& target) override;
 

@@ -30,6 +30,13 @@ bool PlayerCharacterRide::IsMountMoving() const {
   return animal && animal->IsMoving();
 }
 
+Vec3 PlayerCharacterRide::GetDismountPosition() const {
+  const AnimalRide* animal = riding_animal.get();
+  if (!animal) return transform()->position();
+  const engine::Transform* t = animal->transform();
+  return t->position() + t->right() * kDismountSide;
+}
+
 void PlayerCharacterRide::RideAnimal(AnimalRide* animal) {
   if (is_riding || !animal || !character || !character->IsMovementEnabled()) return;
   is_riding = true;
@@ -52,10 +59,7 @@ void PlayerCharacterRide::StopRide() {
   is_riding = false;
   if (character) {
     // Off the seat and clear of the mount's body, or the capsule would wake up inside it.
-    if (animal) {
-      const engine::Transform* t = animal->transform();
-      character->PlaceGamePlayer(t->position() + t->right() * kDismountSide);
-    }
+    if (animal) character->PlaceGamePlayer(GetDismountPosition());
     character->SetDoingAction(false);
     character->EnableMovement();
     character->EnableCollider();

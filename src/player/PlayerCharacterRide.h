@@ -30,6 +30,8 @@ class PlayerCharacterRide : public engine::Component, public PlayerRideLink {
   PlayerCharacter* GetCharacter() const { return character; }
   engine::GameObject* GetMount() const override;
   bool IsMountMoving() const override;
+  // Beside the mount, clear of its body; the character's own place without one.
+  engine::Vec3 GetDismountPosition() const override;
 
   void Awake() override;
   void Update() override;

@@ -119,6 +119,8 @@ class PlayerRideLink {
   // The ridden mount's object, or none.
   virtual engine::GameObject* GetMount() const = 0;
   virtual bool IsMountMoving() const = 0;
+  // Where the rider stands once off the mount.
+  virtual engine::Vec3 GetDismountPosition() const = 0;
 };
 
 }  // namespace Kestrin

@@ -68,7 +68,10 @@ void Destructible::Start() {
 }
 
 void Destructible::Update() {
-  if (removed_at_load_) return;
+  if (removed_at_load_) {
+    SleepUpdate();
+    return;
+  }
   UpdateShake();
 
   if (hp > 0 && hp < max_hp && !hbar && hp_bar) {
@@ -85,6 +88,8 @@ void Destructible::Update() {
       hp += 1;
     }
   }
+  // Whole and still, it has nothing to do each frame until it is hit, healed or shaken.
+  if (!is_shaking && !(hp < max_hp && ((hp > 0 && hp_bar) || (!dead && hp_regen > 0.01f)))) SleepUpdate();
 }
 
 void Destructible::UpdateShake() {
@@ -105,6 +110,7 @@ void Destructible::UpdateShake() {
 
 void Destructible::ShakeFX(float intensity, float duration) {
   is_shaking = true;
+  WakeUpdate();
   shake_center = transform()->position();
   shake_timer = duration;
   shake_intensity = intensity;
@@ -135,6 +141,7 @@ void Destructible::TakeDamage(int damage) {
 void Destructible::ApplyDamage(int damage) {
   if (dead) return;
   hp -= std::max(damage - armor, 1);
+  WakeUpdate();
   if (PlayerData* pdata = PlayerData::Get()) pdata->SetCustomInt(GetHpUID(), hp);
   if (shake_on_hit) ShakeFX(1.f, 0.2f);
   if (select && select->IsActive() && select->IsNearCamera(kEffectDistance)) {
@@ -147,6 +154,7 @@ void Destructible::ApplyDamage(int damage) {
 void Destructible::Heal(int value) {
   if (dead) return;
   hp = std::min(hp + value, max_hp);
+  WakeUpdate();
   if (PlayerData* pdata = PlayerData::Get()) pdata->SetCustomInt(GetHpUID(), hp);
 }
 

@@ -64,6 +64,12 @@ void Item::Start() {
 }
 
 void Item::Update() {
+  // An item that neither spoils in its record nor is collected by walking
+  // by has nothing to do each frame.
+  if (!(was_spawned && data && data->HasDurability()) && auto_collect_range <= 0.1f) {
+    SleepUpdate();
+    return;
+  }
   if (destroyed_ || WorldTools::IsGamePaused()) return;
   if (was_spawned && (!selectable || selectable->IsActive()) && data && data->HasDurability()) {
     if (const DroppedItemData* record = SaveData(); record && record->durability <= 0.f) {

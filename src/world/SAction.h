@@ -9,6 +9,16 @@
 #include "engine/content/Asset.h"
 #include "engine/ui/Sprite.h"  // complete for the field readers of every action
 
+// Opens a concrete action class: its reflection, and its base's overloads
+// of DoAction and CanDoAction kept visible beside those it overrides. An
+// action without settings of its own reads and writes its base's fields.
+#define KESTRIN_ACTION(Class, Base) \
+  KESTRIN_REFLECT(Class)            \
+                                    \
+ public:                            \
+  using Base::CanDoAction;          \
+  using Base::DoAction;
+
 namespace Kestrin {
 
 class ItemSlot;

@@ -33,6 +33,7 @@
 #include "world/Destructible.h"
 #include "world/MAction.h"
 #include "world/SAction.h"
+#include "world/TooltipTarget.h"
 #include "world/WorldTools.h"
 
 namespace Kestrin {
@@ -148,7 +149,10 @@ void Selectable::Update() {
   SyncEntryType();
   if (engine::GameObject* o = outline.get(); o && o->active_self() != is_hovered) o->SetActive(is_hovered);
   const PlayerControlsMouse* mouse = PlayerControlsMouse::Get();
+  const bool was_hovered = is_hovered;
   is_hovered = mouse && mouse->IsInRaycast(this);
+  if (is_hovered && !was_hovered)
+    if (TooltipTarget* tip = GetComponent<TooltipTarget>()) tip->WakeUpdate();
 }
 
 void Selectable::OnDestroy() {

@@ -28,6 +28,12 @@ bool TooltipTarget::CanShowTooltip(const Selectable* current) const {
 }
 
 void TooltipTarget::Update() {
+  // Only a hovered object shows its tooltip: until then it costs the frame
+  // nothing, and its selectable wakes it when the pointer reaches it.
+  if (!select || !select->IsHovered()) {
+    SleepUpdate();
+    return;
+  }
   TooltipUI* tooltip = TooltipUI::Get();
   if (!tooltip || !CanShowTooltip(tooltip->GetTarget())) return;
   if (const CraftData* data = GetTooltipData())

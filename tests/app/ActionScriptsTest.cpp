@@ -18,12 +18,6 @@ namespace {
 
 class ActionScriptsTest : public test::EngineTest {
  protected:
-  void Play(const std::string& script) {
-    test::RunResult run = test::RunKestrin("--headless --seed 7 --data-dir " + data_dir.string() + " --autoplay " +
-                                           (test::ContentDir() / "autoplay" / script).string());
-    ASSERT_EQ(run.code, 0) << run.out;
-    engine::StoredSettings::Reload();
-  }
   // The one plant the player sowed in that save (a copy: the next load frees the save).
   static std::optional<SowedPlantData> Sowed(const PlayerData& save) {
     EXPECT_EQ(save.sowed_plants.size(), 1u);
@@ -33,7 +27,7 @@ class ActionScriptsTest : public test::EngineTest {
 };
 
 TEST_F(ActionScriptsTest, APlantedSeedIsWateredGrowsAndIsHarvested) {
-  Play("farm.txt");
+  PlayScript("farm.txt");
 
   // Just after watering: a sprout in the plot, one seed fewer, and the can
   // in hand is empty again.
@@ -65,7 +59,7 @@ TEST_F(ActionScriptsTest, APlantedSeedIsWateredGrowsAndIsHarvested) {
 }
 
 TEST_F(ActionScriptsTest, TheMapLeadsToTheNutGunAndTheDugUpTreasure) {
-  Play("treasure.txt");
+  PlayScript("treasure.txt");
   // The missions of the map, the nut gun and the treasure are done.
   for (const char* key : {"ClaimedReward1", "ClaimedReward4", "ClaimedReward2"})
     EXPECT_EQ(engine::StoredSettings::GetInt(key), 1) << key;

@@ -11,7 +11,6 @@
 #include "TestUtil.h"
 
 namespace {
-std::filesystem::path ContentDir() { return std::filesystem::path(KESTRIN_TEST_FIXTURES).parent_path().parent_path() / "content"; }
 
 // Player 0's thirst at the end of a headless run of that script; -1 when the run failed.
 float ThirstAfter(const std::filesystem::path& script, const std::filesystem::path& data_dir) {
@@ -31,7 +30,7 @@ TEST_F(DrinkTest, AClickOnTheLakeSurfaceQuenchesThirst) {
   const std::filesystem::path idle = data_dir / "idle.txt";
   std::ofstream(idle) << "wait 14.5\nquit\n";
   const float waited = ThirstAfter(idle, data_dir / "idle");
-  const float drank = ThirstAfter(ContentDir() / "autoplay" / "drink.txt", data_dir / "drink");
+  const float drank = ThirstAfter(test::AutoplayScript("drink.txt"), data_dir / "drink");
   ASSERT_GT(waited, 0.f);
   EXPECT_LT(waited, 100.f);
   // Drinking fills thirst to the top; it has fallen only a little since.

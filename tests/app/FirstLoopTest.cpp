@@ -17,7 +17,7 @@ class FirstLoopTest : public test::EngineTest {};
 
 TEST_F(FirstLoopTest, TheBotChopsATreeTakesItsWoodPicksBerriesAndSaves) {
   test::RunResult run = test::RunKestrin("--headless --data-dir " + data_dir.string() + " --autoplay " +
-                                         (test::ContentDir() / "autoplay" / "first_loop.txt").string());
+                                         test::AutoplayScript("first_loop.txt").string());
   ASSERT_EQ(run.code, 0) << run.out;
 
   std::ifstream scene_file(test::ContentDir() / "scenes" / "island.json");

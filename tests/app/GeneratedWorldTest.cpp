@@ -10,7 +10,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-fs::path ContentDir() { return fs::path(KESTRIN_TEST_FIXTURES).parent_path().parent_path() / "content"; }
 
 // The "worldgen" part of a headless run's state.
 nlohmann::json WorldState(const std::string& args, const fs::path& data) {
@@ -45,7 +44,7 @@ TEST(GeneratedWorld, TheSameSeedGivesTheSameWorldAgainFromTheCacheAndFromABakedS
             first["objects_digest"]);
 
   fs::path content = test::MakeTempFolder("bakeworld");
-  fs::copy(ContentDir(), content, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  fs::copy(test::ContentDir(), content, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   const std::string seed = std::to_string(first["seed"].get<int>());
   test::RunResult bake = test::RunKestrin("tool bake-world " + seed + " generated " + content.string());
   ASSERT_EQ(bake.code, 0) << bake.out;
@@ -82,7 +81,7 @@ TEST(GeneratedWorld, ANewGameTakesTheBottleFromTheCampsSupplyChest) {
   fs::path data = test::MakeTempFolder("newisland");
   test::RunResult r = test::RunKestrin("--headless --scene generated --seed 5 --frames 1200 --print-state --data-dir " +
                                            data.string() + " --autoplay " +
-                                           (ContentDir() / "autoplay" / "new_island.txt").string(),
+                                           test::AutoplayScript("new_island.txt").string(),
                                        test::Output::StdoutOnly);
   ASSERT_EQ(r.code, 0) << r.out;
   nlohmann::json state = nlohmann::json::parse(r.out, nullptr, false);

@@ -16,11 +16,10 @@
 using namespace Kestrin;
 
 namespace {
-std::filesystem::path ContentDir() { return std::filesystem::path(KESTRIN_SOURCE_DIR) / "content"; }
 
 // The uid of a placed object of the island, by name.
 std::string IslandUID(const std::string& name) {
-  std::ifstream file(ContentDir() / "scenes" / "island.json");
+  std::ifstream file(test::ContentDir() / "scenes" / "island.json");
   const nlohmann::json scene = nlohmann::json::parse(file);
   std::string found;
   std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& nodes) {
@@ -40,7 +39,7 @@ TEST_F(HuntTest, TheBotKillsARabbitCooksItsMeatOnTheFireAndEatsIt) {
   const std::string rabbit = IslandUID("Rabbit01");
   ASSERT_FALSE(rabbit.empty());
   test::RunResult run = test::RunKestrin("--headless --data-dir " + data_dir.string() + " --autoplay " +
-                                         (ContentDir() / "autoplay" / "hunt.txt").string());
+                                         test::AutoplayScript("hunt.txt").string());
   ASSERT_EQ(run.code, 0) << run.out;
 
   PlayerData* save = PlayerData::Load("hunt");

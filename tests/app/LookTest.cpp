@@ -11,10 +11,6 @@
 
 namespace {
 
-std::string Script(const char* name) {
-  return (std::filesystem::path(KESTRIN_SOURCE_DIR) / "content" / "autoplay" / name).string();
-}
-
 nlohmann::json Look(const std::string& args) {
   const std::filesystem::path data = test::MakeTempFolder("look");
   test::RunResult run =
@@ -26,7 +22,8 @@ nlohmann::json Look(const std::string& args) {
 }
 
 TEST(LookTest, ChoppingTheFirstTreeThrowsChips) {
-  const nlohmann::json look = Look("--day-time 9 --weather clear --autoplay " + Script("look_chop.txt"));
+  const nlohmann::json look =
+      Look("--day-time 9 --weather clear --autoplay " + test::AutoplayScript("look_chop.txt").string());
   ASSERT_TRUE(look.is_object());
   EXPECT_EQ(look["weather"], "clear");
   // The campfire's smoke and embers and the torches' embers fly too: chips
@@ -36,7 +33,8 @@ TEST(LookTest, ChoppingTheFirstTreeThrowsChips) {
 }
 
 TEST(LookTest, TheCampAtNightIsLitByItsFireAndTorchesUnderTheStars) {
-  const nlohmann::json night = Look("--day-time 22 --weather clear --autoplay " + Script("look_camp_night.txt"));
+  const nlohmann::json night =
+      Look("--day-time 22 --weather clear --autoplay " + test::AutoplayScript("look_camp_night.txt").string());
   const nlohmann::json noon = Look("--day-time 12 --weather clear --frames 60");
   ASSERT_TRUE(night.is_object());
   ASSERT_TRUE(noon.is_object());

@@ -12,13 +12,10 @@
 #include "engine/core/Files.h"
 
 namespace {
-std::filesystem::path Script(const std::string& name) {
-  return std::filesystem::path(KESTRIN_TEST_FIXTURES).parent_path().parent_path() / "content" / "autoplay" / name;
-}
 
 nlohmann::json Play(const std::filesystem::path& data_dir, const std::string& script) {
   test::RunResult run = test::RunKestrin("--headless --print-state --data-dir " + data_dir.string() + " --autoplay " +
-                                             Script(script).string(),
+                                             test::AutoplayScript(script).string(),
                                          test::Output::StdoutOnly, test::Menu::Show);
   EXPECT_EQ(run.code, 0) << run.out;
   nlohmann::json state = nlohmann::json::parse(run.out, nullptr, false);

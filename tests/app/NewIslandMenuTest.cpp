@@ -17,9 +17,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-fs::path Script(const std::string& name) {
-  return fs::path(KESTRIN_TEST_FIXTURES).parent_path().parent_path() / "content" / "autoplay" / name;
-}
 
 nlohmann::json Play(const fs::path& data_dir, const fs::path& script) {
   test::RunResult run = test::RunKestrin(
@@ -34,7 +31,7 @@ nlohmann::json Play(const fs::path& data_dir, const fs::path& script) {
 class NewIslandMenuTest : public test::EngineTest {};
 
 TEST_F(NewIslandMenuTest, ATypedSeedStartsThatGeneratedIslandAndContinueComesBackToIt) {
-  const nlohmann::json first = Play(data_dir, Script("new_island_menu.txt"));
+  const nlohmann::json first = Play(data_dir, test::AutoplayScript("new_island_menu.txt"));
   ASSERT_TRUE(first.contains("worldgen")) << first;
   EXPECT_EQ(first["scene"], "generated");
   EXPECT_EQ(first["world_seed"], 4242);

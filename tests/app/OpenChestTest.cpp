@@ -11,10 +11,9 @@
 #include "TestUtil.h"
 
 namespace {
-std::filesystem::path ContentDir() { return std::filesystem::path(KESTRIN_TEST_FIXTURES).parent_path().parent_path() / "content"; }
 
 std::string SupplyChestUID() {
-  std::ifstream file(ContentDir() / "scenes" / "island.json");
+  std::ifstream file(test::ContentDir() / "scenes" / "island.json");
   const nlohmann::json scene = nlohmann::json::parse(file);
   for (const auto& group : scene["objects"])
     for (const auto& obj : group.value("children", nlohmann::json::array()))
@@ -48,7 +47,7 @@ TEST_F(OpenChestTest, TheBotOpensTheSupplyChestAndTakesTheFiberIntoTheBar) {
   const std::string chest = SupplyChestUID();
   ASSERT_FALSE(chest.empty());
   const nlohmann::json state =
-      RunForState("--data-dir " + data_dir.string() + " --autoplay " + (ContentDir() / "autoplay" / "open_chest.txt").string());
+      RunForState("--data-dir " + data_dir.string() + " --autoplay " + test::AutoplayScript("open_chest.txt").string());
   ASSERT_TRUE(state.is_object());
   const nlohmann::json& panels = state["ui"]["players"]["0"]["visible_panels"];
   EXPECT_TRUE(Has(panels, "StoragePanel")) << state["ui"];

@@ -1,6 +1,6 @@
-// The island's progression and its second area, played headless by the
-// shipped bot scripts through input events; the saves and stored settings
-// they leave are checked.
+// The island's progression, its second area and its cold highlands, played
+// headless by the shipped bot scripts through input events; the saves and
+// stored settings they leave are checked.
 
 #include <gtest/gtest.h>
 
@@ -17,19 +17,11 @@ using namespace Kestrin;
 
 namespace {
 
-class ProgressionTest : public test::EngineTest {
- protected:
-  // A new game played by the script, seeded so the loot it counts on is the same every run.
-  void Play(const std::string& script, const std::string& options = "") {
-    test::RunResult run = test::RunKestrin("--headless --seed 7 " + options + " --data-dir " + data_dir.string() +
-                                           " --autoplay " + (test::ContentDir() / "autoplay" / script).string());
-    ASSERT_EQ(run.code, 0) << run.out;
-    engine::StoredSettings::Reload();
-  }
-};
+// Each test plays a new game by a script, seeded so the loot it counts on is the same every run.
+class ProgressionTest : public test::EngineTest {};
 
 TEST_F(ProgressionTest, FromANewGameToTheWorkshopAndTheBattleAxe) {
-  Play("progression.txt");
+  PlayScript("progression.txt");
   // The missions of crafting the workshop and the battle axe are done.
   EXPECT_EQ(engine::StoredSettings::GetInt("ClaimedReward3"), 1);
   EXPECT_EQ(engine::StoredSettings::GetInt("ClaimedReward6"), 1);
@@ -50,7 +42,7 @@ TEST_F(ProgressionTest, FromANewGameToTheWorkshopAndTheBattleAxe) {
 }
 
 TEST_F(ProgressionTest, ThroughTheExitToTheIsletForItsOreAndItsNotebookAndBack) {
-  Play("second_area.txt");
+  PlayScript("second_area.txt");
   PlayerData* save = PlayerData::LoadReplacing("autoplay");  // not one an earlier test left loaded
   ASSERT_NE(save, nullptr);
   EXPECT_EQ(save->current_scene, "island");
@@ -78,7 +70,7 @@ TEST_F(ProgressionTest, ThroughTheExitToTheIsletForItsOreAndItsNotebookAndBack) 
 }
 
 TEST_F(ProgressionTest, ANightSleptThroughInTheCampBed) {
-  Play("night.txt", "--day-time 20");
+  PlayScript("night.txt", "--day-time 20");
   PlayerData* save = PlayerData::LoadReplacing("autoplay");
   ASSERT_NE(save, nullptr);
   // From eight in the evening to the next morning...
@@ -93,6 +85,27 @@ TEST_F(ProgressionTest, ANightSleptThroughInTheCampBed) {
   EXPECT_EQ(player->GetAttributeValue(AttributeType::Health), 100.f);
   EXPECT_GT(player->GetAttributeValue(AttributeType::Hunger), 80.f);
   EXPECT_GT(player->GetAttributeValue(AttributeType::Thirst), 70.f);
+}
+
+TEST_F(ProgressionTest, TheHighlandsAirChillsTheWalkerAndTheCampWarmsItAgain) {
+  PlayScript("highlands.txt");
+  auto heat_and_place = [](const char* name) {
+    PlayerData* save = PlayerData::LoadReplacing(name);
+    EXPECT_NE(save, nullptr) << name;
+    const PlayerCharacterData* p = save ? save->GetPlayerCharacter(0) : nullptr;
+    EXPECT_NE(p, nullptr) << name;
+    return p ? std::pair{p->GetAttributeValue(AttributeType::Heat), engine::Vec3(p->position)}
+             : std::pair{0.f, engine::Vec3(0.f)};
+  };
+  const auto [cold, up] = heat_and_place("highlands_cold");
+  const auto [warm, down] = heat_and_place("highlands_back");
+  // The highlands' zone spans x -49..-23, z 21..47; the camp is by the origin.
+  EXPECT_TRUE(up.x > -49.f && up.x < -23.f && up.z > 21.f && up.z < 47.f) << engine::ToString(up);
+  EXPECT_LT(std::hypot(down.x, down.z), 12.f) << engine::ToString(down);
+  // Half a minute is about a fifth of a game hour: some five points colder
+  // at 25 an hour toward the highlands' air of 0, and back up by the camp.
+  EXPECT_LT(cold, 22.f);
+  EXPECT_GT(warm, cold + 3.f);
 }
 
 }  // namespace

@@ -23,7 +23,6 @@ namespace fs = std::filesystem;
 using namespace Kestrin;
 
 namespace {
-fs::path ContentDir() { return fs::path(KESTRIN_TEST_FIXTURES).parent_path().parent_path() / "content"; }
 
 pid_t Start(const std::vector<std::string>& args) {
   const pid_t pid = fork();
@@ -101,7 +100,7 @@ TEST_F(SaveSafetyTest, TheSameSeedAndFrameTimeWriteTheSameSave) {
   };
   const Case cases[] = {
       {"the first loop",
-       {"--seed", "7", "--fixed-dt", "0.02", "--autoplay", (ContentDir() / "autoplay" / "first_loop.txt").string()},
+       {"--seed", "7", "--fixed-dt", "0.02", "--autoplay", test::AutoplayScript("first_loop.txt").string()},
        "autoplay", 1},
       {"two game days",
        {"--scene", "default", "--seed", "7", "--fixed-dt", "0.25", "--autoplay", two_days.string()},

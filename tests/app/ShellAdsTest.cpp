@@ -11,10 +11,6 @@
 
 namespace {
 
-std::filesystem::path Script(const std::string& name) {
-  return std::filesystem::path(KESTRIN_SOURCE_DIR) / "content" / "autoplay" / name;
-}
-
 class ShellAdsAppTest : public test::EngineTest {
  protected:
   void SetUp() override {
@@ -88,9 +84,9 @@ TEST_F(ShellAdsAppTest, WithoutRemoteSettingsTheAuthoredPacingHolds) {
 
 // The panel sits beside the main menu the game starts at, and takes clicks over it.
 TEST_F(ShellAdsAppTest, TheBotOpensAGameFromThePanelAndPutsThePanelAway) {
-  const nlohmann::json state = Run(
-      "--remote-settings-url " + server.Url("/s.json") + " --autoplay " + Script("more_games.txt").string(),
-      test::Menu::Show);
+  const nlohmann::json state = Run("--remote-settings-url " + server.Url("/s.json") + " --autoplay " +
+                                       test::AutoplayScript("more_games.txt").string(),
+                                   test::Menu::Show);
   ASSERT_TRUE(state.is_object());
   EXPECT_EQ(state["shell"]["urls_opened"], nlohmann::json::array({"https://example.com/sky"})) << state["shell"];
   EXPECT_EQ(state["shell"]["more_games_visible"], false);

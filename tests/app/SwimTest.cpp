@@ -29,7 +29,7 @@ class SwimTest : public test::EngineTest {
 };
 
 TEST_F(SwimTest, TheBotSwimsAcrossTheLakeAndClimbsOutOnTheFarShore) {
-  const std::filesystem::path script = std::filesystem::path(KESTRIN_SOURCE_DIR) / "content" / "autoplay" / "swim.txt";
+  const std::filesystem::path script = test::AutoplayScript("swim.txt");
   test::RunResult run = test::RunKestrin(
       "--headless --print-state --data-dir " + data_dir.string() + " --autoplay " + script.string(),
       test::Output::StdoutOnly);

@@ -1,6 +1,7 @@
 // Taming and riding end to end: the shipped bot script feeds the stray dog
 // the raw meat lying by it, walks off with the dog following, rides the
 // horse about 20 m and gets off; the save and the printed state are checked.
+// A save made in the saddle reloads with the player on foot beside the horse.
 
 #include <gtest/gtest.h>
 
@@ -15,9 +16,6 @@
 using namespace Kestrin;
 
 namespace {
-std::filesystem::path Script(const char* name) {
-  return std::filesystem::path(KESTRIN_SOURCE_DIR) / "content" / "autoplay" / name;
-}
 float Flat(const engine::Vec3& a, const engine::Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 }  // namespace
 
@@ -26,7 +24,7 @@ class TameAndRideTest : public test::EngineTest {};
 TEST_F(TameAndRideTest, TheBotTamesTheDogRidesTheHorseTwentyMetresAndGetsOffBesideIt) {
   const std::string dog_authored = "Xlo88nhcIoMj", horse = "EXBbTFYXDYS6";
   test::RunResult run = test::RunKestrin("--headless --print-state --data-dir " + data_dir.string() +
-                                             " --autoplay " + Script("tame_and_ride.txt").string(),
+                                             " --autoplay " + test::AutoplayScript("tame_and_ride.txt").string(),
                                          test::Output::StdoutOnly);
   ASSERT_EQ(run.code, 0) << run.out;
 
@@ -67,4 +65,42 @@ TEST_F(TameAndRideTest, TheBotTamesTheDogRidesTheHorseTwentyMetresAndGetsOffBesi
       EXPECT_EQ(c["state"], "Follow");
     }
   EXPECT_TRUE(listed);
+}
+
+TEST_F(TameAndRideTest, ASaveMadeInTheSaddleReloadsWithThePlayerOnFootBesideTheHorse) {
+  const std::string horse = "EXBbTFYXDYS6";
+  test::RunResult run = test::RunKestrin("--headless --print-state --data-dir " + data_dir.string() +
+                                             " --autoplay " + test::AutoplayScript("ride_save.txt").string(),
+                                         test::Output::StdoutOnly);
+  ASSERT_EQ(run.code, 0) << run.out;
+
+  struct Places {
+    engine::Vec3 player, mount;
+  };
+  auto read = [&](const char* name) {
+    PlayerData* save = PlayerData::Load(name);
+    EXPECT_NE(save, nullptr) << name;
+    if (!save) return Places{};
+    const PlayerCharacterData* player = save->GetPlayerCharacter(0);
+    const SceneObjectData* mount = save->GetSceneObject(horse);
+    EXPECT_NE(player, nullptr);
+    EXPECT_NE(mount, nullptr);
+    if (!player || !mount) return Places{};
+    return Places{player->position, mount->pos};
+  };
+  const Places riding = read("ride_save");
+  const Places reloaded = read("ride_reloaded");
+
+  // The horse started at (8.5, 0, 1) and was ridden east.
+  EXPECT_GT(riding.mount.x - 8.5f, 15.f) << "ridden, and saved while still riding";
+  for (const Places& at : {riding, reloaded}) {
+    const float beside = Flat(at.player, at.mount);
+    EXPECT_GT(beside, 0.8f) << "not inside the horse";
+    EXPECT_LT(beside, 2.f);
+    EXPECT_NEAR(at.player.y, at.mount.y, 0.3f) << "on the ground, not on the seat";
+  }
+  EXPECT_LT(Flat(reloaded.player, riding.player), 0.3f) << "the reload stands the player where the save had it";
+  EXPECT_LT(Flat(reloaded.mount, riding.mount), 0.5f);
+  const nlohmann::json state = nlohmann::json::parse(run.out);
+  EXPECT_EQ(state["players"]["0"]["mode"], "walk") << "the reload does not seat the player again";
 }

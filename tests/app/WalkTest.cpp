@@ -12,10 +12,6 @@
 #include "TestUtil.h"
 
 namespace {
-std::filesystem::path WalkScript() {
-  return std::filesystem::path(KESTRIN_TEST_FIXTURES).parent_path().parent_path() / "content" / "autoplay" /
-         "walk.txt";
-}
 
 // Player 0's entry of the state printed after a headless run; null when it
 // failed. Run as the README shows it, without --skip-menu: the script itself
@@ -35,7 +31,8 @@ const char* const kLimbs[] = {"Rig/Hips/LegLeft", "Rig/Hips/LegRight", "Rig/Hips
 class WalkTest : public test::EngineTest {};
 
 TEST_F(WalkTest, TheWalkingPlayersLimbsStandElsewhereAtFrame130ThanAt120) {
-  const std::string walk = " --data-dir " + data_dir.string() + " --autoplay " + WalkScript().string();
+  const std::string walk =
+      " --data-dir " + data_dir.string() + " --autoplay " + test::AutoplayScript("walk.txt").string();
   const nlohmann::json a = PlayerAfter("--frames 120" + walk);
   const nlohmann::json b = PlayerAfter("--frames 130" + walk);
   ASSERT_TRUE(a.is_object() && b.is_object());

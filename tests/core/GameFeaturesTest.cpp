@@ -18,11 +18,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The type names the source tree reflects: KESTRIN_REFLECT(Class) and
-// KESTRIN_REFLECT_NAMED(Class, "Name").
+// The type names the source tree reflects: KESTRIN_REFLECT(Class),
+// KESTRIN_REFLECT_NAMED(Class, "Name") and KESTRIN_ACTION(Class, Base).
 std::vector<std::string> ReflectedNames() {
   const std::regex plain(R"re(KESTRIN_REFLECT\(\s*(\w+)\s*\))re");
   const std::regex named(R"re(KESTRIN_REFLECT_NAMED\(\s*\w+\s*,\s*"(\w+)"\s*\))re");
+  const std::regex action(R"re(KESTRIN_ACTION\(\s*(\w+)\s*,)re");
   std::vector<std::string> names;
   for (const char* folder : {"engine", "src"}) {
     for (const auto& entry : fs::recursive_directory_iterator(fs::path(KESTRIN_SOURCE_DIR) / folder)) {
@@ -33,7 +34,11 @@ std::vector<std::string> ReflectedNames() {
       std::ifstream in(file);
       std::smatch m;
       for (std::string line; std::getline(in, line);) {
-        if (std::regex_search(line, m, named) || std::regex_search(line, m, plain)) names.push_back(m[1]);
+        // A macro's own definition, which spells the macros with its parameters.
+        if (line.rfind("#define", 0) == 0 || (!line.empty() && line.back() == '\\')) continue;
+        if (std::regex_search(line, m, named) || std::regex_search(line, m, plain) ||
+            std::regex_search(line, m, action))
+          names.push_back(m[1]);
       }
     }
   }
@@ -44,7 +49,7 @@ std::vector<std::string> ReflectedNames() {
 TEST(GameFeaturesTest, EveryReflectedClassOfTheSourceTreeIsRegisteredOnce) {
   const std::vector<std::string> names = ReflectedNames();
   // The scan itself works: classes of both layers, a renamed one among them.
-  for (const char* known : {"Item", "TheGame", "AudioSource", "Scene"})
+  for (const char* known : {"Item", "TheGame", "AudioSource", "Scene", "ActionBuild"})
     ASSERT_TRUE(std::binary_search(names.begin(), names.end(), known)) << known;
 
   const std::vector<std::string>& duplicates = engine::TypeRegistry::Duplicates();

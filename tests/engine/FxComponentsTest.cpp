@@ -11,6 +11,7 @@
 #include "engine/fx/Bob.h"
 #include "engine/fx/Flicker.h"
 #include "engine/kit/MeshVariant.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
@@ -82,6 +83,25 @@ TEST_F(FxComponentsTest, ABobMovesOnlyItsModelWithinItsHeight) {
   EXPECT_LE(hi, 0.16f + 1e-4f);
   EXPECT_GT(hi - lo, 0.05f);
   EXPECT_EQ(item->transform()->position(), Vec3(5, 0, 5));
+
+  // Out of the camera's sight it rests within half a second, and moves again
+  // within half a second of the camera coming near.
+  GameObject* eye = scene()->CreateObject("Eye");
+  eye->AddComponent<Camera>();
+  eye->transform()->SetPosition({5, 0, 5 + bob->active_range + 10.f});
+  StepFrames(31);
+  const Vec3 rest = model->transform()->local_position();
+  StepFrames(60);
+  EXPECT_EQ(model->transform()->local_position(), rest);
+  eye->transform()->SetPosition({5, 2, 0});
+  StepFrames(31);
+  lo = 1e9f, hi = -1e9f;
+  for (int i = 0; i < 120; ++i) {
+    StepFrames(1);
+    lo = std::min(lo, model->transform()->local_position().y);
+    hi = std::max(hi, model->transform()->local_position().y);
+  }
+  EXPECT_GT(hi - lo, 0.02f);
 }
 
 TEST_F(FxComponentsTest, AVariantIsPickedByPlaceTheSameEveryTime) {

@@ -39,6 +39,32 @@ class Counter : public Component {
   void Update() override { ++updates; }
 };
 
+// Leaves the update list after each Update until something wakes it.
+class Sleeper : public Component {
+ public:
+  explicit Sleeper(std::string tag) : tag_(std::move(tag)) {}
+  void Update() override {
+    g_calls.push_back(tag_ + ".Update");
+    SleepUpdate();
+  }
+
+ private:
+  std::string tag_;
+};
+
+// Switches others on, or wakes them, from its own Update.
+class Switcher : public Component {
+ public:
+  std::vector<Component*> enable, wake;
+  void Update() override {
+    g_calls.push_back("s.Update");
+    for (Component* c : enable) c->SetEnabled(true);
+    for (Component* c : wake) c->WakeUpdate();
+    enable.clear();
+    wake.clear();
+  }
+};
+
 class SceneLifecycle : public test::EngineTest {
  protected:
   void SetUp() override {
@@ -210,6 +236,43 @@ TEST_F(SceneLifecycle, ComponentsWithoutStepsAreDroppedFromTheLists) {
   auto* c = go->AddComponent<Counter>();
   StepFrames(5);
   EXPECT_EQ(c->updates, 5);
+}
+
+TEST_F(SceneLifecycle, ComponentsSwitchedOffOrAsleepComeBackInTheirPlace) {
+  auto* a = scene()->CreateObject("A")->AddComponent<Recorder>("a");
+  auto* y = scene()->CreateObject("Y")->AddComponent<Sleeper>("y");
+  auto* s = scene()->CreateObject("S")->AddComponent<Switcher>();
+  auto* b = scene()->CreateObject("B")->AddComponent<Recorder>("b");
+  auto* x = scene()->CreateObject("X")->AddComponent<Sleeper>("x");
+  StepFrames(1, 0.01f);
+  EXPECT_TRUE(x->IsUpdateSleeping());
+  a->SetEnabled(false);
+  b->SetEnabled(false);
+  StepFrames(1, 0.01f);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable", "a.Start", "b.Start",
+                                              "a.Update", "y.Update", "s.Update", "b.Update", "x.Update", "a.LateUpdate",
+                                              "b.LateUpdate", "a.OnDisable", "b.OnDisable", "s.Update"}));
+
+  // Switched on or woken during the walk: what comes after the switcher runs
+  // in this frame, what comes before it from the next, all in their places.
+  s->enable = {a, b};
+  s->wake = {y, x};
+  StepFrames(1, 0.01f);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"s.Update", "a.OnEnable", "b.OnEnable", "b.Update", "x.Update",
+                                              "a.LateUpdate", "b.LateUpdate"}));
+  StepFrames(1, 0.01f);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"a.Update", "y.Update", "s.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}));
+
+  // Switched off and on between frames, and an object switched off and on with its parent.
+  b->SetEnabled(false);
+  b->SetEnabled(true);
+  a->gameObject()->SetActive(false);
+  StepFrames(1, 0.01f);
+  a->gameObject()->SetActive(true);
+  x->WakeUpdate();
+  Take();
+  StepFrames(1, 0.01f);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"a.Update", "s.Update", "b.Update", "x.Update", "a.LateUpdate", "b.LateUpdate"}));
 }
 
 TEST_F(SceneLifecycle, TransformHierarchyComposesPoses) {

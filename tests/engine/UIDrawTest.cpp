@@ -156,6 +156,35 @@ TEST_F(UIDrawTest, FilledImageIsDrawnWhereItsFillIs) {
   EXPECT_NEAR(b.min.y, 160.f, 0.01f);
   EXPECT_NEAR(b.max.y, 260.f, 0.01f);
 
+  // The drawn shape follows every change of the fill from one frame to the next.
+  struct Step {
+    FillMethod method;
+    int origin;
+    float amount;
+    ImVec2 min, max;
+  };
+  for (const Step& step : {Step{FillMethod::Radial360, fill_origin::Top360, 0.5f, {740.f, 160.f}, {840.f, 360.f}},
+                           Step{FillMethod::Horizontal, fill_origin::Left, 0.5f, {640.f, 160.f}, {740.f, 360.f}},
+                           Step{FillMethod::Horizontal, fill_origin::Right, 0.25f, {790.f, 160.f}, {840.f, 360.f}}}) {
+    image->fill_method = step.method;
+    image->fill_origin = step.origin;
+    image->fill_amount = step.amount;
+    b = VertexBounds(UIContext::RenderFrame(scene(), 1.f / 60.f), &red);
+    SCOPED_TRACE(testing::Message() << "method " << static_cast<int>(step.method) << " amount " << step.amount);
+    EXPECT_NEAR(b.min.x, step.min.x, 0.01f);
+    EXPECT_NEAR(b.max.x, step.max.x, 0.01f);
+    EXPECT_NEAR(b.min.y, step.min.y, 0.01f);
+    EXPECT_NEAR(b.max.y, step.max.y, 0.01f);
+  }
+  image->image_type = ImageType::Simple;  // the whole of it again
+  b = VertexBounds(UIContext::RenderFrame(scene(), 1.f / 60.f), &red);
+  EXPECT_NEAR(b.min.x, 640.f, 0.01f);
+  EXPECT_NEAR(b.max.y, 360.f, 0.01f);
+  image->image_type = ImageType::Filled;
+  image->fill_method = FillMethod::Radial360;
+  image->fill_origin = fill_origin::Top360;
+  image->fill_amount = 0.25f;
+
   // Faded by its group, and gone when the group is fully transparent.
   auto* group = clock->AddComponent<CanvasGroup>();
   group->SetAlpha(0.5f);

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "creatures/AnimalRide.h"
+#include "core/PlayerCharacterData.h"
 #include "creatures/Character.h"
 #include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
@@ -304,6 +305,15 @@ TEST_F(RideTest, ARiderSitsOnTheSeatRidesAtRideSpeedAlongTheCameraAndGetsOffBesi
   EXPECT_TRUE(p->IsMoving()) << "the mount's";
   EXPECT_LT(Distance(p->transform()->position(), horse->GetRideRoot()), 0.2f) << "on the seat";
   EXPECT_LT(Distance(p->GetPosition(), to), 0.2f);
+  // A save made now keeps the rider beside the mount, where it steps off,
+  // rather than the mount's own place inside its body.
+  ASSERT_NE(p->Data(), nullptr);
+  const Vec3 saved = p->Data()->position;
+  const Vec3 under = horse->transform()->position();
+  const float saved_beside = Distance(Vec3(saved.x, 0, saved.z), Vec3(under.x, 0, under.z));
+  EXPECT_GT(saved_beside, 0.8f);
+  EXPECT_LT(saved_beside, 2.f);
+  EXPECT_NEAR(saved.y, under.y, 0.05f) << "on the ground, not on the seat";
 
   Frames(30);
   p->OnClickFloor({20, 0, 20});  // a click while riding steers the mount

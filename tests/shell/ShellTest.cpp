@@ -27,6 +27,7 @@
 #include "shell/MyAdsSettings.h"
 #include "shell/MyChcracterManager.h"
 #include "shell/MyGameManager.h"
+#include "world/actions/MyMissionHooks.h"
 #include "shell/MyMissionsManager.h"
 #include "shell/MyOnEnableGoldUI.h"
 #include "shell/MyOnEnableMainMenu.h"
@@ -262,6 +263,21 @@ TEST_F(ShellTest, WithoutAConnectionTheAdCheckFreezesTheGameUntilARetryFindsOne)
   EXPECT_FLOAT_EQ(Time::time_scale, 1.f);
   Seconds(0.3f);
   EXPECT_EQ(ads->stats().interstitials_shown, 2);
+}
+
+TEST_F(ShellTest, FindingTheMapShowsTheTreasureDigUntilTheMapsRewardIsClaimed) {
+  MyGameManager* shell = Shell();
+  shell->treasureDig = Child(shell->gameObject(), "TreasureDig", false);
+  Frame();
+  const MyActionFindMap find_map;
+  find_map.DoAction(nullptr, static_cast<Selectable*>(nullptr));
+  EXPECT_EQ(StoredSettings::GetInt("ClaimedReward1"), 1);
+  EXPECT_TRUE(shell->treasureDig->active_self());
+
+  shell->treasureDig->SetActive(false);
+  StoredSettings::SetInt("isClaimedReward1", 1);
+  find_map.DoAction(nullptr, static_cast<Selectable*>(nullptr));
+  EXPECT_FALSE(shell->treasureDig->active_self()) << "its reward is claimed";
 }
 
 class RosterTest : public ShellTest {

@@ -19,6 +19,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "player/PlayerTestUtil.h"
+#include "ui/MenuButton.h"
 #include "ui/UISlot.h"
 
 using namespace engine;
@@ -86,7 +87,7 @@ class HudLayoutTest : public test::PlayerTest {
 TEST_F(HudLayoutTest, FixedControlsStayOnScreenAndApartOnEveryDisplay) {
   const std::vector<std::string> desktop = {"Gameplay/Attributes", "Gameplay/Clock",     "Gameplay/Gold",
                                             "Gameplay/PauseButton", "Gameplay/Inventory", "Gameplay/Equipment",
-                                            "Gameplay/CraftButton"};
+                                            "Gameplay/CraftButton", "Gameplay/Hints"};
   std::vector<std::string> touch = desktop;
   for (const char* b : {"Touch/Use", "Touch/Jump", "Touch/Attack"}) touch.push_back(b);
   for (auto [canvas_name, parts] : {std::pair{"ui_canvas", desktop}, std::pair{"ui_canvas_mobile", touch}}) {
@@ -106,6 +107,12 @@ TEST_F(HudLayoutTest, FixedControlsStayOnScreenAndApartOnEveryDisplay) {
         EXPECT_LE(b.max.y, static_cast<float>(d.height) + 0.5f) << path;
         boxes.push_back(b);
       }
+      // The pause panel covers the HUD, but it must be whole on screen.
+      GameObject* pause = ui->FindChild("Pause/Panel");
+      ASSERT_NE(pause, nullptr);
+      const ScreenBox p = Box(pause->GetComponent<RectTransform>());
+      EXPECT_TRUE(p.min.x >= -0.5f && p.min.y >= -0.5f && p.max.x <= d.width + 0.5f && p.max.y <= d.height + 0.5f)
+          << "the pause panel spans " << p.min.x << "," << p.min.y << " to " << p.max.x << "," << p.max.y;
       for (size_t i = 0; i < boxes.size(); ++i)
         for (size_t k = i + 1; k < boxes.size(); ++k)
           EXPECT_FALSE(Overlap(boxes[i], boxes[k])) << parts[i] << " covers " << parts[k];
@@ -113,6 +120,30 @@ TEST_F(HudLayoutTest, FixedControlsStayOnScreenAndApartOnEveryDisplay) {
     Destroy(ui);
     Frames(1);
   }
+}
+
+// A gamepad walks the pause menu top to bottom: the touch layout's two
+// columns, read row by row, keep the desktop column's order.
+TEST_F(HudLayoutTest, ThePauseMenuKeepsItsGamepadOrderOnTheTouchLayout) {
+  std::vector<std::vector<std::string>> orders;
+  for (const char* canvas_name : {"ui_canvas", "ui_canvas_mobile"}) {
+    GameObject* ui = Canvas(canvas_name);
+    ASSERT_NE(ui, nullptr);
+    GameObject* pause = ui->FindChild("Pause");
+    ASSERT_NE(pause, nullptr);
+    pause->SetActive(true);
+    Frames(2);
+    const std::vector<MenuButton*> group = MenuButton::GetGroup("pause");
+    auto leader = std::find_if(group.begin(), group.end(), [](const MenuButton* b) { return b->is_leader; });
+    ASSERT_NE(leader, group.end()) << canvas_name;
+    std::vector<std::string> names;
+    for (const MenuButton* b : (*leader)->group_list) names.push_back(b->gameObject()->name);
+    orders.push_back(names);
+    Destroy(ui);
+    Frames(1);
+  }
+  EXPECT_EQ(orders[0], (std::vector<std::string>{"Resume", "Save", "Load", "NewGame", "Settings", "Home", "Quit"}));
+  EXPECT_EQ(orders[1], orders[0]);
 }
 
 TEST_F(HudLayoutTest, EveryTextIsAtLeastFourteenPixelsAt720p) {

@@ -261,6 +261,10 @@ TEST_F(DestructibleTest, RegenerationIsOnePointPerGameHourWhateverTheRate) {
       t->hp_regen = rates[i];
     }));
   for (Destructible* d : trees) d->TakeDamage(10);
+  Destructible* later = MakeTree("later", Vec3(9, 0, 0), [](Destructible* t) {
+    t->hp_regen = 0.5f;
+    t->shake_on_hit = false;  // the hit alone wakes it
+  });
   StepFrames(1);  // TheGame sets its clock in its first frame
   StepFrames(210);  // 3.5 game hours
   EXPECT_EQ(trees[0]->hp, 93);
@@ -274,6 +278,12 @@ TEST_F(DestructibleTest, RegenerationIsOnePointPerGameHourWhateverTheRate) {
   game->Unpause();
   StepFrames(60);
   EXPECT_EQ(trees[0]->hp, 94);
+
+  // Whole for hours, then hit: it regenerates from the hit on.
+  EXPECT_EQ(later->hp, 100);
+  later->TakeDamage(10);
+  StepFrames(70);
+  EXPECT_EQ(later->hp, 91);
 }
 
 TEST_F(DestructibleTest, EveryPlayerGainsTheFullExperience) {
@@ -368,6 +378,16 @@ TEST_F(DestructibleTest, HitsShakeTheObjectWhichSettlesBack) {
   EXPECT_FALSE(d->is_shaking);
   EXPECT_LT(engine::Distance(d->transform()->position(), Vec3(2, 0, 2)), 0.02f);
   EXPECT_EQ(still->transform()->position(), Vec3(8, 0, 2));
+
+  // Settled and left alone for a while, it shakes again at the next hit.
+  StepFrames(30);
+  d->TakeDamage(1);
+  moved = 0.f;
+  for (int i = 0; i < 12; ++i) {
+    StepFrames(1);
+    moved = std::max(moved, engine::Distance(d->transform()->position(), Vec3(2, 0, 2)));
+  }
+  EXPECT_GT(moved, 0.01f);
 }
 
 TEST_F(DestructibleTest, HitAndDeathEffectsOnlyNearTheCamera) {

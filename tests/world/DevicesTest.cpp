@@ -1,4 +1,4 @@
-// Traps, lures, ladders, zones, exit zones and craft stations.
+// Traps, lures, ladders, zones and their air, exit zones and craft stations.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 #include "engine/scene/SceneManager.h"
 #include "player/PlayerCharacter.h"
 #include "player/PlayerCharacterClimb.h"
+#include "player/PlayerCharacterHeat.h"
 #include "ui/BareHudUtil.h"
 #include "ui/CraftPanel.h"
 #include "world/Buildable.h"
@@ -28,6 +29,7 @@
 #include "world/StationTestUtil.h"
 #include "world/Trap.h"
 #include "world/Zone.h"
+#include "world/ZoneHeat.h"
 
 using namespace Kestrin;
 using engine::Vec3;
@@ -216,6 +218,60 @@ TEST_F(DevicesTest, AZoneTellsWhoWalksInAndOutAndWhatLiesInside) {
   EXPECT_EQ(Zone::Get(""), nullptr);
   EXPECT_EQ(Zone::GetNearest({0, 0, 10}), zone);
   EXPECT_EQ(Zone::GetNearest({0, 0, 10}, 10.f), nullptr);
+}
+
+TEST_F(DevicesTest, AZonesAirIsFeltInsideAndTheOpenAirComesBackOnLeavingOrWhenItGoes) {
+  ZoneHeat* air = nullptr;
+  Make("Highlands", {0, 0, 0}, [&](engine::GameObject* o) {
+    auto* box = o->AddComponent<engine::BoxCollider>();
+    box->SetSize({6, 3, 6});
+    box->SetTrigger(true);
+    o->AddComponent<Zone>();
+    air = o->AddComponent<ZoneHeat>();
+    air->heat = 2.f;
+  });
+  PlayerCharacter* player = nullptr;
+  PlayerCharacterHeat* heat = nullptr;
+  Make("Walker", {-8, 0.5f, 0}, [&](engine::GameObject* o) {
+    auto* body = o->AddComponent<engine::Rigidbody>();
+    body->SetKinematic(true);
+    o->AddComponent<engine::CapsuleCollider>();
+    player = o->AddComponent<PlayerCharacter>();
+    heat = o->AddComponent<PlayerCharacterHeat>();
+    heat->global_heat = 25.f;
+  });
+  StepFrames(2);
+  EXPECT_FALSE(air->IsInside(player));
+  player->transform()->SetPosition({0, 0.5f, 0});
+  StepFrames(3);
+  EXPECT_TRUE(air->IsInside(player));
+  EXPECT_FLOAT_EQ(heat->global_heat, 2.f);
+  EXPECT_FLOAT_EQ(heat->GetTargetHeat(), 2.f) << "no source near: the zone's air alone";
+  player->transform()->SetPosition({10, 0.5f, 0});
+  StepFrames(3);
+  EXPECT_FALSE(air->IsInside(player));
+  EXPECT_FLOAT_EQ(heat->global_heat, 25.f);
+
+  // A collider switched off inside (a rider's) goes without an exit.
+  player->transform()->SetPosition({0, 0.5f, 0});
+  StepFrames(3);
+  ASSERT_FLOAT_EQ(heat->global_heat, 2.f);
+  player->DisableCollider();
+  StepFrames(2);
+  EXPECT_FLOAT_EQ(heat->global_heat, 2.f) << "still inside";
+  player->transform()->SetPosition({10, 0.5f, 0});
+  StepFrames(2);
+  EXPECT_FLOAT_EQ(heat->global_heat, 25.f);
+  // And coming in with it off (on a mount) chills the rider all the same.
+  player->transform()->SetPosition({0, 0.5f, 0});
+  StepFrames(2);
+  EXPECT_FLOAT_EQ(heat->global_heat, 2.f);
+  player->EnableCollider();
+  StepFrames(3);
+  ASSERT_FLOAT_EQ(heat->global_heat, 2.f);
+  engine::Destroy(air->gameObject());
+  StepFrames(1);
+  EXPECT_FLOAT_EQ(heat->global_heat, 25.f) << "a zone taken away leaves no one in its air";
 }
 
 TEST_F(DevicesTest, AnExitZoneSendsAPlayerOnOnlyAfterItsGuardAndIsFoundByEntryIndex) {

@@ -6,16 +6,8 @@
 namespace Kestrin {
 
 class ActionAddFuel : public MAction {
-  KESTRIN_REFLECT(ActionAddFuel)
+  KESTRIN_ACTION(ActionAddFuel, MAction)
 
- public:
-  template <class V>
-  void Fields(V& v) {
-    MAction::Fields(v);
-  }
-
-  using MAction::CanDoAction;
-  using MAction::DoAction;
   void DoAction(PlayerCharacter* character, ItemSlot* slot, Selectable* select) const override;
 };
 

@@ -7,15 +7,8 @@
 namespace Kestrin {
 
 class ActionAttack : public SAction {
-  KESTRIN_REFLECT(ActionAttack)
+  KESTRIN_ACTION(ActionAttack, SAction)
 
- public:
-  template <class V>
-  void Fields(V& v) {
-    SAction::Fields(v);
-  }
-
-  using SAction::DoAction;
   void DoAction(PlayerCharacter* character, Selectable* select) const override;
 };
 

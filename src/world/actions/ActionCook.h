@@ -10,9 +10,8 @@ namespace Kestrin {
 class ItemData;
 
 class ActionCook : public MAction {
-  KESTRIN_REFLECT(ActionCook)
+  KESTRIN_ACTION(ActionCook, MAction)
 
- public:
   ItemData* cooked_item = nullptr;
   float duration = 0.5f;
 
@@ -23,8 +22,6 @@ class ActionCook : public MAction {
     v("duration", duration);
   }
 
-  using MAction::CanDoAction;
-  using MAction::DoAction;
   void DoAction(PlayerCharacter* character, ItemSlot* slot, Selectable* select) const override;
 };
 

@@ -9,9 +9,8 @@ namespace Kestrin {
 class ItemData;
 
 class ActionCut : public MAction {
-  KESTRIN_REFLECT(ActionCut)
+  KESTRIN_ACTION(ActionCut, MAction)
 
- public:
   ItemData* cut_item = nullptr;
 
   template <class V>
@@ -20,8 +19,6 @@ class ActionCut : public MAction {
     v("cut_item", cut_item);
   }
 
-  using MAction::CanDoAction;
-  using MAction::DoAction;
   void DoAction(PlayerCharacter* character, ItemSlot* slot, ItemSlot* slot_other) const override;
 };
 

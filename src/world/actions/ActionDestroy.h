@@ -9,9 +9,8 @@
 namespace Kestrin {
 
 class ActionDestroy : public AAction {
-  KESTRIN_REFLECT(ActionDestroy)
+  KESTRIN_ACTION(ActionDestroy, AAction)
 
- public:
   std::string animation;  // animation trigger name
 
   template <class V>
@@ -22,8 +21,6 @@ class ActionDestroy : public AAction {
 
   static constexpr float kDelay = 0.5f;
 
-  using AAction::CanDoAction;
-  using AAction::DoAction;
   void DoAction(PlayerCharacter* character, Selectable* select) const override;
   bool CanDoAction(PlayerCharacter* character, Selectable* select) const override;
 };

@@ -8,9 +8,8 @@
 namespace Kestrin {
 
 class ActionDig : public SAction {
-  KESTRIN_REFLECT(ActionDig)
+  KESTRIN_ACTION(ActionDig, SAction)
 
- public:
   float dig_range = 2.f;
 
   template <class V>
@@ -21,8 +20,6 @@ class ActionDig : public SAction {
 
   static constexpr float kDuration = 1.5f;
 
-  using SAction::CanDoAction;
-  using SAction::DoAction;
   void DoAction(PlayerCharacter* character, ItemSlot* slot) const override;
   bool CanDoAction(PlayerCharacter* character, ItemSlot* slot) const override;
 };

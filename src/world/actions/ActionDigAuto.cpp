@@ -13,7 +13,7 @@ namespace Kestrin {
 KESTRIN_REFLECT_IMPL(ActionDigAuto)
 
 bool ActionDigAuto::CanDoAction(PlayerCharacter* character, Selectable*) const {
-  return ActionTools::HasEquipped(character, required_item);
+  return HasTool(character);
 }
 
 void ActionDigAuto::DoAction(PlayerCharacter* character, Selectable* select) const {
@@ -21,12 +21,11 @@ void ActionDigAuto::DoAction(PlayerCharacter* character, Selectable* select) con
   if (!character || !spot || !CanDoAction(character, select)) return;
   character->TriggerAnim(ActionTools::Anim(character, &PlayerCharacterAnim::dig_anim), select->GetPosition());
   engine::Ref<DigSpot> target(spot);
-  const GroupData* tool = required_item;
-  character->TriggerProgressAction(kDuration, [this, character, target, tool] {
+  character->TriggerProgressAction(kDuration, [this, character, target] {
     DigSpot* dug = target.get();
     if (!dug) return;
     dug->Dig();
-    ActionTools::WearEquipped(character, ActionTools::FindEquippedSlot(character, tool));
+    ActionTools::WearEquipped(character, FindTool(character));
     AfterDig();
   });
 }

@@ -7,9 +7,8 @@
 namespace Kestrin {
 
 class ActionDrinkAuto : public AAction {
-  KESTRIN_REFLECT(ActionDrinkAuto)
+  KESTRIN_ACTION(ActionDrinkAuto, AAction)
 
- public:
   float drink_hp = 0.f;
   float drink_hunger = 0.f;
   float drink_thirst = 0.f;
@@ -24,7 +23,6 @@ class ActionDrinkAuto : public AAction {
     v("drink_happiness", drink_happiness);
   }
 
-  using AAction::DoAction;
   void DoAction(PlayerCharacter* character, Selectable* select) const override;
 };
 

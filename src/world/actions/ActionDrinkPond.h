@@ -6,9 +6,8 @@
 namespace Kestrin {
 
 class ActionDrinkPond : public SAction {
-  KESTRIN_REFLECT(ActionDrinkPond)
+  KESTRIN_ACTION(ActionDrinkPond, SAction)
 
- public:
   float drink_hp = 0.f;
   float drink_hunger = 0.f;
   float drink_thirst = 0.f;
@@ -25,7 +24,6 @@ class ActionDrinkPond : public SAction {
 
   static constexpr float kDuration = 0.5f;
 
-  using SAction::DoAction;
   void DoAction(PlayerCharacter* character, Selectable* select) const override;
 
   // Shared with the automatic variant.

@@ -6,16 +6,8 @@
 namespace Kestrin {
 
 class ActionEat : public SAction {
-  KESTRIN_REFLECT(ActionEat)
+  KESTRIN_ACTION(ActionEat, SAction)
 
- public:
-  template <class V>
-  void Fields(V& v) {
-    SAction::Fields(v);
-  }
-
-  using SAction::CanDoAction;
-  using SAction::DoAction;
   void DoAction(PlayerCharacter* character, ItemSlot* slot) const override;
   bool CanDoAction(PlayerCharacter* character, ItemSlot* slot) const override;
 

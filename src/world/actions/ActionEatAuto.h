@@ -7,16 +7,8 @@
 namespace Kestrin {
 
 class ActionEatAuto : public AAction {
-  KESTRIN_REFLECT(ActionEatAuto)
+  KESTRIN_ACTION(ActionEatAuto, AAction)
 
- public:
-  template <class V>
-  void Fields(V& v) {
-    AAction::Fields(v);
-  }
-
-  using AAction::CanDoAction;
-  using AAction::DoAction;
   void DoAction(PlayerCharacter* character, ItemSlot* slot) const override;
   bool CanDoAction(PlayerCharacter* character, ItemSlot* slot) const override;
 };

@@ -11,9 +11,8 @@ namespace Kestrin {
 class ItemData;
 
 class ActionFill : public MAction {
-  KESTRIN_REFLECT(ActionFill)
+  KESTRIN_ACTION(ActionFill, MAction)
 
- public:
   ItemData* filled_item = nullptr;
 
   template <class V>
@@ -22,8 +21,6 @@ class ActionFill : public MAction {
     v("filled_item", filled_item);
   }
 
-  using MAction::CanDoAction;
-  using MAction::DoAction;
   void DoAction(PlayerCharacter* character, ItemSlot* slot, Selectable* select) const override;
   bool CanDoAction(PlayerCharacter* character, ItemSlot* slot, ItemSlot* slot_target) const override;
 
@@ -36,16 +33,8 @@ class ActionFill : public MAction {
 // Fills a container from an object's stock (milking, for example): the
 // provider gives one of its items for it.
 class ActionFillProvider : public ActionFill {
-  KESTRIN_REFLECT(ActionFillProvider)
+  KESTRIN_ACTION(ActionFillProvider, ActionFill)
 
- public:
-  template <class V>
-  void Fields(V& v) {
-    ActionFill::Fields(v);
-  }
-
-  using ActionFill::CanDoAction;
-  using ActionFill::DoAction;
   void DoAction(PlayerCharacter* character, ItemSlot* slot, Selectable* select) const override;
   bool CanDoAction(PlayerCharacter* character, ItemSlot* slot, Selectable* select) const override;
 };

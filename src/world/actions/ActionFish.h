@@ -10,9 +10,8 @@ namespace Kestrin {
 class GroupData;
 
 class ActionFish : public SAction {
-  KESTRIN_REFLECT(ActionFish)
+  KESTRIN_ACTION(ActionFish, SAction)
 
- public:
   GroupData* fishing_rod = nullptr;
 
   template <class V>
@@ -21,8 +20,6 @@ class ActionFish : public SAction {
     v("fishing_rod", fishing_rod);
   }
 
-  using SAction::CanDoAction;
-  using SAction::DoAction;
   void DoAction(PlayerCharacter* character, Selectable* select) const override;
   bool CanDoAction(PlayerCharacter* character, Selectable* select) const override;
 };

@@ -10,9 +10,8 @@ namespace Kestrin {
 class ItemData;
 
 class ActionFurnace : public MAction {
-  KESTRIN_REFLECT(ActionFurnace)
+  KESTRIN_ACTION(ActionFurnace, MAction)
 
- public:
   ItemData* melt_item = nullptr;
   int melt_item_quantity = 1;
   float duration = 1.f;  // game hours
@@ -25,8 +24,6 @@ class ActionFurnace : public MAction {
     v("duration", duration);
   }
 
-  using MAction::CanDoAction;
-  using MAction::DoAction;
   void DoAction(PlayerCharacter* character, ItemSlot* slot, Selectable* select) const override;
   bool CanDoAction(PlayerCharacter* character, ItemSlot* slot, Selectable* select) const override;
 };

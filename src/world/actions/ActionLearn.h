@@ -16,9 +16,8 @@ namespace Kestrin {
 class CraftData;
 
 class ActionLearn : public SAction {
-  KESTRIN_REFLECT(ActionLearn)
+  KESTRIN_ACTION(ActionLearn, SAction)
 
- public:
   engine::AudioClip* learn_audio = nullptr;
   bool destroy_on_learn = true;
   std::vector<CraftData*> learn_list;
@@ -31,8 +30,6 @@ class ActionLearn : public SAction {
     v("learn_list", learn_list);
   }
 
-  using SAction::CanDoAction;
-  using SAction::DoAction;
   void DoAction(PlayerCharacter* character, ItemSlot* slot) const override;
   bool CanDoAction(PlayerCharacter* character, ItemSlot* slot) const override;
 };

@@ -6,16 +6,8 @@
 namespace Kestrin {
 
 class ActionPetStay : public SAction {
-  KESTRIN_REFLECT(ActionPetStay)
+  KESTRIN_ACTION(ActionPetStay, SAction)
 
- public:
-  template <class V>
-  void Fields(V& v) {
-    SAction::Fields(v);
-  }
-
-  using SAction::CanDoAction;
-  using SAction::DoAction;
   void DoAction(PlayerCharacter* character, Selectable* select) const override;
   bool CanDoAction(PlayerCharacter* character, Selectable* select) const override;
 };

@@ -7,16 +7,8 @@
 namespace Kestrin {
 
 class ActionPetTame : public MAction {
-  KESTRIN_REFLECT(ActionPetTame)
+  KESTRIN_ACTION(ActionPetTame, MAction)
 
- public:
-  template <class V>
-  void Fields(V& v) {
-    MAction::Fields(v);
-  }
-
-  using MAction::CanDoAction;
-  using MAction::DoAction;
   void DoAction(PlayerCharacter* character, Selectable* select) const override;
   bool CanDoAction(PlayerCharacter* character, Selectable* select) const override;
   void DoAction(PlayerCharacter* character, ItemSlot* slot, Selectable* select) const override;

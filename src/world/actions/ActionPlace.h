@@ -9,30 +9,15 @@ namespace Kestrin {
 
 // A construction keeps the wear of the unit it was built from.
 class ActionBuild : public SAction {
-  KESTRIN_REFLECT(ActionBuild)
+  KESTRIN_ACTION(ActionBuild, SAction)
 
- public:
-  template <class V>
-  void Fields(V& v) {
-    SAction::Fields(v);
-  }
-
-  using SAction::DoAction;
   void DoAction(PlayerCharacter* character, ItemSlot* slot) const override;
 };
 
 // Sows a seed: its plant at stage 0.
 class ActionPlant : public SAction {
-  KESTRIN_REFLECT(ActionPlant)
+  KESTRIN_ACTION(ActionPlant, SAction)
 
- public:
-  template <class V>
-  void Fields(V& v) {
-    SAction::Fields(v);
-  }
-
-  using SAction::CanDoAction;
-  using SAction::DoAction;
   void DoAction(PlayerCharacter* character, ItemSlot* slot) const override;
   bool CanDoAction(PlayerCharacter* character, ItemSlot* slot) const override;
 };

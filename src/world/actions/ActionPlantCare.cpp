@@ -41,12 +41,12 @@ void ActionHarvest::DoAction(PlayerCharacter* character, Selectable* select) con
 // ---- water --------------------------------------------------------------------------
 
 bool ActionWaterPlant::CanDoAction(PlayerCharacter* character, Selectable* select) const {
-  return PlantOf(select) && ActionTools::HasEquipped(character, required_item);
+  return PlantOf(select) && HasTool(character);
 }
 
 void ActionWaterPlant::DoAction(PlayerCharacter* character, Selectable* select) const {
   if (!CanDoAction(character, select)) return;
-  const int slot = ActionTools::FindEquippedSlot(character, required_item);
+  const int slot = FindTool(character);
   const ItemData* can = character->GetEquipData()->GetItemData(slot);
   if (can->durability_type == DurabilityType::UsageCount)
     ActionTools::WearEquipped(character, slot);

@@ -4,47 +4,27 @@
 // first stage for its loot.
 
 #include "world/AAction.h"
+#include "world/actions/AToolAction.h"
 
 namespace Kestrin {
 
-class GroupData;
-
 // The ripe fruit goes into the character's inventory.
 class ActionHarvest : public AAction {
-  KESTRIN_REFLECT(ActionHarvest)
-
- public:
-  template <class V>
-  void Fields(V& v) {
-    AAction::Fields(v);
-  }
+  KESTRIN_ACTION(ActionHarvest, AAction)
 
   static constexpr float kDuration = 0.5f;
 
-  using AAction::CanDoAction;
-  using AAction::DoAction;
   void DoAction(PlayerCharacter* character, Selectable* select) const override;
   bool CanDoAction(PlayerCharacter* character, Selectable* select) const override;
 };
 
 // Waters at once with the first equipped item of `required_item`: a can
 // that wears by use loses one use, any other is emptied into its container.
-class ActionWaterPlant : public AAction {
-  KESTRIN_REFLECT(ActionWaterPlant)
-
- public:
-  GroupData* required_item = nullptr;
-
-  template <class V>
-  void Fields(V& v) {
-    AAction::Fields(v);
-    v("required_item", required_item);
-  }
+class ActionWaterPlant : public AToolAction {
+  KESTRIN_ACTION(ActionWaterPlant, AToolAction)
 
   static constexpr float kDuration = 1.f;
 
-  using AAction::CanDoAction;
-  using AAction::DoAction;
   void DoAction(PlayerCharacter* character, Selectable* select) const override;
   bool CanDoAction(PlayerCharacter* character, Selectable* select) const override;
 };
@@ -52,18 +32,10 @@ class ActionWaterPlant : public AAction {
 // Back to stage 0, with the death sound and one of each loot; the plant
 // lives on.
 class ActionCutPlant : public AAction {
-  KESTRIN_REFLECT(ActionCutPlant)
-
- public:
-  template <class V>
-  void Fields(V& v) {
-    AAction::Fields(v);
-  }
+  KESTRIN_ACTION(ActionCutPlant, AAction)
 
   static constexpr float kDuration = 0.5f;
 
-  using AAction::CanDoAction;
-  using AAction::DoAction;
   void DoAction(PlayerCharacter* character, Selectable* select) const override;
   bool CanDoAction(PlayerCharacter* character, Selectable* select) const override;
 };

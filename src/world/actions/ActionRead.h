@@ -11,22 +11,14 @@ class Sprite;
 namespace Kestrin {
 
 class ActionRead : public SAction {
-  KESTRIN_REFLECT(ActionRead)
+  KESTRIN_ACTION(ActionRead, SAction)
 
- public:
-  template <class V>
-  void Fields(V& v) {
-    SAction::Fields(v);
-  }
-
-  using SAction::DoAction;
   void DoAction(PlayerCharacter* character, ItemSlot* slot) const override;
 };
 
 class ActionReadImage : public SAction {
-  KESTRIN_REFLECT(ActionReadImage)
+  KESTRIN_ACTION(ActionReadImage, SAction)
 
- public:
   engine::Sprite* image = nullptr;
 
   template <class V>
@@ -35,7 +27,6 @@ class ActionReadImage : public SAction {
     v("image", image);
   }
 
-  using SAction::DoAction;
   void DoAction(PlayerCharacter* character, ItemSlot* slot) const override;
 };
 

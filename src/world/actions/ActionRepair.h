@@ -9,9 +9,8 @@
 namespace Kestrin {
 
 class ActionRepair : public MAction {
-  KESTRIN_REFLECT(ActionRepair)
+  KESTRIN_ACTION(ActionRepair, MAction)
 
- public:
   float duration = 0.5f;
 
   template <class V>
@@ -20,8 +19,6 @@ class ActionRepair : public MAction {
     v("duration", duration);
   }
 
-  using MAction::CanDoAction;
-  using MAction::DoAction;
   void DoAction(PlayerCharacter* character, ItemSlot* slot, ItemSlot* slot_other) const override;
   void DoAction(PlayerCharacter* character, ItemSlot* slot, Selectable* select) const override;
   bool CanDoAction(PlayerCharacter* character, ItemSlot* slot, ItemSlot* slot_target) const override;

@@ -6,16 +6,8 @@
 namespace Kestrin {
 
 class ActionSetTrap : public SAction {
-  KESTRIN_REFLECT(ActionSetTrap)
+  KESTRIN_ACTION(ActionSetTrap, SAction)
 
- public:
-  template <class V>
-  void Fields(V& v) {
-    SAction::Fields(v);
-  }
-
-  using SAction::CanDoAction;
-  using SAction::DoAction;
   void DoAction(PlayerCharacter* character, Selectable* select) const override;
   bool CanDoAction(PlayerCharacter* character, Selectable* select) const override;
 };

@@ -8,9 +8,8 @@
 namespace Kestrin {
 
 class ActionSleep : public SAction, public PlayerSleepLink {
-  KESTRIN_REFLECT(ActionSleep)
+  KESTRIN_ACTION(ActionSleep, SAction)
 
- public:
   float sleep_hp_hour = 0.f;
   float sleep_hunger_hour = 0.f;
   float sleep_thirst_hour = 0.f;
@@ -27,7 +26,6 @@ class ActionSleep : public SAction, public PlayerSleepLink {
     v("sleep_speed_mult", sleep_speed_mult);
   }
 
-  using SAction::DoAction;
   void DoAction(PlayerCharacter* character, Selectable* select) const override;
   SleepRates GetSleepRates() const override;
 };

@@ -13,30 +13,15 @@ class SData;
 // Drops the whole stack at the character's feet, or builds an item that
 // cannot be dropped but can be placed.
 class ActionDrop : public SAction {
-  KESTRIN_REFLECT(ActionDrop)
+  KESTRIN_ACTION(ActionDrop, SAction)
 
- public:
-  template <class V>
-  void Fields(V& v) {
-    SAction::Fields(v);
-  }
-
-  using SAction::DoAction;
   void DoAction(PlayerCharacter* character, ItemSlot* slot) const override;
 };
 
 // Equips an equipment item, or unequips it from an equipment slot.
 class ActionEquip : public SAction {
-  KESTRIN_REFLECT(ActionEquip)
+  KESTRIN_ACTION(ActionEquip, SAction)
 
- public:
-  template <class V>
-  void Fields(V& v) {
-    SAction::Fields(v);
-  }
-
-  using SAction::CanDoAction;
-  using SAction::DoAction;
   void DoAction(PlayerCharacter* character, ItemSlot* slot) const override;
   bool CanDoAction(PlayerCharacter* character, ItemSlot* slot) const override;
 };
@@ -44,16 +29,8 @@ class ActionEquip : public SAction {
 // Moves half a stack (rounded down) into an empty slot, with the stack's
 // durability and a fresh unique id; an odd stack keeps the larger half.
 class ActionSplit : public SAction {
-  KESTRIN_REFLECT(ActionSplit)
+  KESTRIN_ACTION(ActionSplit, SAction)
 
- public:
-  template <class V>
-  void Fields(V& v) {
-    SAction::Fields(v);
-  }
-
-  using SAction::CanDoAction;
-  using SAction::DoAction;
   void DoAction(PlayerCharacter* character, ItemSlot* slot) const override;
   bool CanDoAction(PlayerCharacter* character, ItemSlot* slot) const override;
 };
@@ -61,9 +38,8 @@ class ActionSplit : public SAction {
 // One unit of the slot is used up for what it holds: each item definition
 // of `items` once, each loot roll by its chance.
 class ActionOpen : public SAction {
-  KESTRIN_REFLECT(ActionOpen)
+  KESTRIN_ACTION(ActionOpen, SAction)
 
- public:
   std::vector<SData*> items;
 
   template <class V>
@@ -72,7 +48,6 @@ class ActionOpen : public SAction {
     v("items", items);
   }
 
-  using SAction::DoAction;
   void DoAction(PlayerCharacter* character, ItemSlot* slot) const override;
 };
 

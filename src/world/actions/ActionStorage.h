@@ -6,16 +6,8 @@
 namespace Kestrin {
 
 class ActionStorage : public AAction {
-  KESTRIN_REFLECT(ActionStorage)
+  KESTRIN_ACTION(ActionStorage, AAction)
 
- public:
-  template <class V>
-  void Fields(V& v) {
-    AAction::Fields(v);
-  }
-
-  using AAction::CanDoAction;
-  using AAction::DoAction;
   void DoAction(PlayerCharacter* character, Selectable* select) const override;
   bool CanDoAction(PlayerCharacter* character, Selectable* select) const override;
 };

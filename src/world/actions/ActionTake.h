@@ -7,15 +7,8 @@
 namespace Kestrin {
 
 class ActionTake : public SAction {
-  KESTRIN_REFLECT(ActionTake)
+  KESTRIN_ACTION(ActionTake, SAction)
 
- public:
-  template <class V>
-  void Fields(V& v) {
-    SAction::Fields(v);
-  }
-
-  using SAction::DoAction;
   void DoAction(PlayerCharacter* character, Selectable* select) const override;
 };
 

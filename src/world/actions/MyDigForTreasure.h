@@ -7,13 +7,7 @@
 namespace Kestrin {
 
 class MyDigForTreasure : public ActionDigAuto {
-  KESTRIN_REFLECT(MyDigForTreasure)
-
- public:
-  template <class V>
-  void Fields(V& v) {
-    ActionDigAuto::Fields(v);
-  }
+  KESTRIN_ACTION(MyDigForTreasure, ActionDigAuto)
 
  protected:
   void AfterDig() const override;

@@ -3,6 +3,7 @@
 #include "engine/content/Serialize.h"
 #include "engine/core/Log.h"
 #include "engine/platform/StoredSettings.h"
+#include "shell/MyGameManager.h"
 
 namespace Kestrin {
 
@@ -10,21 +11,14 @@ KESTRIN_REFLECT_IMPL(MyActionFindMap)
 KESTRIN_REFLECT_IMPL(MyFindNutGun)
 KESTRIN_REFLECT_IMPL(MyFindTreasure)
 
-void MyActionFindMap::DoAction(PlayerCharacter*, Selectable*) const {
-  engine::Log::Info("CollectedMap");
-  engine::StoredSettings::SetInt("ClaimedReward1", 1);
-  // While the map's reward is unclaimed the shell's treasure-dig button
-  // shows here (MyGameManager::EnableTreasureDig, which comes with the shell).
+void MyMissionHook::DoAction(PlayerCharacter*, Selectable*) const {
+  engine::Log::Info(log_line_);
+  engine::StoredSettings::SetInt(reward_key_, 1);
 }
 
-void MyFindNutGun::DoAction(PlayerCharacter*, Selectable*) const {
-  engine::Log::Info("treasurFounded");
-  engine::StoredSettings::SetInt("ClaimedReward4", 1);
-}
-
-void MyFindTreasure::DoAction(PlayerCharacter*, Selectable*) const {
-  engine::Log::Info("treasurFounded");
-  engine::StoredSettings::SetInt("ClaimedReward2", 1);
+void MyActionFindMap::DoAction(PlayerCharacter* character, Selectable* select) const {
+  MyMissionHook::DoAction(character, select);
+  if (MyGameManager* shell = MyGameManager::Get()) shell->EnableTreasureDig();
 }
 
 }  // namespace Kestrin

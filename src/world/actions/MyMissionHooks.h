@@ -7,45 +7,40 @@
 
 namespace Kestrin {
 
+// Each find logs its line and sets its reward's flag.
+class MyMissionHook : public AAction {
+ public:
+  using AAction::DoAction;
+  void DoAction(PlayerCharacter* character, Selectable* select) const override;
+
+ protected:
+  MyMissionHook(const char* log_line, const char* reward_key) : log_line_(log_line), reward_key_(reward_key) {}
+
+ private:
+  const char* log_line_;
+  const char* reward_key_;
+};
+
 // On the treasure map: its mission is done, and the shell may show the
 // way to the treasure.
-class MyActionFindMap : public AAction {
-  KESTRIN_REFLECT(MyActionFindMap)
+class MyActionFindMap : public MyMissionHook {
+  KESTRIN_ACTION(MyActionFindMap, MyMissionHook)
 
- public:
-  template <class V>
-  void Fields(V& v) {
-    AAction::Fields(v);
-  }
-
-  using AAction::DoAction;
+  MyActionFindMap() : MyMissionHook("CollectedMap", "ClaimedReward1") {}
+  // Also shows the shell's treasure-dig button while the map's reward is unclaimed.
   void DoAction(PlayerCharacter* character, Selectable* select) const override;
 };
 
-class MyFindNutGun : public AAction {
-  KESTRIN_REFLECT(MyFindNutGun)
+class MyFindNutGun : public MyMissionHook {
+  KESTRIN_ACTION(MyFindNutGun, MyMissionHook)
 
- public:
-  template <class V>
-  void Fields(V& v) {
-    AAction::Fields(v);
-  }
-
-  using AAction::DoAction;
-  void DoAction(PlayerCharacter* character, Selectable* select) const override;
+  MyFindNutGun() : MyMissionHook("treasurFounded", "ClaimedReward4") {}
 };
 
-class MyFindTreasure : public AAction {
-  KESTRIN_REFLECT(MyFindTreasure)
+class MyFindTreasure : public MyMissionHook {
+  KESTRIN_ACTION(MyFindTreasure, MyMissionHook)
 
- public:
-  template <class V>
-  void Fields(V& v) {
-    AAction::Fields(v);
-  }
-
-  using AAction::DoAction;
-  void DoAction(PlayerCharacter* character, Selectable* select) const override;
+  MyFindTreasure() : MyMissionHook("treasurFounded", "ClaimedReward2") {}
 };
 
 }  // namespace Kestrin
