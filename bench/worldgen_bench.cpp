@@ -22,6 +22,7 @@
 #include "engine/core/Files.h"
 #include "engine/core/Random.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/platform/PlatformServices.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "worldgen/BiomeZone.h"
@@ -215,6 +216,7 @@ void BM_KeptWorld(benchmark::State& state) {
     ++seed;
     if (second) {
       f.gen->GenerateRandomWorld(seed);
+      engine::PlatformServices::Worker().Drain();  // the kept world is written on the worker
       EndFrame();
     }
     state.ResumeTiming();
@@ -222,6 +224,7 @@ void BM_KeptWorld(benchmark::State& state) {
     f.gen->GenerateRandomWorld(seed);
     total += NowMs() - t0;
     state.PauseTiming();
+    engine::PlatformServices::Worker().Drain();
     if (f.gen->IsFromCache() != second) state.SkipWithError("the kept world was not (or was) taken");
     state.counters["objects"] = static_cast<double>(PlacedObjects(*f.gen));
     EndFrame();

@@ -417,14 +417,39 @@ NavMesh* NavMesh::Current() {
   return s ? s->GetSystem<NavMesh>() : nullptr;
 }
 
+namespace {
+// Recast takes points as a flat list of coordinates.
+void AppendCoordinates(std::vector<float>& out, const std::vector<Vec3>& points) {
+  static_assert(sizeof(Vec3) == 3 * sizeof(float));
+  const size_t at = out.size();
+  out.resize(at + points.size() * 3);
+  if (!points.empty()) std::memcpy(out.data() + at, points.data(), points.size() * sizeof(Vec3));
+}
+}  // namespace
+
 NavMeshGeometry NavMesh::CollectGeometry(Scene* scene, int layer_mask, const Bounds* area) {
   NavMeshGeometry g;
   PhysicsWorld* world = scene ? scene->GetSystem<PhysicsWorld>() : nullptr;
   if (!world) return g;
+  std::vector<Collider*> taken;
+  size_t vertices = 0, indices = 0;
   for (Collider* c : world->colliders()) {
     if (c->is_trigger() || c->attached_rigidbody()) continue;
     if (!((static_cast<uint32_t>(layer_mask) >> c->layer()) & 1u)) continue;
     if (area && !c->bounds().Intersects(*area)) continue;
+    taken.push_back(c);
+    // A box has 8 corners and 12 triangles; an island's floors are most of the rest.
+    if (auto* mesh = dynamic_cast<MeshCollider*>(c)) {
+      vertices += mesh->vertices().size();
+      indices += mesh->triangles().size();
+    } else {
+      vertices += 8;
+      indices += 36;
+    }
+  }
+  g.vertices.reserve(vertices);
+  g.triangles.reserve(indices);
+  for (Collider* c : taken) {
     Collider::Pose pose = c->ShapePose();
     Vec3 s = glm::abs(pose.scale);
     if (auto* box = dynamic_cast<BoxCollider*>(c)) {
@@ -437,7 +462,7 @@ NavMeshGeometry NavMesh::CollectGeometry(Scene* scene, int layer_mask, const Bou
       BoxOf(g, pose, half);
     } else if (auto* mesh = dynamic_cast<MeshCollider*>(c)) {
       const Mat4& m = c->transform()->local_to_world();
-      int base = static_cast<int>(g.vertices.size());
+      const int base = static_cast<int>(g.vertices.size());
       for (const Vec3& v : mesh->vertices()) g.vertices.push_back(Vec3(m * Vec4(v, 1.f)));
       const auto& t = mesh->triangles();
       const int n = static_cast<int>(mesh->vertices().size());
@@ -499,8 +524,7 @@ bool NavMesh::StartBuild(const NavMeshGeometry& geometry, NavTileCache* cache) {
   if (geometry.empty()) return false;
 
   std::vector<float>& verts = impl_->verts;
-  verts.reserve(geometry.vertices.size() * 3);
-  for (const Vec3& v : geometry.vertices) verts.insert(verts.end(), {v.x, v.y, v.z});
+  AppendCoordinates(verts, geometry.vertices);
   const int nverts = static_cast<int>(geometry.vertices.size());
   Grid& g = impl_->grid;
   rcCalcBounds(verts.data(), nverts, g.bmin, g.bmax);
@@ -668,8 +692,7 @@ void NavMesh::LaunchDirtyRebuild() {
   if (!any) return;
   NavMeshGeometry geometry = CollectGeometry(scene_, layer_mask_, &area);
   auto verts = std::make_shared<std::vector<float>>();
-  verts->reserve(geometry.vertices.size() * 3);
-  for (const Vec3& v : geometry.vertices) verts->insert(verts->end(), {v.x, v.y, v.z});
+  AppendCoordinates(*verts, geometry.vertices);
   std::vector<TileJob> all = MakeJobs(g, *verts, geometry.triangles);
   std::vector<Tile> tiles;
   for (int cell : cells) {

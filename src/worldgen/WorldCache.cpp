@@ -1,10 +1,14 @@
 #include "worldgen/WorldCache.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <cstring>
 #include <type_traits>
+#include <unordered_map>
 
 #include "engine/core/Checksum.h"
+#include "engine/core/Files.h"
 
 namespace Kestrin::WorldGen {
 
@@ -12,7 +16,7 @@ namespace {
 
 constexpr char kMagic[8] = {'K', 'W', 'O', 'R', 'L', 'D', '\r', '\n'};
 // Bumped whenever the layout of the file or what it holds changes.
-constexpr uint32_t kVersion = 2;
+constexpr uint32_t kVersion = 3;
 
 class Writer {
  public:
@@ -30,6 +34,43 @@ class Writer {
   void PutText(const std::string& s) {
     Put(static_cast<uint32_t>(s.size()));
     out_.append(s);
+  }
+  // Indices in two bytes when they all fit (a zone's floor has a few
+  // thousand points), else four.
+  template <class T>
+  void PutIndices(const std::vector<T>& list) {
+    const bool narrow = std::all_of(list.begin(), list.end(), [](T v) { return static_cast<uint64_t>(v) <= 0xFFFFu; });
+    Put(static_cast<uint8_t>(narrow ? 2 : 4));
+    Put(static_cast<uint32_t>(list.size()));
+    for (T v : list) narrow ? Put(static_cast<uint16_t>(v)) : Put(static_cast<uint32_t>(v));
+  }
+  // Colours as the few a floor has and an index per point: the ground's
+  // colour repeats from point to point (the sea bed is one colour).
+  void PutColors(const std::vector<engine::Color>& list) {
+    struct Bits {
+      uint32_t v[4];
+      bool operator==(const Bits& o) const { return std::memcmp(v, o.v, sizeof(v)) == 0; }
+    };
+    struct Hash {
+      size_t operator()(const Bits& b) const {
+        uint64_t h = 1469598103934665603ull;
+        for (uint32_t x : b.v) h = (h ^ x) * 1099511628211ull;
+        return static_cast<size_t>(h);
+      }
+    };
+    std::unordered_map<Bits, uint32_t, Hash> index;
+    std::vector<engine::Color> palette;
+    std::vector<uint32_t> points;
+    points.reserve(list.size());
+    for (const engine::Color& c : list) {
+      Bits b;
+      std::memcpy(b.v, &c, sizeof(b.v));
+      auto [it, added] = index.emplace(b, static_cast<uint32_t>(palette.size()));
+      if (added) palette.push_back(c);
+      points.push_back(it->second);
+    }
+    PutList(palette);
+    PutIndices(points);
   }
 
  private:
@@ -67,8 +108,40 @@ class Reader {
     p_ += n;
     return true;
   }
+  // Every index below `limit`.
+  template <class T>
+  bool GetIndices(std::vector<T>& list, size_t limit) {
+    uint8_t width = 0;
+    if (!Get(width)) return false;
+    if (width == 2) return GetIndicesOf<uint16_t>(list, limit);
+    if (width == 4) return GetIndicesOf<uint32_t>(list, limit);
+    return ok_ = false;
+  }
+  bool GetColors(std::vector<engine::Color>& list) {
+    std::vector<engine::Color> palette;
+    std::vector<uint32_t> points;
+    if (!GetList(palette) || !GetIndices(points, palette.size())) return false;
+    list.resize(points.size());
+    for (size_t i = 0; i < points.size(); ++i) list[i] = palette[points[i]];
+    return true;
+  }
 
  private:
+  template <class Stored, class T>
+  bool GetIndicesOf(std::vector<T>& list, size_t limit) {
+    uint32_t n = 0;
+    if (!Get(n) || static_cast<size_t>(end_ - p_) / sizeof(Stored) < n) return ok_ = false;
+    list.resize(n);
+    for (uint32_t i = 0; i < n; ++i) {
+      Stored v;
+      std::memcpy(&v, p_ + i * sizeof(Stored), sizeof(Stored));
+      if (v >= limit) return ok_ = false;
+      list[i] = static_cast<T>(v);
+    }
+    p_ += n * sizeof(Stored);
+    return true;
+  }
+
   const char* p_;
   const char* end_;
   bool ok_ = true;
@@ -108,7 +181,7 @@ std::string WorldCache::Write(int seed, const std::string& key) const {
   w.PutList(corners);
   w.Put(static_cast<int32_t>(start_zone));
   w.PutList(heights);
-  w.PutList(colors);
+  w.PutColors(colors);
   w.Put(static_cast<uint32_t>(zones.size()));
   for (const Zone& z : zones) {
     w.Put(z.site);
@@ -116,8 +189,8 @@ std::string WorldCache::Write(int seed, const std::string& key) const {
     w.Put(static_cast<int32_t>(z.seed));
     w.PutList(z.corners);
     w.PutList(z.positions);
-    w.PutList(z.colors);
-    w.PutList(z.triangles);
+    w.PutColors(z.colors);
+    w.PutIndices(z.triangles);
     w.PutList(z.tree);
     w.Put(static_cast<uint32_t>(z.objects.size()));
     for (const Object& o : z.objects) {
@@ -178,7 +251,7 @@ bool WorldCache::Read(const std::string& bytes, int seed, const std::string& key
   Reader r(body, static_cast<size_t>(size));
   int32_t start = -1;
   uint32_t zone_count = 0;
-  if (!r.GetList(corners) || !r.Get(start) || !r.GetList(heights) || !r.GetList(colors) || !r.Get(zone_count))
+  if (!r.GetList(corners) || !r.Get(start) || !r.GetList(heights) || !r.GetColors(colors) || !r.Get(zone_count))
     return false;
   if (!AllFinite(corners) || !AllFinite(heights) || !AllFinite(colors) || heights.size() != colors.size())
     return false;
@@ -188,7 +261,8 @@ bool WorldCache::Read(const std::string& bytes, int seed, const std::string& key
     uint32_t objects = 0;
     int32_t zseed = 0;
     if (!r.Get(z.site) || !r.GetText(z.biome) || !r.Get(zseed) || !r.GetList(z.corners) || !r.GetList(z.positions) ||
-        !r.GetList(z.colors) || !r.GetList(z.triangles) || !r.GetList(z.tree) || !r.Get(objects))
+        !r.GetColors(z.colors) || !r.GetIndices(z.triangles, z.positions.size()) || !r.GetList(z.tree) ||
+        !r.Get(objects))
       return false;
     z.seed = zseed;
     if (!Finite(z.site) || !AllFinite(z.positions) || !AllFinite(z.colors) || z.corners.size() < 3 ||
@@ -196,8 +270,6 @@ bool WorldCache::Read(const std::string& bytes, int seed, const std::string& key
       return false;
     for (uint32_t c : z.corners)
       if (c >= corners.size()) return false;
-    for (int t : z.triangles)
-      if (t < 0 || static_cast<size_t>(t) >= z.positions.size()) return false;
     for (uint32_t k = 0; k < objects; ++k) {
       Object o;
       int32_t group = 0;
@@ -213,6 +285,59 @@ bool WorldCache::Read(const std::string& bytes, int seed, const std::string& key
   if (!r.done() || start_zone < -1 || start_zone >= static_cast<int>(zones.size())) return false;
   why.clear();
   return true;
+}
+
+namespace {
+// What a kept world's files end in (a leftover temporary of a cut-short
+// write included); the rest of the name is the world's base.
+constexpr const char* kWorldFileEnds[] = {".world", ".navtiles", ".world.tmp", ".navtiles.tmp"};
+
+bool WorldBase(const std::string& name, std::string& base) {
+  for (const char* end : kWorldFileEnds) {
+    const size_t n = std::char_traits<char>::length(end);
+    if (name.size() > n && name.compare(name.size() - n, n, end) == 0) {
+      base = name.substr(0, name.size() - n);
+      return true;
+    }
+  }
+  return false;
+}
+}  // namespace
+
+std::vector<std::string> WorldCache::Prune(const std::filesystem::path& folder, const std::string& in_use, size_t keep) {
+  namespace fs = std::filesystem;
+  struct World {
+    fs::file_time_type used = fs::file_time_type::min();
+    std::vector<fs::path> files;
+  };
+  std::map<std::string, World> worlds;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string base;
+    if (!it->is_regular_file(ec) || !WorldBase(it->path().filename().string(), base)) continue;
+    World& w = worlds[base];
+    w.files.push_back(it->path());
+    const fs::file_time_type t = it->last_write_time(ec);
+    if (!ec) w.used = std::max(w.used, t);
+    ec.clear();
+  }
+  std::vector<std::pair<fs::file_time_type, std::string>> by_use;
+  for (const auto& [base, w] : worlds)
+    if (base != in_use) by_use.emplace_back(w.used, base);
+  // Newest first; the one in use takes one of the places.
+  std::sort(by_use.begin(), by_use.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  const size_t others = worlds.count(in_use) ? (keep > 0 ? keep - 1 : 0) : keep;
+  std::vector<std::string> removed;
+  for (size_t i = others; i < by_use.size(); ++i) {
+    for (const fs::path& f : worlds[by_use[i].second].files) engine::files::Remove(f);
+    removed.push_back(by_use[i].second);
+  }
+  return removed;
+}
+
+void WorldCache::MarkUsed(const std::filesystem::path& file) {
+  std::error_code ec;
+  std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now(), ec);
 }
 
 }  // namespace Kestrin::WorldGen

@@ -8,7 +8,9 @@
 // it and every count and index, so a damaged, foreign or stale file is
 // refused with its reason and never read past its end.
 
+#include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,14 @@ struct WorldCache {
   std::string Write(int seed, const std::string& key) const;
   // False with the reason when the bytes are not a world of this seed and key.
   bool Read(const std::string& bytes, int seed, const std::string& key, std::string& why);
+
+  // A folder of kept worlds holds only the `keep` most recently used (a
+  // world's files share its base name; its newest file says when it was
+  // used), and always `in_use`: every random island would add megabytes.
+  // Files that are no kept world's are left alone. Gives the bases removed.
+  static std::vector<std::string> Prune(const std::filesystem::path& folder, const std::string& in_use, size_t keep);
+  // A world read back counts as used now.
+  static void MarkUsed(const std::filesystem::path& file);
 };
 
 }  // namespace Kestrin::WorldGen

@@ -23,6 +23,8 @@
 #include "engine/core/Random.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshSurface.h"
+#include "engine/platform/BackgroundWorker.h"
+#include "engine/platform/PlatformServices.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -61,6 +63,14 @@ constexpr long long kCachedObjectCost = 12;
 constexpr long long kTileCost = 3000;
 // Bumped whenever placement or the cache's content changes meaning.
 constexpr int kCacheVersion = 2;
+// Kept worlds in the data folder, the one in use among them.
+constexpr size_t kKeptWorlds = 8;
+
+// A worker's write, told on the main thread when it failed.
+std::function<void()> Report(bool saved, std::string warning) {
+  if (saved) return {};
+  return [warning = std::move(warning)] { engine::Log::Warning(warning); };
+}
 
 double NowMs() {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -257,9 +267,13 @@ bool WorldGenerator::StepGeneration(long long budget) {
       // Tiles were built: keep them for the next start of this world.
       nav->ExportTiles(*tile_cache_);
       if (cache_worlds && mode == WorldGeneratorMode::Runtime) {
-        std::string error;
-        if (!MakeCacheFolder(error) || !tile_cache_->Save(CacheBase() + ".navtiles", &error))
-          engine::Log::Warning("Navigation not kept for next time: " + error);
+        // Written on the worker: the start does not wait for the disk.
+        engine::PlatformServices::Worker().Queue(
+            [tiles = std::move(tile_cache_), folder = CacheFolder(), file = CacheBase() + ".navtiles"] {
+              std::string error;
+              const bool saved = engine::files::EnsureFolder(folder, &error) && tiles->Save(file, &error);
+              return Report(saved, "Navigation not kept for next time: " + error);
+            });
       }
     }
     tile_cache_.reset();
@@ -696,12 +710,10 @@ std::string WorldGenerator::CacheKey() const {
   return h.Hex();
 }
 
-bool WorldGenerator::MakeCacheFolder(std::string& error) {
-  return engine::files::EnsureFolder(engine::DataFolder() / "worlds", &error);
-}
+std::filesystem::path WorldGenerator::CacheFolder() { return engine::DataFolder() / "worlds"; }
 
 std::string WorldGenerator::CacheBase() const {
-  return (engine::DataFolder() / "worlds" / (scene()->name() + "_" + std::to_string(seed))).string();
+  return (CacheFolder() / (scene()->name() + "_" + std::to_string(seed))).string();
 }
 
 bool WorldGenerator::LoadCache() {
@@ -709,6 +721,9 @@ bool WorldGenerator::LoadCache() {
   kept_biomes_.clear();
   const std::string file = CacheBase() + ".world";
   std::string bytes;
+  // The world may still be on its way to the disk from the last start of it.
+  engine::BackgroundWorker& worker = engine::PlatformServices::Worker();
+  if (!worker.Idle()) worker.Drain();
   if (!engine::files::Exists(file)) return false;
   std::string why;
   if (!engine::files::ReadFile(file, bytes, &why) || !kept_.Read(bytes, seed, CacheKey(), why)) {
@@ -757,6 +772,7 @@ bool WorldGenerator::LoadCache() {
       cached_[i].push_back(PlacedRecord{o.group, t, o.pos, o.rot, o.scale});
     }
   }
+  WorldCache::MarkUsed(file);
   return true;
 }
 
@@ -821,9 +837,18 @@ void WorldGenerator::SaveCache() {
   }
   out.heights = terrain_.heights();
   out.colors = terrain_.colors();
-  std::string error;
-  if (!MakeCacheFolder(error) || !engine::files::WriteFileAtomic(CacheBase() + ".world", out.Write(seed, CacheKey()), &error))
-    engine::Log::Warning("World not kept for next time: " + error);
+  // Put in bytes and written on the worker, under a temporary name renamed
+  // into place: a start never reads half a world. The folder is pruned
+  // after, keeping this world.
+  const std::string base = scene()->name() + "_" + std::to_string(seed);
+  engine::PlatformServices::Worker().Queue([world = std::move(out), seed = seed, key = CacheKey(),
+                                            folder = CacheFolder(), base]() -> std::function<void()> {
+    std::string error;
+    const bool saved = engine::files::EnsureFolder(folder, &error) &&
+                       engine::files::WriteFileAtomic(folder / (base + ".world"), world.Write(seed, key), &error);
+    WorldCache::Prune(folder, base, kKeptWorlds);
+    return Report(saved, "World not kept for next time: " + error);
+  });
 }
 
 // ---- a world baked into its scene -------------------------------------------------------

@@ -18,6 +18,7 @@
 // world loads them instead of working them out again.
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -212,7 +213,7 @@ class WorldGenerator : public engine::Component {
   // The world cache.
   std::string CacheKey() const;
   std::string CacheBase() const;  // data folder path without extension
-  static bool MakeCacheFolder(std::string& error);
+  static std::filesystem::path CacheFolder();
   // The kept world of this seed, checked through: false (with a log line
   // unless there is none) when it is missing, damaged or stale.
   bool LoadCache();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "engine/core/Random.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/platform/PlatformServices.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
@@ -341,6 +343,7 @@ TEST_F(IslandTest, AGeneratedWorldIsKeptBySeedAndTakenAgainUntilItsContentChange
   for (BiomeZone* z : Zones(gen)) first_biomes.push_back(z->gameObject()->name);
   const std::vector<float> first_heights = gen->GetTerrain().heights();
   const std::filesystem::path kept = engine::DataFolder() / "worlds" / "island_555.world";
+  engine::PlatformServices::Worker().Drain();  // written off the main thread
   EXPECT_TRUE(std::filesystem::exists(kept));
   EXPECT_TRUE(std::filesystem::exists(engine::DataFolder() / "worlds" / "island_555.navtiles"));
 
@@ -384,6 +387,7 @@ TEST_F(IslandTest, AGeneratedWorldIsKeptBySeedAndTakenAgainUntilItsContentChange
 
   // A damaged file is refused with its reason, the world made anew (and the
   // same), and kept again for the next start.
+  engine::PlatformServices::Worker().Drain();
   std::string good;
   ASSERT_TRUE(engine::files::ReadFile(kept, good));
   std::string flipped = good;
@@ -404,10 +408,42 @@ TEST_F(IslandTest, AGeneratedWorldIsKeptBySeedAndTakenAgainUntilItsContentChange
     gen->GenerateRandomWorld(555);
     same_world(false);
     EXPECT_TRUE(log.ContainsSubstring(d.reason)) << d.reason;
+    engine::PlatformServices::Worker().Drain();
     std::string again;
     ASSERT_TRUE(engine::files::ReadFile(kept, again));
     EXPECT_EQ(again, good);
   }
+}
+
+// Every new island adds a kept world: the folder keeps the most recently
+// used few, a world read back counting as used.
+TEST_F(IslandTest, TheWorldsFolderKeepsTheMostRecentlyUsedWorlds) {
+  namespace fs = std::filesystem;
+  const fs::path folder = engine::DataFolder() / "worlds";
+  WorldGenerator* gen = Island(WorldGeneratorMode::Runtime);
+  gen->GenerateRandomWorld(701);
+  engine::PlatformServices::Worker().Drain();
+  const auto now = fs::file_time_type::clock::now();
+  for (const char* end : {".world", ".navtiles"}) fs::last_write_time(folder / ("island_701" + std::string(end)), now - std::chrono::hours(100));
+  std::vector<std::string> older;
+  for (int i = 1; i <= 8; ++i) {
+    const std::string base = "island_" + std::to_string(i);
+    ASSERT_TRUE(engine::files::WriteFileAtomic(folder / (base + ".world"), "old"));
+    fs::last_write_time(folder / (base + ".world"), now - std::chrono::hours(i));
+    older.push_back(base);
+  }
+  StepFrames(1);
+  gen->GenerateRandomWorld(701);  // read back: used now
+  ASSERT_TRUE(gen->IsFromCache());
+  StepFrames(1);
+  gen->GenerateRandomWorld(702);
+  engine::PlatformServices::Worker().Drain();
+  std::set<std::string> left;
+  for (const fs::directory_entry& e : fs::directory_iterator(folder)) left.insert(e.path().stem().string());
+  // The new world, the one just read back and the six most recent others.
+  std::set<std::string> expected{"island_702", "island_701"};
+  expected.insert(older.begin(), older.begin() + 6);
+  EXPECT_EQ(left, expected);
 }
 
 // A kept world that is whole and of the right content, but altered, is
@@ -419,6 +455,7 @@ TEST_F(IslandTest, AnAlteredKeptWorldIsNeverTaken) {
   const std::vector<Placed> first = Snapshot(*gen);
   const Floors first_floors = FloorsOf(*gen);
   const std::filesystem::path kept = engine::DataFolder() / "worlds" / "island_808.world";
+  engine::PlatformServices::Worker().Drain();
   std::string good;
   ASSERT_TRUE(engine::files::ReadFile(kept, good));
   // The key is the content's; read it back through a load that works.
@@ -460,6 +497,7 @@ TEST_F(IslandTest, AnAlteredKeptWorldIsNeverTaken) {
             }},
            {"a corner out of the map", [](WorldCache& w) { w.corners.back().x = 3e9f; }}}) {
     SCOPED_TRACE(r.reason);
+    engine::PlatformServices::Worker().Drain();  // the world made anew is written first
     ASSERT_TRUE(engine::files::WriteFileAtomic(kept, altered(r.change)));
     StepFrames(1);
     engine::LogCapture log;
@@ -470,6 +508,7 @@ TEST_F(IslandTest, AnAlteredKeptWorldIsNeverTaken) {
   }
   // A floor's tree that holds one triangle too few.
   size_t altered_zone = 0;
+  engine::PlatformServices::Worker().Drain();
   ASSERT_TRUE(engine::files::WriteFileAtomic(kept, altered([&](WorldCache& w) {
     WorldCache::Zone& z = zone_with(w, [](const WorldCache::Zone& z) { return !z.tree.empty(); });
     altered_zone = static_cast<size_t>(&z - w.zones.data());
