@@ -375,6 +375,12 @@ void RenderIndex::Trim(Batch& b) {
     if (!b.material) b.material = p.material;
   }
   if (!b.material) b.material = b.pieces.front().material;
+  // A mesh only the members that left drew may be gone by the next look:
+  // keep the entries of meshes that members still in the batch draw.
+  std::erase_if(b.meshes, [&b](const auto& e) {
+    return std::none_of(b.pieces.begin(), b.pieces.end(),
+                        [&e](const Piece& p) { return p.renderer->GetMesh() == e.first; });
+  });
   // The box stays as built: a little large at worst.
   b.mesh->SetTriangles(std::move(indices), 0);
   b.renderers = static_cast<int>(members.size());
