@@ -32,6 +32,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/RenderIndex.h"
 #include "engine/render/RenderList.h"
@@ -39,6 +40,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/UIContext.h"
+#include "player/PlayerCharacter.h"
 #include "shell/MyGameManager.h"
 #include "world/Selectable.h"
 #include "worldgen/WorldGenerator.h"
@@ -177,6 +179,36 @@ void BM_Frame(benchmark::State& state, int which) {
   state.counters["components"] = static_cast<double>(w.components);
   state.counters["draw_calls"] = st.draw_calls;
 }
+
+// The frame in which one statically batched renderer near the player moves
+// out of its batch (as a tree does on its first hit), one after another.
+void BM_BatchLeave(benchmark::State& state, int which) {
+  World w(kCases[which]);
+  // Past the frames in which a generated world finishes its navigation.
+  for (int i = 0; i < 300; ++i) w.Frame(nullptr);
+  std::vector<engine::MeshRenderer*> batched;
+  for (engine::MeshRenderer* r : engine::RenderWorld::Of(engine::SceneManager::GetCurrentScene())->renderers())
+    if (r->static_batching && r->IsActiveAndEnabled()) batched.push_back(r);
+  // Nearest first: only batches in view are looked at.
+  const engine::Vec3 at = PlayerCharacter::GetFirst() ? PlayerCharacter::GetFirst()->transform()->position() : engine::Vec3(0);
+  std::sort(batched.begin(), batched.end(), [&at](engine::MeshRenderer* a, engine::MeshRenderer* b) {
+    return glm::length(a->transform()->position() - at) < glm::length(b->transform()->position() - at);
+  });
+  size_t next = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (next == batched.size()) {
+      state.SkipWithError("no batched renderer left");
+      break;
+    }
+    batched[next++]->transform()->Translate(engine::Vec3(0.001f, 0, 0));
+    state.ResumeTiming();
+    w.Frame(nullptr);
+  }
+  state.counters["batched"] = static_cast<double>(batched.size());
+}
+BENCHMARK_CAPTURE(BM_BatchLeave, island, 0)->Unit(benchmark::kMicrosecond)->Iterations(40);
+BENCHMARK_CAPTURE(BM_BatchLeave, generated_400, 2)->Unit(benchmark::kMicrosecond)->Iterations(40);
 BENCHMARK_CAPTURE(BM_Frame, island, 0)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Frame, generated_100, 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Frame, generated_400, 2)->Unit(benchmark::kMicrosecond);

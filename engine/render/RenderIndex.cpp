@@ -241,7 +241,11 @@ void RenderIndex::LeaveBatches(MeshRenderer* r) {
   if (it == batched_.end()) return;
   for (Batch* b : it->second.batches) {
     std::erase_if(b->pieces, [r](const Piece& p) { return p.renderer == r; });
-    b->dirty = true;
+    // A built batch keeps the vertices and drops only the member's indices.
+    if (b->mesh && !b->dirty)
+      b->trim = true;
+    else
+      b->dirty = true;
   }
   batched_.erase(it);
 }
@@ -275,8 +279,10 @@ void RenderIndex::CheckBatch(Batch& b, std::vector<MeshRenderer*>& leaving) cons
 
 void RenderIndex::Build(Batch& b) {
   b.dirty = false;
+  b.trim = false;
   if (b.pieces.empty()) {
     b.mesh.reset();
+    b.built.clear();
     return;
   }
   const uint8_t attrs = b.key.attributes;
@@ -300,7 +306,8 @@ void RenderIndex::Build(Batch& b) {
   std::unordered_set<const MeshRenderer*> members;
   b.meshes.clear();
   bool first = true;
-  for (const Piece& p : b.pieces) {
+  for (Piece& p : b.pieces) {
+    p.first = p.count = 0;
     MeshRenderer* r = p.renderer;
     const Mesh* mesh = r->GetMesh();
     if (!mesh) continue;
@@ -322,7 +329,9 @@ void RenderIndex::Build(Batch& b) {
     if (attrs & kTangents)
       for (const Vec4& t : mesh->tangents()) tangents.emplace_back(SafeNormalize(glm::mat3(m) * Vec3(t)), t.w);
     const int sub = std::min(p.slot, mesh->submesh_count() - 1);
+    p.first = static_cast<uint32_t>(indices.size());
     for (uint32_t i : mesh->GetTriangles(sub)) indices.push_back(base + i);
+    p.count = static_cast<uint32_t>(indices.size()) - p.first;
     const Bounds box = mesh->bounds().Transformed(m);
     if (first)
       b.box = box;
@@ -340,6 +349,39 @@ void RenderIndex::Build(Batch& b) {
   if (attrs & kUVs) b.mesh->SetUVs(std::move(uvs));
   b.mesh->SetColors(std::move(colors));
   if (attrs & kTangents) b.mesh->SetTangents(std::move(tangents));
+  b.built = indices;
+  b.mesh->SetTriangles(std::move(indices), 0);
+  b.renderers = static_cast<int>(members.size());
+}
+
+void RenderIndex::Trim(Batch& b) {
+  b.trim = false;
+  if (b.pieces.empty()) {
+    b.mesh.reset();
+    b.built.clear();
+    return;
+  }
+  std::vector<uint32_t> indices;
+  size_t total = 0;
+  for (const Piece& p : b.pieces) total += p.count;
+  indices.reserve(total);
+  std::unordered_set<const MeshRenderer*> members;
+  b.material = nullptr;
+  for (const Piece& p : b.pieces) {
+    if (!p.count) continue;
+    indices.insert(indices.end(), b.built.begin() + p.first, b.built.begin() + p.first + p.count);
+    members.insert(p.renderer);
+    // The one it was drawn with may have gone with the member that left.
+    if (!b.material) b.material = p.material;
+  }
+  if (!b.material) b.material = b.pieces.front().material;
+  // A mesh only the members that left drew may be gone by the next look:
+  // keep the entries of meshes that members still in the batch draw.
+  std::erase_if(b.meshes, [&b](const auto& e) {
+    return std::none_of(b.pieces.begin(), b.pieces.end(),
+                        [&e](const Piece& p) { return p.renderer->GetMesh() == e.first; });
+  });
+  // The box stays as built: a little large at worst.
   b.mesh->SetTriangles(std::move(indices), 0);
   b.renderers = static_cast<int>(members.size());
 }
@@ -401,7 +443,10 @@ void RenderIndex::CatchUp(const Pass* passes, int count) {
 
   for (auto it = batches_.begin(); it != batches_.end();) {
     Batch& b = *it->second;
-    if (b.dirty) Build(b);
+    if (b.dirty)
+      Build(b);
+    else if (b.trim)
+      Trim(b);
     it = b.pieces.empty() ? batches_.erase(it) : std::next(it);
   }
   // The batches' own meshes are no reason to look at every renderer again.

@@ -22,8 +22,9 @@
 // one mesh in world space, drawn
 // with one call. Before a batch is drawn its members are checked: one that
 // moved or whose mesh, materials, layer or shadow flags changed leaves the
-// batch (for as long as it stays enabled) and is drawn on its own; the batch
-// is built again without it.
+// batch (for as long as it stays enabled) and is drawn on its own. Its
+// vertices stay in the batch's mesh; only the indices are written again
+// without its range, so the first hit on a tree costs no rebuild.
 
 #include <cstdint>
 #include <map>
@@ -118,6 +119,8 @@ class RenderIndex {
     // nothing about it needs looking at again.
     const Material* material = nullptr;
     uint32_t material_version = 0;
+    // Where its triangles are in the batch's indices as built.
+    uint32_t first = 0, count = 0;
   };
   struct Batch {
     BatchKey key;
@@ -127,6 +130,8 @@ class RenderIndex {
     Bounds box;
     int renderers = 0;
     bool dirty = true;
+    bool trim = false;  // members left since it was built: indices only
+    std::vector<uint32_t> built;  // every member's indices as built
     // The members' meshes and their versions as built: a member whose mesh
     // changed since must leave. A member that leaves or changes mesh makes
     // the batch dirty, so these stay alive while it is not.
@@ -150,6 +155,7 @@ class RenderIndex {
   // The members that no longer fit the batch.
   void CheckBatch(Batch& b, std::vector<MeshRenderer*>& leaving) const;
   void Build(Batch& b);
+  void Trim(Batch& b);  // the indices of the members still in it
   Bounds Measure(MeshRenderer* r) const;
   Slot Measured(MeshRenderer* r) const;  // its box, with what it was measured from
   uint32_t CellFor(const Bounds& box);
