@@ -71,12 +71,14 @@ bool PngDataFitsItsSize(std::string_view bytes) {
   unsigned char out[16384];
   uint64_t total = 0;
   bool ok = true, ended = false;
-  // Every chunk's length is checked, also after the picture data has ended.
-  for (size_t at = 8; ok && at + 12 <= bytes.size();) {
+  // Every chunk's length is checked, also after the picture data has ended,
+  // and also when the file ends inside the chunk: the decoder reads a head
+  // of eight bytes and reserves what it claims before it reads further.
+  for (size_t at = 8; ok && at + 8 <= bytes.size();) {
     const uint32_t len = be32(at);
     const std::string_view type = bytes.substr(at + 4, 4);
     // A chunk longer than the file: the decoder would reserve what it claims.
-    if (len > bytes.size() - at - 12) {
+    if (static_cast<uint64_t>(len) + 12 > bytes.size() - at) {
       ok = false;
       break;
     }

@@ -30,6 +30,11 @@ TEST_F(TextureTest, DecodingReadsPngAndRefusesOtherFormats) {
   const std::string forged("\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x04\x00\x00\x00\x03\x08\x06\x00\x00\x00\xb4\xf4\xae\xc6\x00\x00\x00\x11\x49\x44\x41\x54\x78\x9c\x63\xe0\x12\x91\x6b\x40\xc6\x0c\x04\x05\x00\xd8\x63\x08\xd1\xd4\xe7\x8d\x00\x4f\x00\x00\x00\x49\x44\x41\x54\x78\x9c\x63\x45\x4e\x44\xae\x60\x82", 79);
   EXPECT_FALSE(DecodeImage(forged, back, &error));
   EXPECT_EQ(error, "not a readable image: its picture data is larger than its size");
+  // A good PNG whose end is cut inside a next chunk's head claiming 1.4 GB (found by the fuzzer).
+  std::string cut = png.substr(0, png.size() - 12);  // without its end chunk
+  cut += std::string("\x53\x00\x00\x11IDAT\x78", 9);
+  EXPECT_FALSE(DecodeImage(cut, back, &error));
+  EXPECT_EQ(error, "not a readable image: its picture data is larger than its size");
 }
 
 TEST_F(TextureTest, PngFilesInContentLoadAsTexturesNamedAfterTheFile) {
